@@ -1,0 +1,46 @@
+#pragma once
+
+// The run-length code of every frame:
+//
+//   control byte c   0x80..0xFF   literal run: 256 - c pixel units follow (0xFF: 1 ... 0x80: 128)
+//                    0x00..0x7F   repeat run: one pixel unit follows, repeated c times (0 gives none)
+//   pixel unit       1 byte (8-bit code, palette index) or 2 bytes low first (16-bit code)
+//
+// Pixels fill the picture row by row from the top left; runs cross row ends. A last byte with
+// nothing after it is ignored, a run cut short by the end stores the whole units that are there,
+// and pixels that no run reaches stay black.
+
+#include <cstdint>
+#include <span>
+
+#include "coding/picture.h"
+#include "document/animation.h"
+
+namespace tarvin {
+
+// Where a decoded frame goes: the window's picture area, or a test.
+class ImageSink {
+public:
+    virtual ~ImageSink() = default;
+    virtual void showPicture(Picture picture) = 0;
+};
+
+// An all-black picture in the format and with the colour table of the mode:
+// 16-bit codes give Rgb32; 8-bit codes Indexed8 with colourTable8; palette indices Indexed8 with
+// the first 256 palette colours (an empty palette gets a single black entry so that pixels have one).
+Picture framePicture(ColourMode mode, int width, int height, std::span<const Colour> palette);
+
+// Decodes code into picture, which framePicture made for the same mode and palette.
+void decodeFrameInto(std::span<const std::uint8_t> code, ColourMode mode, std::span<const Colour> palette,
+                     Picture& picture);
+
+// The picture of one frame of the document, as the window shows it.
+Picture decodeFrame(const Animation& doc, std::span<const std::uint8_t> code);
+
+void showFrame8(const Animation& doc, std::span<const std::uint8_t> code, ImageSink& sink);
+void showFrame16(const Animation& doc, std::span<const std::uint8_t> code, ImageSink& sink);
+void showFramePalette(const Animation& doc, std::span<const std::uint8_t> code, ImageSink& sink);
+// The caller guarantees a current frame.
+void showCurrentFrame(const Animation& doc, ImageSink& sink);
+
+}  // namespace tarvin

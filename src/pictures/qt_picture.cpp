@@ -1,0 +1,47 @@
+#include "pictures/qt_picture.h"
+
+#include <cstring>
+
+namespace tarvin {
+
+QImage toQImage(const Picture& picture)
+{
+    if (picture.isNull())
+        return {};
+    const bool indexed = picture.format() == PixelFormat::Indexed8;
+    QImage image(picture.width(), picture.height(), indexed ? QImage::Format_Indexed8 : QImage::Format_RGB32);
+    if (indexed) {
+        QList<QRgb> table;
+        table.reserve(static_cast<qsizetype>(picture.colourTable().size()));
+        for (const Colour& c : picture.colourTable())
+            table.push_back(qRgb(c.red, c.green, c.blue));
+        image.setColorTable(table);
+    }
+    const auto rowBytes = static_cast<std::size_t>(indexed ? picture.width() : 4 * picture.width());
+    for (int y = 0; y < picture.height(); ++y)
+        std::memcpy(image.scanLine(y), picture.scanLine(y), rowBytes);
+    return image;
+}
+
+Picture fromQImage(const QImage& image)
+{
+    if (image.isNull())
+        return {};
+    if (image.format() == QImage::Format_Indexed8) {
+        std::vector<Colour> table;
+        for (QRgb rgb : image.colorTable())
+            table.push_back(Colour{static_cast<std::uint8_t>(qRed(rgb)), static_cast<std::uint8_t>(qGreen(rgb)),
+                                   static_cast<std::uint8_t>(qBlue(rgb))});
+        Picture picture(image.width(), image.height(), PixelFormat::Indexed8, std::move(table));
+        for (int y = 0; y < image.height(); ++y)
+            std::memcpy(picture.scanLine(y), image.constScanLine(y), static_cast<std::size_t>(image.width()));
+        return picture;
+    }
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    Picture picture(rgb.width(), rgb.height(), PixelFormat::Rgb32);
+    for (int y = 0; y < rgb.height(); ++y)
+        std::memcpy(picture.scanLine(y), rgb.constScanLine(y), 4 * static_cast<std::size_t>(rgb.width()));
+    return picture;
+}
+
+}  // namespace tarvin

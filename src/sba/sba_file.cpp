@@ -1,0 +1,284 @@
+#include "sba/sba_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "coding/colours.h"
+#include "document/file_error.h"
+
+namespace tarvin {
+namespace {
+
+using Cause = FileError::Cause;
+
+// No valid file is longer: 256 records of the largest size and one stray byte.
+constexpr std::size_t maxFileSize = headerSize + maxFrames * (recordHeadSize + maxFrameSize) + 1;
+
+class ByteReader {
+public:
+    ByteReader(std::span<const std::uint8_t> bytes, const std::string& fileName) : bytes_(bytes), fileName_(fileName) {}
+
+    std::uint8_t at(std::size_t offset) const
+    {
+        if (offset >= bytes_.size())
+            throw FileError(Cause::ReadBeyondEnd, fileName_);
+        return bytes_[offset];
+    }
+    std::span<const std::uint8_t> range(std::size_t offset, std::size_t count) const
+    {
+        if (offset > bytes_.size() || bytes_.size() - offset < count)
+            throw FileError(Cause::ReadBeyondEnd, fileName_);
+        return bytes_.subspan(offset, count);
+    }
+    std::size_t size() const { return bytes_.size(); }
+
+private:
+    std::span<const std::uint8_t> bytes_;
+    const std::string& fileName_;
+};
+
+void readRecords(Animation& doc, const ByteReader& file, const std::string& fileName, DocumentListener& listener)
+{
+    const std::uint8_t width = file.at(4);
+    const std::uint8_t height = file.at(6);
+    doc.frameWidth = width;
+    doc.frameHeight = height;
+    listener.dimensionsText(dimensionsLabel(width, height));
+
+    listener.loopFlag(file.at(loopFlagOffset) == 0x01);
+
+    switch (file.at(headerSize)) {
+    case recordFrame8:
+        doc.paletteMode = false;
+        doc.highColour = false;
+        listener.coloursText("8bit");
+        break;
+    case recordPalette:
+        doc.paletteMode = true;
+        doc.highColour = true;
+        break;
+    case recordFrame16:
+        doc.paletteMode = false;
+        doc.highColour = true;
+        listener.coloursText("16bit");
+        break;
+    default: break;  // an unknown type keeps the mode as it was
+    }
+    doc.totalSize = static_cast<std::int32_t>(file.size());
+
+    std::size_t p = headerSize;
+    while (p + 2 <= file.size()) {
+        if (doc.frames.size() >= static_cast<std::size_t>(maxFrames))
+            throw FileError(Cause::TooManyRecords, fileName);
+        const auto size = static_cast<std::int32_t>(file.at(p + 2) | (file.at(p + 3) << 8));
+        if (doc.frames.empty() && doc.paletteMode)
+            listener.coloursText(std::to_string(size / 2));
+        const auto code = file.range(p + recordHeadSize, static_cast<std::size_t>(size));
+        doc.frames.push_back(img{std::vector<std::uint8_t>(code.begin(), code.end()), size});
+        p += recordHeadSize + static_cast<std::size_t>(size);
+    }
+
+    if (doc.paletteMode && !doc.frames.empty()) {
+        const img& record = doc.frames.front();
+        for (std::size_t k = 0; 2 * k + 1 < record.data.size(); ++k)
+            doc.palette.push_back(decodePaletteEntry(record.data[2 * k], record.data[2 * k + 1]));
+        doc.frames.erase(doc.frames.begin());
+    }
+    if (doc.frames.empty())
+        throw FileError(Cause::NoFrames, fileName);
+    doc.lastFrame = static_cast<std::uint8_t>(doc.frames.size() - 1);
+    doc.currentFrame = 0;
+}
+
+// A failed read leaves no half-read frames that a later save could write.
+template <typename Read>
+void readOrEmpty(Animation& doc, Read read)
+{
+    try {
+        read();
+    } catch (...) {
+        doc.clearAnimation();
+        throw;
+    }
+}
+
+class FileHandle {
+public:
+    explicit FileHandle(int fd) : fd_(fd) {}
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int get() const { return fd_; }
+    // Closes now, reporting the error a late write may only show here.
+    int close()
+    {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
+
+private:
+    int fd_;
+};
+
+std::vector<std::uint8_t> readWholeFile(const std::string& fileName)
+{
+    if (fileName.empty())
+        throw FileError(Cause::InvalidFileName, fileName);
+    FileHandle file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0)
+        throw FileError::fromErrno(errno, fileName);
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0)
+        throw FileError::fromErrno(errno, fileName);
+    if (S_ISDIR(info.st_mode))
+        throw FileError::fromErrno(EISDIR, fileName);
+    std::vector<std::uint8_t> bytes;
+    if (S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) > maxFileSize)
+        throw FileError(Cause::TooManyRecords, fileName);
+    bytes.reserve(S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0);
+    std::uint8_t chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError::fromErrno(errno, fileName);
+        }
+        if (got == 0)
+            break;
+        bytes.insert(bytes.end(), chunk, chunk + got);
+        if (bytes.size() > maxFileSize)  // a pipe or device that does not end
+            throw FileError(Cause::TooManyRecords, fileName);
+    }
+    return bytes;
+}
+
+void writeAll(int fd, std::span<const std::uint8_t> bytes, const std::string& fileName)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError::fromErrno(errno, fileName);
+        }
+        done += static_cast<std::size_t>(put);
+    }
+}
+
+std::string folderOf(const std::string& fileName)
+{
+    const auto slash = fileName.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : fileName.substr(0, slash);
+}
+
+}  // namespace
+
+void readAnimationFromBytes(Animation& doc, std::span<const std::uint8_t> bytes, const std::string& fileName,
+                            DocumentListener& listener)
+{
+    readOrEmpty(doc, [&] { readRecords(doc, ByteReader(bytes, fileName), fileName, listener); });
+}
+
+void readAnimation(Animation& doc, const std::string& fileName, DocumentListener& listener)
+{
+    readOrEmpty(doc, [&] {
+        const std::vector<std::uint8_t> bytes = readWholeFile(fileName);
+        readRecords(doc, ByteReader(bytes, fileName), fileName, listener);
+    });
+}
+
+std::vector<std::uint8_t> animationBytes(const Animation& doc, bool loop)
+{
+    std::vector<std::uint8_t> out{0x01, 0x00, 0x06, 0x00, doc.frameWidth, 0x00, doc.frameHeight, 0x00,
+                                  static_cast<std::uint8_t>((doc.lastFrame + 1) % 256), 0x00, 0x02, 0x00, 0x04, 0x00,
+                                  0xFA, 0x00, static_cast<std::uint8_t>(loop ? 0x01 : 0x00), 0x00};
+    auto putRecordHead = [&out](std::uint8_t type, std::size_t size) {
+        out.push_back(type);
+        out.push_back(0x00);
+        out.push_back(static_cast<std::uint8_t>(size % 256));
+        out.push_back(static_cast<std::uint8_t>((size / 256) % 256));
+    };
+    if (doc.paletteMode) {
+        putRecordHead(recordPalette, 2 * doc.palette.size());
+        for (const Colour& colour : doc.palette) {
+            const std::uint16_t entry = encodePaletteEntry(colour);
+            out.push_back(static_cast<std::uint8_t>(entry & 0xFF));
+            out.push_back(static_cast<std::uint8_t>(entry >> 8));
+        }
+    }
+    const std::uint8_t type = doc.paletteMode ? recordFramePalette : doc.highColour ? recordFrame16 : recordFrame8;
+    for (std::size_t k = 0; k < doc.frames.size() && k <= doc.lastFrame; ++k) {
+        const img& frame = doc.frames[k];
+        const auto size = static_cast<std::size_t>(frame.size < 0 ? 0 : frame.size);
+        putRecordHead(type, size);
+        out.insert(out.end(), frame.data.begin(), frame.data.begin() + static_cast<std::ptrdiff_t>(std::min(size, frame.data.size())));
+    }
+    return out;
+}
+
+void writeAnimation(const Animation& doc, const std::string& fileName, bool loop)
+{
+    writeFileAtomically(fileName, animationBytes(doc, loop));
+}
+
+void writeFileAtomically(const std::string& fileName, std::span<const std::uint8_t> bytes)
+{
+    if (fileName.empty())
+        throw FileError(Cause::InvalidFileName, fileName);
+    struct stat info {};
+    const bool exists = ::stat(fileName.c_str(), &info) == 0;
+    if (exists && S_ISDIR(info.st_mode))
+        throw FileError::fromErrno(EISDIR, fileName);
+    if (exists && !S_ISREG(info.st_mode)) {
+        // A device or pipe cannot be replaced; it takes the bytes itself.
+        FileHandle file(::open(fileName.c_str(), O_WRONLY | O_CLOEXEC));
+        if (file.get() < 0)
+            throw FileError::fromErrno(errno, fileName);
+        writeAll(file.get(), bytes, fileName);
+        if (file.close() != 0)
+            throw FileError::fromErrno(errno, fileName);
+        return;
+    }
+    // A file marked read-only stays as it is, also for a user who could replace it.
+    if (exists && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        throw FileError(Cause::AccessDenied, fileName);
+    if (exists && ::access(fileName.c_str(), W_OK) != 0)
+        throw FileError::fromErrno(errno, fileName);
+
+    std::string temporary = folderOf(fileName) + "/.tarvin-XXXXXX";
+    FileHandle file(::mkstemp(temporary.data()));
+    if (file.get() < 0)
+        throw FileError::fromErrno(errno, fileName);
+    try {
+        writeAll(file.get(), bytes, fileName);
+        const mode_t mode = exists ? (info.st_mode & 07777) : [] {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            return static_cast<mode_t>(0666 & ~mask);
+        }();
+        if (::fchmod(file.get(), mode) != 0 || ::fsync(file.get()) != 0)
+            throw FileError::fromErrno(errno, fileName);
+        if (file.close() != 0)
+            throw FileError::fromErrno(errno, fileName);
+        if (::rename(temporary.c_str(), fileName.c_str()) != 0)
+            throw FileError::fromErrno(errno, fileName);
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
+}
+
+}  // namespace tarvin

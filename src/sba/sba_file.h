@@ -1,0 +1,49 @@
+#pragma once
+
+// The .sba file: an 18-byte header, then records to the end of the file; numbers little-endian.
+//
+//   header   01 00 06 00  W 00  H 00  N 00  02 00 04 00 FA 00  L 00
+//            W, H: frame width and height; N: frame count mod 256 (not read); L: 01 = loop
+//   record   type 00 sizeLow sizeHigh, then size coded bytes
+//            type 4: 8-bit frame, 6: palette (first record only), 7: palette frame, 9: 16-bit frame
+//
+// Only the first record's type is read; it gives the colour mode.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "document/animation.h"
+
+namespace tarvin {
+
+inline constexpr std::size_t headerSize = 18;
+inline constexpr std::size_t recordHeadSize = 4;
+inline constexpr std::size_t loopFlagOffset = 16;
+
+enum RecordType : std::uint8_t {
+    recordFrame8 = 4,
+    recordPalette = 6,
+    recordFramePalette = 7,
+    recordFrame16 = 9,
+};
+
+// Reads the file into doc, which the caller has just emptied. Hands the listener, in this order, the
+// dimensions text, the loop flag and the colours text. Throws FileError; after a failure the
+// document holds no frame and no palette, while what was handed over stays.
+void readAnimation(Animation& doc, const std::string& fileName, DocumentListener& listener);
+// The same from bytes in memory; fileName only names them in errors.
+void readAnimationFromBytes(Animation& doc, std::span<const std::uint8_t> bytes, const std::string& fileName,
+                            DocumentListener& listener);
+
+// The file's bytes for the document; changes nothing.
+std::vector<std::uint8_t> animationBytes(const Animation& doc, bool loop);
+// Writes the document under fileName. The bytes go to a temporary file beside it that replaces it
+// only once complete, so a failed save leaves an existing file whole. Throws FileError.
+void writeAnimation(const Animation& doc, const std::string& fileName, bool loop);
+
+// Writes bytes to fileName through a temporary file beside it (for any file the program writes).
+void writeFileAtomically(const std::string& fileName, std::span<const std::uint8_t> bytes);
+
+}  // namespace tarvin
