@@ -1,0 +1,35 @@
+#pragma once
+
+// Writing frames out as BMP pictures, named after the animation: "logo.sba" gives "logo[1].bmp", ...
+
+#include <string>
+
+#include "document/animation.h"
+
+namespace tarvin {
+
+// openName without its last 4 characters (whatever they are; a shorter name gives an empty base),
+// then "[index + 1].bmp". index is 0-based.
+std::string exportName(const std::string& openName, int index);
+
+class ExportHost {
+public:
+    virtual ~ExportHost() = default;
+    // Shows the document's current frame; it is then the picture on show.
+    virtual void showCurrentFrame() = 0;
+    // Writes the picture on show to fileName, replacing a file there. Throws FileError.
+    virtual void savePictureOnShow(const std::string& fileName) = 0;
+};
+
+// Every frame in turn: currentFrame = k, shown, saved under its export name. Returns the "Exported as:"
+// text, each name followed by "\n\r". A failed save ends it there (FileError passes through) with the
+// failing frame current and on show. The document holds frames.
+std::string exportFrames(Animation& doc, const std::string& openName, ExportHost& host);
+
+inline constexpr const char* exportedCaption = "Exported as:";
+
+// Decodes the current frame and writes it as the window would show it: 32 bpp for 16-bit frames,
+// 8 bpp with its colour table otherwise. Throws FileError.
+void saveCurrentFrame(const Animation& doc, const std::string& fileName);
+
+}  // namespace tarvin

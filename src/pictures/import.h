@@ -1,0 +1,69 @@
+#pragma once
+
+// Building frames from BMP pictures: the rules of "New CF62", "New MC60" and "Add frame after current",
+// shared by the window and the command-line tool. Callers bring the dialogs; the host shows the
+// message boxes and the labels.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/animation.h"
+
+namespace tarvin {
+
+struct ModelSize {
+    int width;
+    int height;
+};
+
+// The model's largest picture: 101 x 80 for MC60 (paletteMode), else 128 x 128.
+ModelSize largestPicture(bool paletteMode);
+// The frames are exactly the model's largest picture.
+bool isFullSize(const Animation& doc);
+// 9 frames for a full-size animation, else 6.
+int frameLimit(const Animation& doc);
+
+inline constexpr const char* errorCaption = "Error:";
+inline constexpr const char* warningCaption = "Warning:";
+inline constexpr const char* tooLargeText = "Wrong picture dimensions(WxH)!.";
+inline constexpr const char* wrongSizeText = "Wrong picture dimensions(WxH)! No frame was added.";
+inline constexpr const char* fullSizeLimitText =
+    "Frame limit exceed:\n\rFor fullscreen animations there must be\n\rless than 9 frames.\n\rSome frame(s) was not added";
+inline constexpr const char* smallSizeLimitText =
+    "Frame limit exceed:\n\rFor non-fullscreen animations\n\rthere must beless than 6 frames.\n\rSome frame(s) was not added";
+// A frame record holds at most 65535 bytes; an animation read from a file can be large enough to exceed it.
+std::string frameTooLargeText(std::int32_t size);
+
+class ImportHost : public DocumentListener {  // dimensionsText / coloursText come from DocumentListener
+public:
+    // "Error:" / "Warning:" boxes with one OK button; "\n\r" line breaks.
+    virtual void message(const std::string& caption, const std::string& text) = 0;
+    // A picture was coded into the current frame: the window shows it, updates the labels and enabling.
+    virtual void frameAdded() {}
+};
+
+// Limited: a frame-limit warning was shown (and no error). Refused: an "Error:" box was shown.
+enum class ImportStatus { Done, Limited, Refused };
+
+// Empties palette and the frames and sets the model, as both New commands do before their dialog.
+void startNewAnimation(Animation& doc, bool paletteMode);
+
+// The steps of a new animation after its dialog: the caller has reset the document and set paletteMode
+// and palette for the model. pictures in the dialog's order. FileError from probing or loading passes
+// through; the frames coded before stay.
+ImportStatus buildAnimation(Animation& doc, const std::vector<std::string>& pictures, ImportHost& host);
+// Inserts the pictures after the current frame (the document holds frames). Errors as buildAnimation.
+ImportStatus addFrames(Animation& doc, const std::vector<std::string>& pictures, ImportHost& host);
+// Codes the picture into the current frame, which the caller has made (currentFrame, lastFrame), then
+// calls host.frameAdded(). When the loader fails (FileError, rethrown) or the frame codes to more than a
+// record holds ("Error:" box, false returned), the slot is removed and the frame before it is current;
+// colours added to palette for it are taken back.
+bool addPicture(Animation& doc, const std::string& fileName, ImportHost& host);
+
+// The encoder of the document's colour mode, given the picture's file: loads it (for 128 x 128 frames
+// from an in-memory copy whose image-size byte at offset 34 is cleared; the file is only read) and
+// codes it. FileError from loading passes through.
+std::vector<std::uint8_t> encodeFrame(const std::string& fileName, Animation& doc, DocumentListener& listener);
+
+}  // namespace tarvin
