@@ -1,0 +1,257 @@
+#include "document/animation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tarvin {
+namespace {
+
+// A document of `count` one-byte frames; frame k holds the byte k, so every frame can be told apart.
+Animation makeAnimation(int count, int current = 0)
+{
+    Animation doc;
+    for (int k = 0; k < count; ++k)
+        doc.frames.push_back(img{{static_cast<std::uint8_t>(k)}, 1});
+    doc.lastFrame = static_cast<std::uint8_t>(count - 1);
+    doc.currentFrame = static_cast<std::uint8_t>(current);
+    doc.totalSize = 18 + 5 * count;
+    return doc;
+}
+
+// The first byte of every frame, in order: which frames are where.
+std::vector<int> frameIds(const Animation& doc)
+{
+    std::vector<int> ids;
+    for (const img& frame : doc.frames)
+        ids.push_back(frame.data.empty() ? -1 : frame.data.front());
+    return ids;
+}
+
+enum class Step { Previous, Next };
+
+struct StepCase {
+    int count;
+    int from;
+    Step step;
+    int to;
+};
+
+TEST(AnimationStep, MovesAndWraps)
+{
+    const StepCase cases[] = {
+        {3, 0, Step::Previous, 2},   // first to last
+        {3, 2, Step::Next, 0},       // last to first
+        {3, 1, Step::Previous, 0},
+        {3, 1, Step::Next, 2},
+        {256, 0, Step::Previous, 255},
+        {256, 255, Step::Next, 0},
+        {256, 254, Step::Next, 255},
+        {1, 0, Step::Previous, 0},
+        {1, 0, Step::Next, 0},
+        {2, 0, Step::Previous, 1},
+        {2, 1, Step::Next, 0},
+    };
+    for (const StepCase& c : cases) {
+        Animation doc = makeAnimation(c.count, c.from);
+        if (c.step == Step::Previous)
+            doc.previousFrame();
+        else
+            doc.nextFrame();
+        EXPECT_EQ(doc.currentFrame, c.to) << c.count << " frames from " << c.from;
+        EXPECT_EQ(doc.lastFrame, c.count - 1);
+        EXPECT_EQ(doc.frames.size(), static_cast<std::size_t>(c.count));
+    }
+}
+
+TEST(AnimationStep, FullCycleAtEveryFrameCount)
+{
+    for (int count = 1; count <= maxFrames; ++count) {
+        Animation doc = makeAnimation(count);
+        for (int k = 1; k <= count; ++k) {
+            doc.nextFrame();
+            ASSERT_EQ(doc.currentFrame, k % count) << count << " frames";
+        }
+        for (int k = count - 1; k >= 0; --k) {
+            doc.previousFrame();
+            ASSERT_EQ(doc.currentFrame, k) << count << " frames";
+        }
+    }
+}
+
+struct DeleteCase {
+    const char* name;
+    int current;
+    int currentAfter;
+    std::vector<int> idsAfter;
+};
+
+TEST(AnimationDelete, CurrentFrameOfThree)
+{
+    const DeleteCase cases[] = {
+        {"last", 2, 1, {0, 1}},
+        {"first", 0, 0, {1, 2}},
+        {"middle", 1, 1, {0, 2}},
+    };
+    for (const DeleteCase& c : cases) {
+        Animation doc = makeAnimation(3, c.current);
+        doc.deleteCurrentFrame();
+        EXPECT_EQ(doc.currentFrame, c.currentAfter) << c.name;
+        EXPECT_EQ(doc.lastFrame, 1) << c.name;
+        EXPECT_EQ(frameIds(doc), c.idsAfter) << c.name;
+        EXPECT_EQ(doc.totalSize, 18 + 5 * 2) << c.name;
+    }
+}
+
+TEST(AnimationDelete, LowersTotalSizeByTheRecord)
+{
+    Animation doc = makeAnimation(3, 1);
+    doc.frames[1] = img{std::vector<std::uint8_t>(300, 0xAB), 300};
+    doc.totalSize = 1000;
+    doc.deleteCurrentFrame();
+    EXPECT_EQ(doc.totalSize, 696);
+    EXPECT_EQ(frameIds(doc), (std::vector<int>{0, 2}));
+}
+
+TEST(AnimationDelete, DownToOneFrame)
+{
+    Animation doc = makeAnimation(4, 3);
+    for (int k = 0; k < 3; ++k)
+        doc.deleteCurrentFrame();
+    EXPECT_EQ(frameIds(doc), std::vector<int>{0});
+    EXPECT_EQ(doc.currentFrame, 0);
+    EXPECT_EQ(doc.lastFrame, 0);
+    EXPECT_EQ(doc.totalSize, 18 + 5);
+}
+
+struct InsertCase {
+    int current;
+    int currentAfter;
+    std::vector<int> idsAfter;  // -1 is the new slot
+};
+
+TEST(AnimationInsert, OpensSlotAfterCurrent)
+{
+    const InsertCase cases[] = {
+        {0, 1, {0, -1, 1, 2}},  // after A
+        {1, 2, {0, 1, -1, 2}},  // after B
+        {2, 3, {0, 1, 2, -1}},  // after C
+    };
+    for (const InsertCase& c : cases) {
+        Animation doc = makeAnimation(3, c.current);
+        doc.insertFrameAfterCurrent();
+        EXPECT_EQ(doc.currentFrame, c.currentAfter) << "after " << c.current;
+        EXPECT_EQ(doc.lastFrame, 3) << "after " << c.current;
+        EXPECT_EQ(frameIds(doc), c.idsAfter) << "after " << c.current;
+    }
+}
+
+TEST(AnimationInsert, SuccessiveInsertionsKeepTheirOrder)
+{
+    Animation doc = makeAnimation(3, 0);
+    // Fill each slot at once, as the picture import does.
+    for (std::uint8_t id : {10, 11, 12}) {
+        doc.insertFrameAfterCurrent();
+        doc.frames[doc.currentFrame] = img{{id}, 1};
+    }
+    EXPECT_EQ(frameIds(doc), (std::vector<int>{0, 10, 11, 12, 1, 2}));
+    EXPECT_EQ(doc.currentFrame, 3);
+    EXPECT_EQ(doc.lastFrame, 5);
+}
+
+TEST(AnimationInsert, UpTo256Frames)
+{
+    Animation doc = makeAnimation(255, 254);
+    doc.insertFrameAfterCurrent();
+    EXPECT_EQ(doc.frames.size(), 256u);
+    EXPECT_EQ(doc.lastFrame, 255);
+    EXPECT_EQ(doc.currentFrame, 255);
+}
+
+// Outside their requirements the operations leave the document as it is, so its indices stay valid.
+TEST(AnimationOutsideRequirements, LeavesDocumentAlone)
+{
+    struct Case {
+        const char* name;
+        int count;
+        int current;
+        void (Animation::*operation)();
+    };
+    const Case cases[] = {
+        {"previous in empty", 0, 0, &Animation::previousFrame},
+        {"next in empty", 0, 0, &Animation::nextFrame},
+        {"delete the only frame", 1, 0, &Animation::deleteCurrentFrame},
+        {"delete in empty", 0, 0, &Animation::deleteCurrentFrame},
+        {"insert in empty", 0, 0, &Animation::insertFrameAfterCurrent},
+        {"insert into 256", 256, 100, &Animation::insertFrameAfterCurrent},
+    };
+    for (const Case& c : cases) {
+        Animation doc = c.count == 0 ? Animation{} : makeAnimation(c.count, c.current);
+        const Animation before = doc;
+        (doc.*c.operation)();
+        EXPECT_EQ(frameIds(doc), frameIds(before)) << c.name;
+        EXPECT_EQ(doc.currentFrame, before.currentFrame) << c.name;
+        EXPECT_EQ(doc.lastFrame, before.lastFrame) << c.name;
+        EXPECT_EQ(doc.totalSize, before.totalSize) << c.name;
+    }
+}
+
+TEST(AnimationClear, EmptiesListsAndKeepsScalars)
+{
+    Animation doc = makeAnimation(5, 3);
+    doc.frameWidth = 101;
+    doc.frameHeight = 80;
+    doc.paletteMode = true;
+    doc.highColour = true;
+    doc.palette = {{0, 0, 0}, {255, 255, 255}};
+    doc.totalSize = 1234;
+
+    doc.clearAnimation();
+
+    EXPECT_TRUE(doc.frames.empty());
+    EXPECT_TRUE(doc.palette.empty());
+    EXPECT_TRUE(doc.empty());
+    EXPECT_EQ(doc.frameCount(), 0);
+    EXPECT_EQ(doc.frameWidth, 101);
+    EXPECT_EQ(doc.frameHeight, 80);
+    EXPECT_TRUE(doc.paletteMode);
+    EXPECT_TRUE(doc.highColour);
+    EXPECT_EQ(doc.currentFrame, 3);
+    EXPECT_EQ(doc.lastFrame, 4);
+    EXPECT_EQ(doc.totalSize, 1234);
+}
+
+TEST(AnimationColourMode, PaletteModeIsTestedFirst)
+{
+    struct Case {
+        bool paletteMode;
+        bool highColour;
+        ColourMode mode;
+        const char* label;
+    };
+    const Case cases[] = {
+        {false, false, ColourMode::Colour8, "8bit"},
+        {false, true, ColourMode::Colour16, "16bit"},
+        {true, true, ColourMode::Palette, "3"},
+        {true, false, ColourMode::Palette, "3"},
+    };
+    for (const Case& c : cases) {
+        Animation doc;
+        doc.paletteMode = c.paletteMode;
+        doc.highColour = c.highColour;
+        doc.palette = {{0, 0, 0}, {17, 17, 17}, {34, 34, 34}};
+        EXPECT_EQ(doc.colourMode(), c.mode) << c.paletteMode << c.highColour;
+        EXPECT_EQ(coloursLabel(doc), c.label) << c.paletteMode << c.highColour;
+    }
+}
+
+TEST(AnimationLabels, Dimensions)
+{
+    EXPECT_EQ(dimensionsLabel(128, 128), "128x128");
+    EXPECT_EQ(dimensionsLabel(101, 80), "101x80");
+    EXPECT_EQ(dimensionsLabel(0, 255), "0x255");
+}
+
+}  // namespace
+}  // namespace tarvin
