@@ -18,6 +18,7 @@ std::string causeText(FileError::Cause cause, int systemError)
     case C::DiskFull: return "Disk full";
     case C::NoFrames: return "No frame in the file";
     case C::TooManyRecords: return "Too many records (more than 256)";
+    case C::CannotStore: return "Cannot store the animation";
     case C::BadPicture: return "Not a readable BMP picture";
     case C::System: break;
     }

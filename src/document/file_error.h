@@ -17,6 +17,7 @@ public:
         DiskFull,
         NoFrames,
         TooManyRecords,
+        CannotStore,  // the document breaks a limit of the file format
         BadPicture,
         System,  // any other errno, kept in systemError()
     };

@@ -6,6 +6,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "coding/colours.h"
 #include "document/file_error.h"
@@ -70,26 +71,31 @@ void readRecords(Animation& doc, const ByteReader& file, const std::string& file
     }
     doc.totalSize = static_cast<std::int32_t>(file.size());
 
+    // Collected apart, so that whatever the document still held is replaced, never added to.
+    std::vector<img> records;
     std::size_t p = headerSize;
     while (p + 2 <= file.size()) {
-        if (doc.frames.size() >= static_cast<std::size_t>(maxFrames))
+        if (records.size() >= static_cast<std::size_t>(maxFrames))
             throw FileError(Cause::TooManyRecords, fileName);
         const auto size = static_cast<std::int32_t>(file.at(p + 2) | (file.at(p + 3) << 8));
-        if (doc.frames.empty() && doc.paletteMode)
+        if (records.empty() && doc.paletteMode)
             listener.coloursText(std::to_string(size / 2));
         const auto code = file.range(p + recordHeadSize, static_cast<std::size_t>(size));
-        doc.frames.push_back(img{std::vector<std::uint8_t>(code.begin(), code.end()), size});
+        records.push_back(img{std::vector<std::uint8_t>(code.begin(), code.end()), size});
         p += recordHeadSize + static_cast<std::size_t>(size);
     }
 
-    if (doc.paletteMode && !doc.frames.empty()) {
-        const img& record = doc.frames.front();
+    std::vector<Colour> palette;
+    if (doc.paletteMode && !records.empty()) {
+        const img& record = records.front();
         for (std::size_t k = 0; 2 * k + 1 < record.data.size(); ++k)
-            doc.palette.push_back(decodePaletteEntry(record.data[2 * k], record.data[2 * k + 1]));
-        doc.frames.erase(doc.frames.begin());
+            palette.push_back(decodePaletteEntry(record.data[2 * k], record.data[2 * k + 1]));
+        records.erase(records.begin());
     }
-    if (doc.frames.empty())
+    if (records.empty())
         throw FileError(Cause::NoFrames, fileName);
+    doc.frames = std::move(records);
+    doc.palette = std::move(palette);
     doc.lastFrame = static_cast<std::uint8_t>(doc.frames.size() - 1);
     doc.currentFrame = 0;
 }
@@ -200,8 +206,34 @@ void readAnimation(Animation& doc, const std::string& fileName, DocumentListener
     });
 }
 
-std::vector<std::uint8_t> animationBytes(const Animation& doc, bool loop)
+// A record head holds 16 bits of size: a document that does not fit is refused, never cut.
+void checkStorable(const Animation& doc, const std::string& fileName)
 {
+    if (doc.empty())
+        throw FileError(Cause::CannotStore, fileName, "it has no frame");
+    if (doc.frames.size() != static_cast<std::size_t>(doc.lastFrame) + 1)
+        throw FileError(Cause::CannotStore, fileName, "its frame count and last frame index disagree");
+    if (doc.frames.size() + (doc.paletteMode ? 1 : 0) > static_cast<std::size_t>(maxFrames))
+        throw FileError(Cause::TooManyRecords, fileName);
+    if (doc.paletteMode && 2 * doc.palette.size() > static_cast<std::size_t>(maxFrameSize))
+        throw FileError(Cause::CannotStore, fileName,
+                        std::to_string(doc.palette.size()) + " colours, at most " + std::to_string(maxFrameSize / 2) +
+                            " fit in a record");
+    for (std::size_t k = 0; k < doc.frames.size(); ++k) {
+        const img& frame = doc.frames[k];
+        const std::string which = "frame " + std::to_string(k + 1);
+        if (frame.size < 0 || frame.size > maxFrameSize)
+            throw FileError(Cause::CannotStore, fileName,
+                            which + " holds " + std::to_string(frame.size) + " bytes, at most " +
+                                std::to_string(maxFrameSize) + " fit in a record");
+        if (frame.data.size() < static_cast<std::size_t>(frame.size))
+            throw FileError(Cause::CannotStore, fileName, which + " holds fewer bytes than its size");
+    }
+}
+
+std::vector<std::uint8_t> animationBytes(const Animation& doc, bool loop, const std::string& fileName)
+{
+    checkStorable(doc, fileName);
     std::vector<std::uint8_t> out{0x01, 0x00, 0x06, 0x00, doc.frameWidth, 0x00, doc.frameHeight, 0x00,
                                   static_cast<std::uint8_t>((doc.lastFrame + 1) % 256), 0x00, 0x02, 0x00, 0x04, 0x00,
                                   0xFA, 0x00, static_cast<std::uint8_t>(loop ? 0x01 : 0x00), 0x00};
@@ -220,18 +252,16 @@ std::vector<std::uint8_t> animationBytes(const Animation& doc, bool loop)
         }
     }
     const std::uint8_t type = doc.paletteMode ? recordFramePalette : doc.highColour ? recordFrame16 : recordFrame8;
-    for (std::size_t k = 0; k < doc.frames.size() && k <= doc.lastFrame; ++k) {
-        const img& frame = doc.frames[k];
-        const auto size = static_cast<std::size_t>(frame.size < 0 ? 0 : frame.size);
-        putRecordHead(type, size);
-        out.insert(out.end(), frame.data.begin(), frame.data.begin() + static_cast<std::ptrdiff_t>(std::min(size, frame.data.size())));
+    for (const img& frame : doc.frames) {
+        putRecordHead(type, static_cast<std::size_t>(frame.size));
+        out.insert(out.end(), frame.data.begin(), frame.data.begin() + frame.size);
     }
     return out;
 }
 
 void writeAnimation(const Animation& doc, const std::string& fileName, bool loop)
 {
-    writeFileAtomically(fileName, animationBytes(doc, loop));
+    writeFileAtomically(fileName, animationBytes(doc, loop, fileName));
 }
 
 void writeFileAtomically(const std::string& fileName, std::span<const std::uint8_t> bytes)
@@ -260,6 +290,8 @@ void writeFileAtomically(const std::string& fileName, std::span<const std::uint8
 
     std::string temporary = folderOf(fileName) + "/.tarvin-XXXXXX";
     FileHandle file(::mkstemp(temporary.data()));
+    if (file.get() < 0 && errno == ENOENT)
+        throw FileError(Cause::FileNotFound, fileName, "no such folder");
     if (file.get() < 0)
         throw FileError::fromErrno(errno, fileName);
     try {

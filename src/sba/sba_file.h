@@ -37,8 +37,9 @@ void readAnimation(Animation& doc, const std::string& fileName, DocumentListener
 void readAnimationFromBytes(Animation& doc, std::span<const std::uint8_t> bytes, const std::string& fileName,
                             DocumentListener& listener);
 
-// The file's bytes for the document; changes nothing.
-std::vector<std::uint8_t> animationBytes(const Animation& doc, bool loop);
+// The file's bytes for the document; changes nothing. Throws FileError naming fileName for a
+// document that the format cannot hold (no frame, too many records, a record over 65535 bytes).
+std::vector<std::uint8_t> animationBytes(const Animation& doc, bool loop, const std::string& fileName = {});
 // Writes the document under fileName. The bytes go to a temporary file beside it that replaces it
 // only once complete, so a failed save leaves an existing file whole. Throws FileError.
 void writeAnimation(const Animation& doc, const std::string& fileName, bool loop);

@@ -1,0 +1,968 @@
+#include "sba/sba_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <grp.h>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "coding/colours.h"
+#include "document/file_error.h"
+
+namespace tarvin {
+
+void PrintTo(const Colour& c, std::ostream* os)
+{
+    *os << "(" << int(c.red) << ", " << int(c.green) << ", " << int(c.blue) << ")";
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+using Cause = FileError::Cause;
+
+// The 2 x 1 8-bit animation of one frame 02 E0 with the loop flag set.
+const Bytes exampleFile{0x01, 0x00, 0x06, 0x00, 0x02, 0x00, 0x01, 0x00, 0x01, 0x00, 0x02, 0x00,
+                        0x04, 0x00, 0xFA, 0x00, 0x01, 0x00, 0x04, 0x00, 0x02, 0x00, 0x02, 0xE0};
+
+Bytes header(std::uint8_t width, std::uint8_t height, std::uint8_t count, std::uint8_t loop)
+{
+    return {0x01, 0x00, 0x06, 0x00, width, 0x00, height, 0x00, count, 0x00, 0x02, 0x00, 0x04, 0x00, 0xFA, 0x00, loop, 0x00};
+}
+
+Bytes& operator+=(Bytes& out, const Bytes& more)
+{
+    out.insert(out.end(), more.begin(), more.end());
+    return out;
+}
+
+Bytes operator+(Bytes out, const Bytes& more)
+{
+    return out += more;
+}
+
+Bytes record(std::uint8_t type, const Bytes& data)
+{
+    Bytes out{type, 0x00, static_cast<std::uint8_t>(data.size() & 0xFF), static_cast<std::uint8_t>(data.size() >> 8)};
+    return out += data;
+}
+
+// Bytes that differ from frame to frame and within a frame.
+Bytes pattern(std::size_t size, unsigned seed)
+{
+    Bytes out(size);
+    for (std::size_t i = 0; i < size; ++i)
+        out[i] = static_cast<std::uint8_t>((i * 7 + seed * 31 + i / 256) & 0xFF);
+    return out;
+}
+
+img frameOf(const Bytes& data)
+{
+    return img{data, static_cast<std::int32_t>(data.size())};
+}
+
+struct RecordingListener : DocumentListener {
+    std::vector<std::string> events;
+    void dimensionsText(const std::string& text) override { events.push_back("dimensions " + text); }
+    void loopFlag(bool loop) override { events.push_back(loop ? "loop on" : "loop off"); }
+    void coloursText(const std::string& text) override { events.push_back("colours " + text); }
+};
+
+template <typename Action>
+std::optional<FileError> fileErrorOf(Action action)
+{
+    try {
+        action();
+    } catch (const FileError& error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
+bool mentions(const FileError& error, const std::string& text)
+{
+    return std::string(error.what()).find(text) != std::string::npos;
+}
+
+bool isRoot()
+{
+    return ::geteuid() == 0;
+}
+
+// Runs check in a child that has dropped to the unprivileged user (when started as root) and gives its
+// exit status; 77 means the drop was impossible.
+constexpr int cannotDropPrivileges = 77;
+int runUnprivileged(const std::function<int()>& check)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        if (isRoot() && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(cannotDropPrivileges);
+        ::_exit(check());
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+class SbaFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string templ = (fs::temp_directory_path() / "tarvin-sba-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+        dir_ = templ;
+    }
+    void TearDown() override
+    {
+        // Give back write access that a test took, so that everything can be removed.
+        std::error_code ignored;
+        for (const auto& entry : fs::recursive_directory_iterator(dir_, ignored))
+            if (entry.is_directory(ignored))
+                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(dir_, ignored);
+    }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    std::string store(const std::string& name, const Bytes& bytes) const
+    {
+        const std::string file = path(name);
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        EXPECT_TRUE(out.good()) << file;
+        return file;
+    }
+
+    static Bytes load(const std::string& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // Temporary files the writer left anywhere under the folder.
+    std::vector<std::string> leftovers() const
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(dir_))
+            if (entry.path().filename().string().rfind(".tarvin-", 0) == 0)
+                found.push_back(entry.path().string());
+        return found;
+    }
+
+    // The old file, byte for byte, and no temporary file left behind.
+    void expectUntouched(const std::string& file, const Bytes& old, const std::string& what) const
+    {
+        const fs::perms mode = fs::status(file).permissions();
+        fs::permissions(file, fs::perms::owner_read, fs::perm_options::add);
+        EXPECT_EQ(load(file), old) << what;
+        fs::permissions(file, mode);
+        EXPECT_EQ(leftovers(), std::vector<std::string>{}) << what;
+    }
+
+    // Lets the unprivileged user reach the folder.
+    void openFolderToAll() const { fs::permissions(dir_, fs::perms::all & ~(fs::perms::group_write | fs::perms::others_write)); }
+
+    fs::path dir_;
+};
+
+// Frames, sizes, dimensions, colour mode and palette.
+void expectSameContent(const Animation& actual, const Animation& expected, const std::string& what)
+{
+    ASSERT_EQ(actual.frames.size(), expected.frames.size()) << what;
+    for (std::size_t k = 0; k < expected.frames.size(); ++k) {
+        EXPECT_EQ(actual.frames[k].size, expected.frames[k].size) << what << " frame " << k;
+        EXPECT_EQ(actual.frames[k].data, expected.frames[k].data) << what << " frame " << k;
+    }
+    EXPECT_EQ(actual.lastFrame, expected.lastFrame) << what;
+    EXPECT_EQ(actual.frameWidth, expected.frameWidth) << what;
+    EXPECT_EQ(actual.frameHeight, expected.frameHeight) << what;
+    EXPECT_EQ(actual.paletteMode, expected.paletteMode) << what;
+    EXPECT_EQ(actual.highColour, expected.highColour) << what;
+    EXPECT_EQ(actual.palette, expected.palette) << what;
+}
+
+TEST_F(SbaFile, ExampleFileReads)
+{
+    const std::string file = store("example.sba", exampleFile);
+    Animation doc;
+    RecordingListener listener;
+    readAnimation(doc, file, listener);
+
+    ASSERT_EQ(doc.frames.size(), 1u);
+    EXPECT_EQ(doc.frames[0].size, 2);
+    EXPECT_EQ(doc.frames[0].data, (Bytes{0x02, 0xE0}));
+    EXPECT_EQ(doc.frameWidth, 2);
+    EXPECT_EQ(doc.frameHeight, 1);
+    EXPECT_FALSE(doc.paletteMode);
+    EXPECT_FALSE(doc.highColour);
+    EXPECT_EQ(doc.totalSize, 24);
+    EXPECT_EQ(doc.lastFrame, 0);
+    EXPECT_EQ(doc.currentFrame, 0);
+    EXPECT_TRUE(doc.palette.empty());
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"dimensions 2x1", "loop on", "colours 8bit"}));
+}
+
+TEST_F(SbaFile, ReadingReplacesWhatTheDocumentHeld)
+{
+    Bytes bytes = header(2, 1, 1, 0);
+    bytes += record(6, {0x4A, 0xF7});
+    bytes += record(7, {0x02, 0x00});
+    Animation doc = {};
+    doc.frames = {frameOf({0x11}), frameOf({0x12, 0x13})};
+    doc.palette = {{1, 2, 3}, {4, 5, 6}};
+    doc.currentFrame = 1;
+    doc.lastFrame = 1;
+    RecordingListener listener;
+    readAnimation(doc, store("replace.sba", bytes), listener);
+    ASSERT_EQ(doc.frames.size(), 1u);
+    EXPECT_EQ(doc.frames[0].data, (Bytes{0x02, 0x00}));
+    EXPECT_EQ(doc.palette, (std::vector<Colour>{{119, 68, 170}}));
+    EXPECT_EQ(doc.currentFrame, 0);
+    EXPECT_EQ(doc.lastFrame, 0);
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"dimensions 2x1", "loop off", "colours 1"}));
+}
+
+TEST_F(SbaFile, WriterWritesTheExampleFile)
+{
+    Animation doc;
+    doc.frameWidth = 2;
+    doc.frameHeight = 1;
+    doc.frames = {frameOf({0x02, 0xE0})};
+    EXPECT_EQ(animationBytes(doc, true), exampleFile);
+
+    const std::string file = path("written.sba");
+    writeAnimation(doc, file, true);
+    EXPECT_EQ(load(file), exampleFile);
+}
+
+TEST_F(SbaFile, WriterWrites16BitFrames)
+{
+    Animation doc;
+    doc.frameWidth = 128;
+    doc.frameHeight = 128;
+    doc.highColour = true;
+    doc.frames = {frameOf(pattern(300, 1)), frameOf(pattern(5, 2))};
+    doc.lastFrame = 1;
+
+    Bytes expected = header(128, 128, 0x02, 0x00);
+    expected += Bytes{0x09, 0x00, 0x2C, 0x01};
+    expected += pattern(300, 1);
+    expected += Bytes{0x09, 0x00, 0x05, 0x00};
+    expected += pattern(5, 2);
+
+    const std::string file = path("high.sba");
+    writeAnimation(doc, file, false);
+    EXPECT_EQ(load(file), expected);
+}
+
+TEST_F(SbaFile, PaletteAnimationWritesAndReadsBack)
+{
+    Animation doc;
+    doc.frameWidth = 101;
+    doc.frameHeight = 80;
+    doc.paletteMode = true;
+    doc.highColour = true;
+    doc.palette = {{119, 68, 170}, {0, 255, 0}, {0, 0, 0}};
+    doc.frames = {frameOf({0xFE, 0x00, 0x01})};
+
+    Bytes expected = header(101, 80, 0x01, 0x00);
+    expected += Bytes{0x06, 0x00, 0x06, 0x00, 0x4A, 0xF7, 0xFF, 0x0F, 0x00, 0xF0};
+    expected += Bytes{0x07, 0x00, 0x03, 0x00, 0xFE, 0x00, 0x01};
+
+    const std::string file = path("palette.sba");
+    writeAnimation(doc, file, false);
+    ASSERT_EQ(load(file), expected);
+
+    Animation back;
+    RecordingListener listener;
+    readAnimation(back, file, listener);
+    expectSameContent(back, doc, "palette");
+    EXPECT_EQ(back.totalSize, static_cast<std::int32_t>(expected.size()));
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"dimensions 101x80", "loop off", "colours 3"}));
+}
+
+TEST_F(SbaFile, HeaderBytesOtherThanSizeAndLoopAreNotRead)
+{
+    const std::size_t ignored[] = {0, 1, 2, 3, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17};
+    Bytes scrambled = exampleFile;
+    for (std::size_t offset : ignored) {
+        Bytes one = exampleFile;
+        one[offset] = 0xA5;
+        scrambled[offset] = static_cast<std::uint8_t>(0x5A + offset);
+        Animation doc;
+        RecordingListener listener;
+        readAnimation(doc, store("one.sba", one), listener);
+        EXPECT_EQ(doc.frames.size(), 1u) << "offset " << offset;
+        EXPECT_EQ(listener.events, (std::vector<std::string>{"dimensions 2x1", "loop on", "colours 8bit"})) << "offset " << offset;
+    }
+    Animation doc;
+    RecordingListener listener;
+    readAnimation(doc, store("all.sba", scrambled), listener);
+    ASSERT_EQ(doc.frames.size(), 1u);
+    EXPECT_EQ(doc.frames[0].data, (Bytes{0x02, 0xE0}));
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"dimensions 2x1", "loop on", "colours 8bit"}));
+}
+
+TEST_F(SbaFile, OnlyLoopByteOneSetsTheLoop)
+{
+    const struct {
+        std::uint8_t byte;
+        bool loop;
+    } cases[] = {{0x00, false}, {0x01, true}, {0x02, false}, {0x11, false}, {0xFF, false}};
+    for (const auto& c : cases) {
+        Bytes bytes = exampleFile;
+        bytes[loopFlagOffset] = c.byte;
+        Animation doc;
+        RecordingListener listener;
+        readAnimation(doc, store("loop.sba", bytes), listener);
+        ASSERT_EQ(listener.events.size(), 3u);
+        EXPECT_EQ(listener.events[1], c.loop ? "loop on" : "loop off") << "byte " << int(c.byte);
+    }
+}
+
+TEST_F(SbaFile, LaterRecordTypesAndSecondBytesAreNotRead)
+{
+    Bytes bytes = header(2, 1, 3, 0);
+    bytes += Bytes{0x09, 0x33, 0x02, 0x00, 0x01, 0x02};
+    bytes += Bytes{0x55, 0x77, 0x01, 0x00, 0x03};
+    bytes += Bytes{0x04, 0xFF, 0x00, 0x00};
+    Animation doc;
+    RecordingListener listener;
+    readAnimation(doc, store("types.sba", bytes), listener);
+    ASSERT_EQ(doc.frames.size(), 3u);
+    EXPECT_EQ(doc.frames[0].data, (Bytes{0x01, 0x02}));
+    EXPECT_EQ(doc.frames[1].data, (Bytes{0x03}));
+    EXPECT_EQ(doc.frames[2].size, 0);
+    EXPECT_TRUE(doc.frames[2].data.empty());
+    EXPECT_TRUE(doc.highColour);
+    EXPECT_EQ(doc.lastFrame, 2);
+}
+
+TEST_F(SbaFile, FirstRecordTypeGivesTheColourMode)
+{
+    struct Case {
+        std::uint8_t type;
+        bool paletteBefore, highBefore;
+        bool paletteAfter, highAfter;
+        std::vector<std::string> colours;  // colours text handed over, if any
+        std::size_t frames;
+    };
+    const Case cases[] = {
+        {4, true, true, false, false, {"colours 8bit"}, 2},
+        {9, false, false, false, true, {"colours 16bit"}, 2},
+        {6, false, false, true, true, {"colours 1"}, 1},
+        // An unknown type keeps both flags, whatever they were.
+        {5, false, false, false, false, {}, 2},
+        {5, false, true, false, true, {}, 2},
+        {0, false, true, false, true, {}, 2},
+        {5, true, true, true, true, {"colours 1"}, 1},
+    };
+    for (const Case& c : cases) {
+        Bytes bytes = header(4, 4, 2, 0);
+        bytes += record(c.type, {0x4A, 0xF7});
+        bytes += record(4, {0x01, 0x02});
+        Animation doc;
+        doc.paletteMode = c.paletteBefore;
+        doc.highColour = c.highBefore;
+        RecordingListener listener;
+        readAnimation(doc, store("mode.sba", bytes), listener);
+
+        const std::string what = "type " + std::to_string(c.type) + " after " + std::to_string(c.paletteBefore) +
+                                 std::to_string(c.highBefore);
+        EXPECT_EQ(doc.paletteMode, c.paletteAfter) << what;
+        EXPECT_EQ(doc.highColour, c.highAfter) << what;
+        EXPECT_EQ(doc.frames.size(), c.frames) << what;
+        std::vector<std::string> expected{"dimensions 4x4", "loop off"};
+        expected.insert(expected.end(), c.colours.begin(), c.colours.end());
+        EXPECT_EQ(listener.events, expected) << what;
+        if (c.paletteAfter)
+            EXPECT_EQ(doc.palette, (std::vector<Colour>{{119, 68, 170}})) << what;
+        else
+            EXPECT_TRUE(doc.palette.empty()) << what;
+    }
+}
+
+TEST_F(SbaFile, PaletteRecordOfOddSizeIgnoresTheLastByte)
+{
+    Bytes bytes = header(8, 8, 1, 0);
+    bytes += record(6, {0x4A, 0xF7, 0x00, 0x10, 0xFF, 0x0F, 0x99});
+    bytes += record(7, {0x02, 0x00});
+    Animation doc;
+    RecordingListener listener;
+    readAnimation(doc, store("odd.sba", bytes), listener);
+    EXPECT_EQ(doc.palette, (std::vector<Colour>{{119, 68, 170}, {0, 0, 0}, {0, 255, 0}}));
+    ASSERT_EQ(doc.frames.size(), 1u);
+    EXPECT_EQ(doc.frames[0].data, (Bytes{0x02, 0x00}));
+    EXPECT_EQ(listener.events.back(), "colours 3");
+    EXPECT_EQ(doc.totalSize, static_cast<std::int32_t>(bytes.size()));
+}
+
+// The same bytes through the file reader and the reader from memory.
+TEST_F(SbaFile, BytesAfterTheLastRecord)
+{
+    const struct {
+        Bytes tail;
+        bool fails;
+    } cases[] = {
+        {{}, false},
+        {{0x04}, false},  // one byte is ignored
+        {{0x04, 0x00}, true},
+        {{0x04, 0x00, 0x01}, true},
+    };
+    for (const auto& c : cases) {
+        Bytes bytes = exampleFile;
+        bytes += c.tail;
+        const std::string file = store("tail.sba", bytes);
+        for (bool fromFile : {true, false}) {
+            Animation doc;
+            RecordingListener listener;
+            const auto error = fileErrorOf([&] {
+                if (fromFile)
+                    readAnimation(doc, file, listener);
+                else
+                    readAnimationFromBytes(doc, bytes, file, listener);
+            });
+            const std::string what = std::to_string(c.tail.size()) + " bytes after, " + (fromFile ? "file" : "memory");
+            if (c.fails) {
+                ASSERT_TRUE(error) << what;
+                EXPECT_EQ(error->cause(), Cause::ReadBeyondEnd) << what;
+                EXPECT_TRUE(doc.frames.empty()) << what;
+            } else {
+                EXPECT_FALSE(error) << what;
+                EXPECT_EQ(doc.frames.size(), 1u) << what;
+                EXPECT_EQ(doc.totalSize, static_cast<std::int32_t>(bytes.size())) << what;
+            }
+        }
+    }
+}
+
+TEST_F(SbaFile, ShortFilesFailWithReadBeyondEnd)
+{
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::vector<std::string> handedOver;
+    };
+    const Bytes head = header(2, 1, 1, 1);
+    const std::vector<std::string> all{"dimensions 2x1", "loop on", "colours 8bit"};
+    auto with = [&head](std::initializer_list<Bytes> parts) {
+        Bytes out = head;
+        for (const Bytes& part : parts)
+            out += part;
+        return out;
+    };
+    const Case cases[] = {
+        {"empty", {}, {}},
+        {"one byte", {0x01}, {}},
+        {"cut before the loop flag", Bytes(head.begin(), head.begin() + 10), {"dimensions 2x1"}},
+        {"header alone, 18 bytes", head, {"dimensions 2x1", "loop on"}},
+        {"record head cut after 2 bytes", with({{0x04, 0x00}}), all},
+        {"record head cut after 3 bytes", with({{0x04, 0x00, 0x02}}), all},
+        {"coded bytes past the end", with({{0x04, 0x00, 0x03, 0x00, 0x01, 0x02}}), all},
+        {"size high byte past the end", with({{0x04, 0x00, 0x00, 0x01, 0x01}}), all},
+        {"second record past the end", with({record(4, {0x02, 0xE0}), {0x04, 0x00, 0x10, 0x00, 0x01}}), all},
+        {"palette record past the end", with({{0x06, 0x00, 0x06, 0x00, 0x01, 0x02, 0x03}}),
+         {"dimensions 2x1", "loop on", "colours 3"}},
+        {"frame after the palette past the end", with({record(6, {0x4A, 0xF7}), {0x07, 0x00, 0x09, 0x00, 0x01}}),
+         {"dimensions 2x1", "loop on", "colours 1"}},
+    };
+    for (const Case& c : cases) {
+        const std::string file = store("short.sba", c.bytes);
+        // Not emptied first: a failed read must still leave no frame and no palette.
+        Animation doc;
+        doc.frames = {frameOf({0x01}), frameOf({0x02})};
+        doc.palette = {{1, 2, 3}};
+        doc.lastFrame = 7;
+        doc.currentFrame = 3;
+        RecordingListener listener;
+        const auto error = fileErrorOf([&] { readAnimation(doc, file, listener); });
+        ASSERT_TRUE(error) << c.name;
+        EXPECT_EQ(error->cause(), Cause::ReadBeyondEnd) << c.name;
+        EXPECT_TRUE(mentions(*error, "Read beyond end of file")) << c.name << ": " << error->what();
+        EXPECT_TRUE(mentions(*error, file)) << c.name << ": " << error->what();
+        EXPECT_TRUE(doc.frames.empty()) << c.name;
+        EXPECT_TRUE(doc.palette.empty()) << c.name;
+        EXPECT_EQ(doc.lastFrame, 7) << c.name;
+        EXPECT_EQ(doc.currentFrame, 3) << c.name;
+        EXPECT_EQ(listener.events, c.handedOver) << c.name;
+    }
+}
+
+TEST_F(SbaFile, FileWithoutFrameIsRefused)
+{
+    struct Case {
+        const char* name;
+        Bytes records;
+        std::vector<std::string> handedOver;
+    };
+    const Case cases[] = {
+        {"no record, 19 bytes", {0x04}, {"dimensions 3x3", "loop off", "colours 8bit"}},
+        {"palette record alone", record(6, {0x4A, 0xF7, 0x00, 0xF0}), {"dimensions 3x3", "loop off", "colours 2"}},
+        {"palette record and a stray byte", record(6, {0x4A, 0xF7}) + Bytes{0x07},
+         {"dimensions 3x3", "loop off", "colours 1"}},
+    };
+    for (const Case& c : cases) {
+        Bytes bytes = header(3, 3, 0, 0);
+        bytes += c.records;
+        const std::string file = store("empty.sba", bytes);
+        Animation doc;
+        RecordingListener listener;
+        const auto error = fileErrorOf([&] { readAnimation(doc, file, listener); });
+        ASSERT_TRUE(error) << c.name;
+        EXPECT_EQ(error->cause(), Cause::NoFrames) << c.name;
+        EXPECT_TRUE(mentions(*error, "No frame")) << c.name << ": " << error->what();
+        EXPECT_TRUE(mentions(*error, file)) << c.name << ": " << error->what();
+        EXPECT_TRUE(doc.frames.empty()) << c.name;
+        EXPECT_TRUE(doc.palette.empty()) << c.name;
+        EXPECT_EQ(listener.events, c.handedOver) << c.name;
+    }
+}
+
+TEST_F(SbaFile, AtMost256Records)
+{
+    const struct {
+        bool palette;
+        int records;  // the palette record included
+        bool fails;
+    } cases[] = {{false, 256, false}, {false, 257, true}, {true, 256, false}, {true, 257, true}};
+    for (const auto& c : cases) {
+        Bytes bytes = header(1, 1, 0, 0);
+        for (int k = 0; k < c.records; ++k)
+            bytes += record(c.palette && k == 0 ? 6 : 4, {static_cast<std::uint8_t>(k)});
+        const std::string file = store("many.sba", bytes);
+        Animation doc;
+        RecordingListener listener;
+        const auto error = fileErrorOf([&] { readAnimation(doc, file, listener); });
+        const std::string what = std::to_string(c.records) + (c.palette ? " with palette" : "");
+        if (c.fails) {
+            ASSERT_TRUE(error) << what;
+            EXPECT_EQ(error->cause(), Cause::TooManyRecords) << what;
+            EXPECT_TRUE(mentions(*error, "Too many records")) << error->what();
+            EXPECT_TRUE(mentions(*error, file)) << error->what();
+            EXPECT_TRUE(doc.frames.empty()) << what;
+        } else {
+            ASSERT_FALSE(error) << what << ": " << error->what();
+            const int frames = c.records - (c.palette ? 1 : 0);
+            ASSERT_EQ(doc.frames.size(), static_cast<std::size_t>(frames)) << what;
+            EXPECT_EQ(doc.lastFrame, frames - 1) << what;
+            EXPECT_EQ(doc.frames.back().data, Bytes{static_cast<std::uint8_t>(c.records - 1)}) << what;
+        }
+    }
+}
+
+struct ModeCase {
+    const char* name;
+    bool paletteMode;
+    bool highColour;
+    std::uint8_t frameType;
+};
+const ModeCase modes[] = {
+    {"8-bit", false, false, 4},
+    {"16-bit", false, true, 9},
+    {"palette", true, true, 7},
+};
+
+Animation animationIn(const ModeCase& mode, int frames)
+{
+    Animation doc;
+    doc.paletteMode = mode.paletteMode;
+    doc.highColour = mode.highColour;
+    doc.frameWidth = mode.paletteMode ? 101 : 128;
+    doc.frameHeight = mode.paletteMode ? 80 : 128;
+    if (mode.paletteMode)
+        doc.palette = {{0, 0, 0}, {255, 255, 255}, transparencyColour, {17, 34, 51}, {238, 221, 204}};
+    for (int k = 0; k < frames; ++k)
+        doc.frames.push_back(frameOf(pattern(static_cast<std::size_t>(k % 7) * 13, static_cast<unsigned>(k))));
+    doc.lastFrame = static_cast<std::uint8_t>(frames - 1);
+    return doc;
+}
+
+TEST_F(SbaFile, MostFramesWriteAndReadBackWhole)
+{
+    for (const ModeCase& mode : modes) {
+        const int count = mode.paletteMode ? 255 : 256;  // the palette record takes one place
+        const Animation doc = animationIn(mode, count);
+        const std::string file = path("most.sba");
+        writeAnimation(doc, file, true);
+        const Bytes bytes = load(file);
+        ASSERT_GT(bytes.size(), 18u);
+        EXPECT_EQ(bytes[8], static_cast<std::uint8_t>(count % 256)) << mode.name;
+
+        Animation back;
+        RecordingListener listener;
+        readAnimation(back, file, listener);
+        expectSameContent(back, doc, mode.name);
+        EXPECT_EQ(back.lastFrame, count - 1) << mode.name;
+    }
+}
+
+TEST_F(SbaFile, WrittenFilesReadBackAndRewriteIdentically)
+{
+    for (const ModeCase& mode : modes) {
+        for (bool loop : {false, true}) {
+            Animation doc = animationIn(mode, 4);
+            doc.frames[1] = frameOf(pattern(static_cast<std::size_t>(maxFrameSize), 9));  // the largest record
+            doc.frames[2] = frameOf({});
+            const std::string what = std::string(mode.name) + (loop ? " loop" : " once");
+            const std::string first = path("first.sba");
+            writeAnimation(doc, first, loop);
+            const Bytes written = load(first);
+            EXPECT_EQ(written[headerSize + (mode.paletteMode ? recordHeadSize + 2 * doc.palette.size() : 0)],
+                      mode.frameType)
+                << what;
+
+            Animation back;
+            RecordingListener listener;
+            readAnimation(back, first, listener);
+            expectSameContent(back, doc, what);
+            EXPECT_EQ(back.currentFrame, 0) << what;
+            EXPECT_EQ(back.totalSize, static_cast<std::int32_t>(written.size())) << what;
+            const std::string colours = mode.paletteMode ? std::to_string(doc.palette.size()) : mode.highColour ? "16bit" : "8bit";
+            EXPECT_EQ(listener.events, (std::vector<std::string>{"dimensions " + dimensionsLabel(doc.frameWidth, doc.frameHeight),
+                                                                 loop ? "loop on" : "loop off", "colours " + colours}))
+                << what;
+
+            const std::string second = path("second.sba");
+            writeAnimation(back, second, loop);
+            EXPECT_EQ(load(second), written) << what;
+        }
+    }
+}
+
+TEST_F(SbaFile, PaletteColoursReadBackAsTheirEntriesDecode)
+{
+    Animation doc = animationIn(modes[2], 1);
+    doc.palette = {{219, 0, 0}, {5, 250, 3}, {100, 150, 200}, {8, 250, 3}};
+    const std::string file = path("colours.sba");
+    writeAnimation(doc, file, false);
+    Animation back;
+    RecordingListener listener;
+    readAnimation(back, file, listener);
+    EXPECT_EQ(back.palette, (std::vector<Colour>{{221, 0, 0}, transparencyColour, {102, 153, 204}, transparencyColour}));
+}
+
+TEST_F(SbaFile, SavingChangesNothingInTheDocument)
+{
+    for (const ModeCase& mode : modes) {
+        Animation doc = animationIn(mode, 5);
+        doc.currentFrame = 2;
+        doc.totalSize = 777;
+        const Animation before = doc;
+        writeAnimation(doc, path("saved.sba"), true);
+        expectSameContent(doc, before, mode.name);
+        EXPECT_EQ(doc.currentFrame, 2) << mode.name;
+        EXPECT_EQ(doc.totalSize, 777) << mode.name;
+    }
+}
+
+TEST_F(SbaFile, ReadOnlyFileReadsLikeAnyOther)
+{
+    const std::string file = store("readonly.sba", exampleFile);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    Animation doc;
+    RecordingListener listener;
+    readAnimation(doc, file, listener);
+    EXPECT_EQ(doc.frames.size(), 1u);
+    EXPECT_EQ(doc.totalSize, 24);
+}
+
+TEST_F(SbaFile, FilesThatCannotBeOpenedForReading)
+{
+    store("plain", exampleFile);
+    const std::string tooLarge = store("huge.sba", {});
+    fs::resize_file(tooLarge, 18 + 256 * (4 + 65535) + 2);  // sparse: nothing is written
+    struct Case {
+        const char* name;
+        std::string file;
+        Cause cause;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"missing file", path("missing.sba"), Cause::FileNotFound, "File not found"},
+        {"missing folder", path("nowhere/missing.sba"), Cause::FileNotFound, "File not found"},
+        {"empty name", "", Cause::InvalidFileName, "Invalid file name"},
+        {"a folder", dir_.string(), Cause::InvalidFileName, "Invalid file name"},
+        {"below a file", path("plain/inner.sba"), Cause::InvalidFileName, "Invalid file name"},
+        {"larger than any animation", tooLarge, Cause::TooManyRecords, "Too many records"},
+        {"a device without end", "/dev/zero", Cause::TooManyRecords, "Too many records"},
+    };
+    for (const Case& c : cases) {
+        Animation doc;
+        doc.frames = {frameOf({0x01})};
+        doc.palette = {{1, 2, 3}};
+        RecordingListener listener;
+        const auto error = fileErrorOf([&] { readAnimation(doc, c.file, listener); });
+        ASSERT_TRUE(error) << c.name;
+        EXPECT_EQ(error->cause(), c.cause) << c.name << ": " << error->what();
+        EXPECT_TRUE(mentions(*error, c.text)) << c.name << ": " << error->what();
+        EXPECT_TRUE(mentions(*error, c.file)) << c.name << ": " << error->what();
+        EXPECT_TRUE(doc.frames.empty()) << c.name;
+        EXPECT_TRUE(doc.palette.empty()) << c.name;
+        EXPECT_TRUE(listener.events.empty()) << c.name;
+    }
+}
+
+// Outcomes of a check run in a child process.
+enum ChildResult { asExpected = 0, noError = 1, otherCause = 2, otherMessage = 3 };
+
+int expectFileError(const std::function<void()>& action, Cause cause, const std::string& text, const std::string& file)
+{
+    const auto error = fileErrorOf(action);
+    if (!error)
+        return noError;
+    if (error->cause() != cause)
+        return otherCause;
+    return mentions(*error, text) && mentions(*error, file) ? asExpected : otherMessage;
+}
+
+TEST_F(SbaFile, UnreadableFileIsAccessDenied)
+{
+    const std::string file = store("secret.sba", exampleFile);
+    fs::permissions(file, fs::perms::none);
+    openFolderToAll();
+    const int result = runUnprivileged([&] {
+        Animation doc;
+        RecordingListener listener;
+        return expectFileError([&] { readAnimation(doc, file, listener); }, Cause::AccessDenied, "Access denied", file);
+    });
+    if (result == cannotDropPrivileges)
+        GTEST_SKIP() << "cannot drop to an unprivileged user here";
+    EXPECT_EQ(result, asExpected);
+}
+
+TEST_F(SbaFile, WriteReplacesAnExistingFileAndKeepsItsMode)
+{
+    const std::string file = store("old.sba", pattern(100, 3));
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    Animation doc = animationIn(modes[0], 2);
+    writeAnimation(doc, file, false);
+    EXPECT_EQ(load(file), animationBytes(doc, false));
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_TRUE(leftovers().empty());
+}
+
+TEST_F(SbaFile, WriteNewFileHonoursTheUmask)
+{
+    const mode_t mask = ::umask(027);
+    const std::string file = path("new.sba");
+    const auto error = fileErrorOf([&] { writeAnimation(animationIn(modes[1], 1), file, true); });
+    ::umask(mask);
+    ASSERT_FALSE(error) << error->what();
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_TRUE(leftovers().empty());
+}
+
+TEST_F(SbaFile, ReadOnlyTargetIsAccessDeniedEvenForRoot)
+{
+    const fs::perms locks[] = {
+        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+        fs::perms::owner_read,
+        fs::perms::none,
+        fs::perms::owner_exec | fs::perms::owner_read,
+    };
+    const Bytes old = pattern(64, 4);
+    for (fs::perms mode : locks) {
+        const std::string file = store("locked.sba", old);
+        fs::permissions(file, mode);
+        const auto error = fileErrorOf([&] { writeAnimation(animationIn(modes[0], 2), file, false); });
+        const std::string what = "mode " + std::to_string(static_cast<int>(mode));
+        ASSERT_TRUE(error) << what;
+        EXPECT_EQ(error->cause(), Cause::AccessDenied) << what;
+        EXPECT_TRUE(mentions(*error, "Access denied")) << error->what();
+        EXPECT_TRUE(mentions(*error, file)) << error->what();
+        EXPECT_EQ(fs::status(file).permissions(), mode) << what;
+        expectUntouched(file, old, what);
+        fs::permissions(file, fs::perms::owner_all);
+        fs::remove(file);
+    }
+}
+
+// Lowers the largest file this process may write; a write past it fails with EFBIG instead of a signal.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        savedSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lower = saved_;
+        lower.rlim_cur = bytes;
+        active_ = ::setrlimit(RLIMIT_FSIZE, &lower) == 0;
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, savedSignal_);
+    }
+    bool active() const { return active_; }
+
+private:
+    rlimit saved_{};
+    void (*savedSignal_)(int) = SIG_DFL;
+    bool active_ = false;
+};
+
+TEST_F(SbaFile, FailureWhileWritingKeepsTheOldFile)
+{
+    const Bytes old = pattern(3000, 5);
+    const std::string file = store("keep.sba", old);
+    Animation doc = animationIn(modes[1], 3);
+    doc.frames[1] = frameOf(pattern(20000, 6));
+    const Animation before = doc;
+
+    std::optional<FileError> error;
+    {
+        FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.active());
+        error = fileErrorOf([&] { writeAnimation(doc, file, true); });
+    }
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->systemError(), EFBIG) << error->what();
+    EXPECT_TRUE(mentions(*error, file)) << error->what();
+    expectUntouched(file, old, "file too large");
+    expectSameContent(doc, before, "after a failed save");
+}
+
+TEST_F(SbaFile, FullDiskIsReportedAndTheDeviceStays)
+{
+    struct stat info {};
+    if (::stat("/dev/full", &info) != 0 || !S_ISCHR(info.st_mode))
+        GTEST_SKIP() << "no /dev/full here";
+    const Animation doc = animationIn(modes[2], 2);
+    const auto error = fileErrorOf([&] { writeAnimation(doc, "/dev/full", false); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->cause(), Cause::DiskFull) << error->what();
+    EXPECT_TRUE(mentions(*error, "Disk full")) << error->what();
+    EXPECT_TRUE(mentions(*error, "/dev/full")) << error->what();
+    ASSERT_EQ(::stat("/dev/full", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+    expectSameContent(doc, animationIn(modes[2], 2), "after a failed save");
+}
+
+TEST_F(SbaFile, ReadOnlyFolderIsAccessDenied)
+{
+    const fs::path folder = dir_ / "locked";
+    fs::create_directory(folder);
+    const Bytes old = pattern(50, 7);
+    const std::string existing = store("locked/open.sba", old);
+    fs::permissions(existing, fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+    const std::string fresh = (folder / "new.sba").string();
+    openFolderToAll();
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+
+    for (const std::string& file : {existing, fresh}) {
+        const int result = runUnprivileged([&] {
+            return expectFileError([&] { writeAnimation(animationIn(modes[0], 1), file, true); }, Cause::AccessDenied,
+                                   "Access denied", file);
+        });
+        if (result == cannotDropPrivileges)
+            GTEST_SKIP() << "cannot drop to an unprivileged user here";
+        EXPECT_EQ(result, asExpected) << file;
+    }
+    expectUntouched(existing, old, "existing file");
+    EXPECT_FALSE(fs::exists(fresh));
+}
+
+TEST_F(SbaFile, NamesThatCannotBeWritten)
+{
+    store("plain", exampleFile);
+    struct Case {
+        const char* name;
+        std::string file;
+        Cause cause;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"empty name", "", Cause::InvalidFileName, "Invalid file name"},
+        {"a folder", dir_.string(), Cause::InvalidFileName, "Invalid file name"},
+        {"missing folder", path("nowhere/new.sba"), Cause::FileNotFound, "no such folder"},
+        {"below a file", path("plain/new.sba"), Cause::InvalidFileName, "Invalid file name"},
+    };
+    for (const Case& c : cases) {
+        const auto error = fileErrorOf([&] { writeAnimation(animationIn(modes[0], 1), c.file, false); });
+        ASSERT_TRUE(error) << c.name;
+        EXPECT_EQ(error->cause(), c.cause) << c.name << ": " << error->what();
+        EXPECT_TRUE(mentions(*error, c.text)) << c.name << ": " << error->what();
+        EXPECT_TRUE(mentions(*error, c.file)) << c.name << ": " << error->what();
+    }
+    EXPECT_TRUE(fs::is_directory(dir_));
+    EXPECT_EQ(load(path("plain")), exampleFile);
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+}
+
+// A document the format cannot hold is refused before anything is written, never stored cut short.
+TEST_F(SbaFile, DocumentsThatDoNotFitAreRefused)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        std::function<void(Animation&)> change;
+        Cause cause;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"no frame", 0, [](Animation& doc) { doc.frames.clear(); }, Cause::CannotStore, "no frame"},
+        {"frame over 65535 bytes", 1, [](Animation& doc) { doc.frames[1] = frameOf(Bytes(65536, 1)); },
+         Cause::CannotStore, "frame 2 holds 65536 bytes"},
+        {"negative size", 0, [](Animation& doc) { doc.frames[0].size = -1; }, Cause::CannotStore, "frame 1 holds -1"},
+        {"fewer bytes than the size", 0, [](Animation& doc) { doc.frames[2].size += 1; }, Cause::CannotStore,
+         "frame 3 holds fewer bytes"},
+        {"last frame index off", 0, [](Animation& doc) { doc.lastFrame = 1; }, Cause::CannotStore, "disagree"},
+        {"32768 colours", 2, [](Animation& doc) { doc.palette.assign(32768, Colour{1, 2, 3}); }, Cause::CannotStore,
+         "32768 colours"},
+        {"256 frames and a palette", 2,
+         [](Animation& doc) {
+             doc.frames.assign(256, frameOf({0x01, 0x00}));
+             doc.lastFrame = 255;
+         },
+         Cause::TooManyRecords, "Too many records"},
+    };
+    const Bytes old = pattern(40, 8);
+    for (const Case& c : cases) {
+        const std::string file = store("old.sba", old);
+        Animation doc = animationIn(modes[c.mode], 3);
+        c.change(doc);
+        const auto error = fileErrorOf([&] { writeAnimation(doc, file, true); });
+        ASSERT_TRUE(error) << c.name;
+        EXPECT_EQ(error->cause(), c.cause) << c.name << ": " << error->what();
+        EXPECT_TRUE(mentions(*error, c.text)) << c.name << ": " << error->what();
+        EXPECT_TRUE(mentions(*error, file)) << c.name << ": " << error->what();
+        expectUntouched(file, old, c.name);
+    }
+}
+
+TEST_F(SbaFile, LargestPaletteFits)
+{
+    Animation doc = animationIn(modes[2], 1);
+    doc.palette.assign(maxFrameSize / 2, Colour{17, 34, 51});
+    const std::string file = path("colours.sba");
+    writeAnimation(doc, file, false);
+    Animation back;
+    RecordingListener listener;
+    readAnimation(back, file, listener);
+    EXPECT_EQ(back.palette, doc.palette);
+    EXPECT_EQ(listener.events.back(), "colours 32767");
+}
+
+}  // namespace
+}  // namespace tarvin
