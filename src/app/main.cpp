@@ -1,0 +1,30 @@
+#include <QApplication>
+
+#include "ui/qt_toolkit.h"
+#include "ui/tform1.h"
+#include "ui/tform2.h"
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    // The title is the error box's caption; not a display name, which Qt would append to every window title.
+    QApplication::setApplicationName(QString::fromUtf8(tarvin::applicationTitle));
+    QApplication::setApplicationVersion(QStringLiteral(TARVIN_VERSION));
+    // The program ends with the main window, even while the about window shows.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    tarvin::QtToolkit toolkit;
+    // A failed open of the argument shows its error here, before the window shows.
+    tarvin::TForm1 form1(toolkit, QApplication::arguments());
+    toolkit.setParentWindow(&form1);
+    tarvin::TForm2 form2;
+    form1.setAboutWindow(&form2);
+    // Quitting takes effect once the running handler (a playback, say) has returned to the event loop.
+    QObject::connect(&form1, &tarvin::TForm1::closed, &app, [&form2] {
+        form2.hide();
+        QCoreApplication::quit();
+    });
+    form1.show();
+    form2.hide();
+    return QApplication::exec();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+// The platform's parts of the windows' look, in one place.
+
+#include <QFont>
+#include <QIcon>
+#include <QWidget>
+
+namespace tarvin {
+
+// Small title bar with a close box only, not resizable.
+void makeToolWindow(QWidget& window);
+// The style's own media glyphs take the place of symbol-font characters.
+QIcon playIcon(const QWidget& widget);
+QIcon stopIcon(const QWidget& widget);
+// The envelope of the about window, as a character in a large font.
+inline constexpr const char* envelopeSymbol = "\u2709";
+// The window font at the given point size, bold or not.
+QFont windowFont(double pointSize, bool bold = false);
+
+}  // namespace tarvin

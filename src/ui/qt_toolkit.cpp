@@ -1,0 +1,71 @@
+#include "ui/qt_toolkit.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace tarvin {
+
+QString fromFileName(const std::string& name)
+{
+    return QFile::decodeName(QByteArray::fromStdString(name));
+}
+
+std::string toFileName(const QString& name)
+{
+    return QFile::encodeName(name).toStdString();
+}
+
+QStringList qtNameFilters(const std::string& filter)
+{
+    const QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype k = 0; k + 1 < parts.size(); k += 2) {
+        QString patterns = parts[k + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        // Qt takes the patterns from the parentheses of the description.
+        filters.push_back(parts[k].contains(QLatin1Char('(')) ? parts[k] : parts[k] + " (" + patterns + ")");
+    }
+    return filters;
+}
+
+std::optional<DialogAnswer> QtToolkit::runFileDialog(const FileDialog& settings)
+{
+    QFileDialog dialog(parent_, QString::fromStdString(settings.title));
+    const bool saving = settings.kind() == FileDialog::Kind::Save;
+    dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (!saving)
+        dialog.setFileMode(settings.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::AnyFile);
+    // An existing file is replaced without asking.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setDefaultSuffix(QString::fromStdString(settings.defaultExt));
+    const QStringList filters = qtNameFilters(settings.filter);
+    dialog.setNameFilters(filters);
+    if (settings.filterIndex >= 1 && settings.filterIndex <= filters.size())
+        dialog.selectNameFilter(filters[settings.filterIndex - 1]);
+    if (!settings.fileName.empty()) {
+        const QFileInfo proposed(fromFileName(settings.fileName));
+        dialog.setDirectory(proposed.absolutePath());
+        dialog.selectFile(proposed.fileName());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    DialogAnswer answer;
+    for (const QString& name : dialog.selectedFiles())
+        answer.fileNames.push_back(toFileName(name));
+    answer.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    if (answer.filterIndex < 1)
+        answer.filterIndex = settings.filterIndex;
+    return answer;
+}
+
+void QtToolkit::messageBox(const std::string& caption, const std::string& text)
+{
+    QString shown = QString::fromStdString(text);
+    shown.replace(QLatin1String("\n\r"), QLatin1String("\n"));
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(caption), shown, QMessageBox::Ok, parent_);
+    box.exec();
+}
+
+}  // namespace tarvin

@@ -1,0 +1,58 @@
+#include "ui/toolkit.h"
+
+#include <QCoreApplication>
+#include <filesystem>
+#include <thread>
+
+namespace tarvin {
+
+FileDialog::FileDialog(Kind kind, ToolkitRunner& runner, std::string filterList)
+    : filter(std::move(filterList)), kind_(kind), runner_(&runner)
+{
+}
+
+bool FileDialog::execute()
+{
+    std::optional<DialogAnswer> answer = runner_->runFileDialog(*this);
+    if (!answer || answer->fileNames.empty())
+        return false;
+    if (!defaultExt.empty()) {
+        for (std::string& name : answer->fileNames) {
+            if (std::filesystem::path(name).extension().empty())
+                name += "." + defaultExt;
+        }
+    }
+    fileNames = std::move(answer->fileNames);
+    fileName = fileNames.front();
+    filterIndex = answer->filterIndex;
+    return true;
+}
+
+void ToolkitRunner::processEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+void ToolkitRunner::sleep(std::chrono::milliseconds pause)
+{
+    std::this_thread::sleep_for(pause);
+}
+
+void showError(ToolkitRunner& runner, const std::exception& error) noexcept
+{
+    try {
+        runner.messageBox(applicationTitle, error.what());
+    } catch (...) {
+        // Nothing is left to report with; the command has ended all the same.
+    }
+}
+
+void showUnknownError(ToolkitRunner& runner) noexcept
+{
+    try {
+        runner.messageBox(applicationTitle, "Unknown error");
+    } catch (...) {
+    }
+}
+
+}  // namespace tarvin
