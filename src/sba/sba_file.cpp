@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -288,7 +289,18 @@ void writeFileAtomically(const std::string& fileName, std::span<const std::uint8
     if (exists && ::access(fileName.c_str(), W_OK) != 0)
         throw FileError::fromErrno(errno, fileName);
 
-    std::string temporary = folderOf(fileName) + "/.tarvin-XXXXXX";
+    // Through a link the file it names is replaced, and the link stays a link.
+    std::string target = fileName;
+    struct stat linkInfo {};
+    if (exists && ::lstat(fileName.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
+        char* resolved = ::realpath(fileName.c_str(), nullptr);
+        if (resolved == nullptr)
+            throw FileError::fromErrno(errno, fileName);
+        target = resolved;
+        std::free(resolved);
+    }
+
+    std::string temporary = folderOf(target) + "/.tarvin-XXXXXX";
     FileHandle file(::mkstemp(temporary.data()));
     if (file.get() < 0 && errno == ENOENT)
         throw FileError(Cause::FileNotFound, fileName, "no such folder");
@@ -305,7 +317,7 @@ void writeFileAtomically(const std::string& fileName, std::span<const std::uint8
             throw FileError::fromErrno(errno, fileName);
         if (file.close() != 0)
             throw FileError::fromErrno(errno, fileName);
-        if (::rename(temporary.c_str(), fileName.c_str()) != 0)
+        if (::rename(temporary.c_str(), target.c_str()) != 0)
             throw FileError::fromErrno(errno, fileName);
     } catch (...) {
         ::unlink(temporary.c_str());

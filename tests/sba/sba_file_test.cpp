@@ -486,23 +486,31 @@ TEST_F(SbaFile, ShortFilesFailWithReadBeyondEnd)
     };
     for (const Case& c : cases) {
         const std::string file = store("short.sba", c.bytes);
-        // Not emptied first: a failed read must still leave no frame and no palette.
-        Animation doc;
-        doc.frames = {frameOf({0x01}), frameOf({0x02})};
-        doc.palette = {{1, 2, 3}};
-        doc.lastFrame = 7;
-        doc.currentFrame = 3;
-        RecordingListener listener;
-        const auto error = fileErrorOf([&] { readAnimation(doc, file, listener); });
-        ASSERT_TRUE(error) << c.name;
-        EXPECT_EQ(error->cause(), Cause::ReadBeyondEnd) << c.name;
-        EXPECT_TRUE(mentions(*error, "Read beyond end of file")) << c.name << ": " << error->what();
-        EXPECT_TRUE(mentions(*error, file)) << c.name << ": " << error->what();
-        EXPECT_TRUE(doc.frames.empty()) << c.name;
-        EXPECT_TRUE(doc.palette.empty()) << c.name;
-        EXPECT_EQ(doc.lastFrame, 7) << c.name;
-        EXPECT_EQ(doc.currentFrame, 3) << c.name;
-        EXPECT_EQ(listener.events, c.handedOver) << c.name;
+        for (bool fromFile : {true, false}) {
+            const std::string what = std::string(c.name) + (fromFile ? ", file" : ", memory");
+            // Not emptied first: a failed read must still leave no frame and no palette.
+            Animation doc;
+            doc.frames = {frameOf({0x01}), frameOf({0x02})};
+            doc.palette = {{1, 2, 3}};
+            doc.lastFrame = 7;
+            doc.currentFrame = 3;
+            RecordingListener listener;
+            const auto error = fileErrorOf([&] {
+                if (fromFile)
+                    readAnimation(doc, file, listener);
+                else
+                    readAnimationFromBytes(doc, c.bytes, file, listener);
+            });
+            ASSERT_TRUE(error) << what;
+            EXPECT_EQ(error->cause(), Cause::ReadBeyondEnd) << what;
+            EXPECT_TRUE(mentions(*error, "Read beyond end of file")) << what << ": " << error->what();
+            EXPECT_TRUE(mentions(*error, file)) << what << ": " << error->what();
+            EXPECT_TRUE(doc.frames.empty()) << what;
+            EXPECT_TRUE(doc.palette.empty()) << what;
+            EXPECT_EQ(doc.lastFrame, 7) << what;
+            EXPECT_EQ(doc.currentFrame, 3) << what;
+            EXPECT_EQ(listener.events, c.handedOver) << what;
+        }
     }
 }
 
@@ -757,6 +765,18 @@ TEST_F(SbaFile, WriteReplacesAnExistingFileAndKeepsItsMode)
     EXPECT_EQ(load(file), animationBytes(doc, false));
     EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_TRUE(leftovers().empty());
+}
+
+TEST_F(SbaFile, WriteThroughALinkReplacesTheFileItNames)
+{
+    const std::string file = store("real.sba", pattern(30, 2));
+    const std::string link = path("link.sba");
+    fs::create_symlink("real.sba", link);
+    const Animation doc = animationIn(modes[0], 2);
+    writeAnimation(doc, link, false);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(load(file), animationBytes(doc, false));
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
 }
 
 TEST_F(SbaFile, WriteNewFileHonoursTheUmask)
