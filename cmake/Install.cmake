@@ -1,0 +1,58 @@
+# Desktop integration: what `cmake --install` puts where a Linux desktop looks for it. The programs come
+# from src/; each rule is kept only when its target is built.
+include(GNUInstallDirs)
+
+set(TARVIN_ICON_SIZES 16 24 32 48 64 128 256)
+set(TARVIN_MIME_TYPE application/x-sba)
+
+foreach(program tarvin tarvin-cli)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
+
+install(FILES packaging/tarvin.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES packaging/tarvin-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME tarvin.xml)
+install(FILES packaging/icons/tarvin.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size IN LISTS TARVIN_ICON_SIZES)
+  install(FILES packaging/icons/tarvin-${size}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME tarvin.png)
+endforeach()
+
+# The window's icon, built into the program as well for runs from the build folder.
+if(TARGET tarvin)
+  add_library(tarvin_app_icon OBJECT packaging/app_icon.cpp)
+  target_link_libraries(tarvin_app_icon PUBLIC Qt6::Gui PRIVATE tarvin_warnings)
+  target_include_directories(tarvin_app_icon INTERFACE packaging)
+  list(TRANSFORM TARVIN_ICON_SIZES REPLACE "(.+)" "packaging/icons/tarvin-\\1.png" OUTPUT_VARIABLE icon_files)
+  qt_add_resources(tarvin_app_icon tarvin_app_icon PREFIX /icons BASE packaging/icons FILES ${icon_files})
+  target_link_libraries(tarvin PRIVATE tarvin_app_icon)
+endif()
+
+# The man page, made from the built tool's own --help and --version.
+if(TARGET tarvin-cli)
+  find_program(TARVIN_HELP2MAN help2man)
+  if(TARVIN_HELP2MAN)
+    set(man_page ${PROJECT_BINARY_DIR}/man/tarvin-cli.1)
+    add_custom_command(OUTPUT ${man_page}.gz
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+      # A sanitized build's leak report at exit would make help2man refuse the output.
+      COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+        ${TARVIN_HELP2MAN} --no-info --section=1
+          "--name=shows, exports, builds and edits .sba animations of the CF62 and MC60 phones"
+          --output=${man_page} $<TARGET_FILE:tarvin-cli>
+      COMMAND gzip -9nf ${man_page}
+      DEPENDS tarvin-cli
+      COMMENT "Writing the man page of tarvin-cli"
+      VERBATIM)
+    add_custom_target(tarvin_man_page ALL DEPENDS ${man_page}.gz)
+    install(FILES ${man_page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  else()
+    message(WARNING "help2man not found: tarvin-cli gets no man page (scripts/install-deps installs it)")
+  endif()
+endif()
+
+# The sample animations are installed with the documentation.
+if(TARVIN_GUI)
+  add_subdirectory(examples)
+endif()
