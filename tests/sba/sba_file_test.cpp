@@ -240,65 +240,69 @@ TEST_F(SbaFile, ReadingReplacesWhatTheDocumentHeld)
     EXPECT_EQ(listener.events, (std::vector<std::string>{"dimensions 2x1", "loop off", "colours 1"}));
 }
 
-TEST_F(SbaFile, WriterWritesTheExampleFile)
-{
+struct WriterCase {
+    const char* name;
     Animation doc;
-    doc.frameWidth = 2;
-    doc.frameHeight = 1;
-    doc.frames = {frameOf({0x02, 0xE0})};
-    EXPECT_EQ(animationBytes(doc, true), exampleFile);
+    bool loop;
+    Bytes expected;
+};
 
-    const std::string file = path("written.sba");
-    writeAnimation(doc, file, true);
-    EXPECT_EQ(load(file), exampleFile);
+std::vector<WriterCase> writerCases()
+{
+    std::vector<WriterCase> cases;
+
+    WriterCase example{"8-bit example", {}, true, exampleFile};
+    example.doc.frameWidth = 2;
+    example.doc.frameHeight = 1;
+    example.doc.frames = {frameOf({0x02, 0xE0})};
+    cases.push_back(example);
+
+    WriterCase high{"16-bit, sizes 300 and 5", {}, false, header(128, 128, 0x02, 0x00)};
+    high.doc.frameWidth = 128;
+    high.doc.frameHeight = 128;
+    high.doc.highColour = true;
+    high.doc.frames = {frameOf(pattern(300, 1)), frameOf(pattern(5, 2))};
+    high.doc.lastFrame = 1;
+    high.expected += Bytes{0x09, 0x00, 0x2C, 0x01};
+    high.expected += pattern(300, 1);
+    high.expected += Bytes{0x09, 0x00, 0x05, 0x00};
+    high.expected += pattern(5, 2);
+    cases.push_back(high);
+
+    WriterCase palette{"palette of three colours", {}, false, header(101, 80, 0x01, 0x00)};
+    palette.doc.frameWidth = 101;
+    palette.doc.frameHeight = 80;
+    palette.doc.paletteMode = true;
+    palette.doc.highColour = true;
+    palette.doc.palette = {{119, 68, 170}, {0, 255, 0}, {0, 0, 0}};
+    palette.doc.frames = {frameOf({0xFE, 0x00, 0x01})};
+    palette.expected += Bytes{0x06, 0x00, 0x06, 0x00, 0x4A, 0xF7, 0xFF, 0x0F, 0x00, 0xF0};
+    palette.expected += Bytes{0x07, 0x00, 0x03, 0x00, 0xFE, 0x00, 0x01};
+    cases.push_back(palette);
+    return cases;
 }
 
-TEST_F(SbaFile, WriterWrites16BitFrames)
+TEST_F(SbaFile, WriterWritesTheExampleBytes)
 {
-    Animation doc;
-    doc.frameWidth = 128;
-    doc.frameHeight = 128;
-    doc.highColour = true;
-    doc.frames = {frameOf(pattern(300, 1)), frameOf(pattern(5, 2))};
-    doc.lastFrame = 1;
-
-    Bytes expected = header(128, 128, 0x02, 0x00);
-    expected += Bytes{0x09, 0x00, 0x2C, 0x01};
-    expected += pattern(300, 1);
-    expected += Bytes{0x09, 0x00, 0x05, 0x00};
-    expected += pattern(5, 2);
-
-    const std::string file = path("high.sba");
-    writeAnimation(doc, file, false);
-    EXPECT_EQ(load(file), expected);
+    for (const WriterCase& c : writerCases()) {
+        EXPECT_EQ(animationBytes(c.doc, c.loop), c.expected) << c.name;
+        const std::string file = path("written.sba");
+        writeAnimation(c.doc, file, c.loop);
+        EXPECT_EQ(load(file), c.expected) << c.name;
+    }
 }
 
-TEST_F(SbaFile, PaletteAnimationWritesAndReadsBack)
+TEST_F(SbaFile, PaletteExampleReadsBack)
 {
-    Animation doc;
-    doc.frameWidth = 101;
-    doc.frameHeight = 80;
-    doc.paletteMode = true;
-    doc.highColour = true;
-    doc.palette = {{119, 68, 170}, {0, 255, 0}, {0, 0, 0}};
-    doc.frames = {frameOf({0xFE, 0x00, 0x01})};
-
-    Bytes expected = header(101, 80, 0x01, 0x00);
-    expected += Bytes{0x06, 0x00, 0x06, 0x00, 0x4A, 0xF7, 0xFF, 0x0F, 0x00, 0xF0};
-    expected += Bytes{0x07, 0x00, 0x03, 0x00, 0xFE, 0x00, 0x01};
-
-    const std::string file = path("palette.sba");
-    writeAnimation(doc, file, false);
-    ASSERT_EQ(load(file), expected);
-
+    const WriterCase c = writerCases().back();
+    const std::string file = store("palette.sba", c.expected);
     Animation back;
     RecordingListener listener;
     readAnimation(back, file, listener);
-    expectSameContent(back, doc, "palette");
-    EXPECT_EQ(back.totalSize, static_cast<std::int32_t>(expected.size()));
+    expectSameContent(back, c.doc, c.name);
+    EXPECT_EQ(back.totalSize, static_cast<std::int32_t>(c.expected.size()));
     EXPECT_EQ(listener.events, (std::vector<std::string>{"dimensions 101x80", "loop off", "colours 3"}));
 }
-
 TEST_F(SbaFile, HeaderBytesOtherThanSizeAndLoopAreNotRead)
 {
     const std::size_t ignored[] = {0, 1, 2, 3, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17};
