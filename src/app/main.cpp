@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "app_icon.h"
 #include "ui/qt_toolkit.h"
 #include "ui/tform1.h"
 #include "ui/tform2.h"
@@ -10,6 +11,9 @@ int main(int argc, char* argv[])
     // The title is the error box's caption; not a display name, which Qt would append to every window title.
     QApplication::setApplicationName(QString::fromUtf8(tarvin::applicationTitle));
     QApplication::setApplicationVersion(QStringLiteral(TARVIN_VERSION));
+    // The desktop finds the entry tarvin.desktop, and so the icon and name, by this.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tarvin"));
+    QApplication::setWindowIcon(tarvin::applicationIcon());
     // The program ends with the main window, even while the about window shows.
     QApplication::setQuitOnLastWindowClosed(false);
 
