@@ -1,0 +1,212 @@
+// Writes the seed corpora under the folder given (normally fuzz/corpus): small valid inputs of
+// each kind, and a few of the broken shapes that the readers must refuse, so the fuzzers start
+// deep inside the formats. Run by hand when a format changes; the output is checked in.
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "coding/encoder.h"
+#include "sba/sba_file.h"
+
+using namespace tarvin;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+std::filesystem::path root;
+
+void put(const std::string& target, const std::string& name, const Bytes& bytes)
+{
+    const auto folder = root / target;
+    std::filesystem::create_directories(folder);
+    std::ofstream out(folder / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + (folder / name).string());
+}
+
+// A picture with stripes, a flat area and single pixels, so that every kind of run occurs.
+Picture testPicture(int width, int height)
+{
+    Picture picture(width, height, PixelFormat::Rgb32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            Colour c{255, 255, 255};
+            if (y == 0)
+                c = Colour{static_cast<std::uint8_t>(x * 40), 0, 0};
+            else if (x < width / 2)
+                c = transparencyColour;
+            else if ((x + y) % 3 == 0)
+                c = Colour{0, 0, 255};
+            picture.setPixel(x, y, c);
+        }
+    return picture;
+}
+
+Animation animation(ColourMode mode, int width, int height, int frames)
+{
+    Animation doc;
+    doc.frameWidth = static_cast<std::uint8_t>(width);
+    doc.frameHeight = static_cast<std::uint8_t>(height);
+    doc.paletteMode = mode == ColourMode::Palette;
+    doc.highColour = mode != ColourMode::Colour8;
+    DocumentListener quiet;
+    for (int k = 0; k < frames; ++k) {
+        Picture picture = testPicture(width, height);
+        picture.setPixel(k % width, height - 1, Colour{static_cast<std::uint8_t>(60 * k), 200, 17});
+        Bytes code = encodeFrame(picture, doc, quiet);
+        doc.frames.push_back(img{code, static_cast<std::int32_t>(code.size())});
+    }
+    doc.lastFrame = static_cast<std::uint8_t>(frames - 1);
+    return doc;
+}
+
+void sbaSeeds()
+{
+    const std::string t = "sba_reader";
+    put(t, "colour8.sba", animationBytes(animation(ColourMode::Colour8, 8, 4, 2), true));
+    put(t, "colour16.sba", animationBytes(animation(ColourMode::Colour16, 6, 3, 2), false));
+    put(t, "palette.sba", animationBytes(animation(ColourMode::Palette, 7, 5, 3), true));
+    // The smallest file with a frame, and one with a stray byte after the last record.
+    put(t, "tiny.sba", {0x01, 0x00, 0x06, 0x00, 0x02, 0x00, 0x01, 0x00, 0x01, 0x00, 0x02, 0x00, 0x04, 0x00, 0xFA, 0x00,
+                        0x01, 0x00, 0x04, 0x00, 0x02, 0x00, 0x02, 0xE0});
+    Bytes stray = animationBytes(animation(ColourMode::Colour8, 3, 3, 1), false);
+    stray.push_back(0x42);
+    put(t, "stray-byte.sba", stray);
+    // Refused shapes: a header alone, a record head cut short, a record running past the end.
+    Bytes head(stray.begin(), stray.begin() + 19);
+    put(t, "header-only.sba", head);
+    head.push_back(0x00);
+    head.push_back(0x10);
+    put(t, "cut-head.sba", head);
+    head.push_back(0x00);
+    head.push_back(0xAA);
+    put(t, "past-end.sba", head);
+}
+
+// Decoder input: width, height, mode, two bytes of palette length, then the code.
+void decoderSeeds()
+{
+    const std::string t = "frame_decoder";
+    const char* names[] = {"colour8", "colour16", "palette"};
+    for (int m = 0; m < 3; ++m) {
+        const auto mode = static_cast<ColourMode>(m);
+        Animation doc = animation(mode, 9, 4, 1);
+        const std::size_t colours = mode == ColourMode::Palette ? doc.palette.size() : 0;
+        Bytes in{9, 4, static_cast<std::uint8_t>(m), static_cast<std::uint8_t>(colours), 0};
+        in.insert(in.end(), doc.frames[0].data.begin(), doc.frames[0].data.end());
+        put(t, std::string(names[m]) + ".bin", in);
+    }
+    // Zero repeat, 0x80 literal cut short, a repeat that crosses rows, a lone last byte.
+    put(t, "edges.bin", {3, 2, 0, 4, 0, 0x00, 0x55, 0x06, 0x25, 0x80, 0x01, 0x02, 0x03, 0x7F});
+    put(t, "big-palette.bin", {2, 2, 2, 0x2C, 0x01, 0xFC, 0x00, 0xFF, 0x10, 0x03});
+}
+
+// Round-trip input: width, height, flags, prefill count, 16 colours, then pixel bytes.
+void roundTripSeeds()
+{
+    const std::string t = "encoder_round_trip";
+    Bytes colours;
+    const std::uint8_t table[16][3] = {{0, 0, 0},     {255, 255, 255}, {0, 255, 0},   {10, 240, 20},
+                                       {219, 0, 0},   {200, 10, 30},   {255, 0, 0},   {0, 0, 255},
+                                       {100, 150, 200}, {36, 36, 85},  {1, 2, 3},     {128, 128, 128},
+                                       {255, 255, 0}, {0, 255, 255},   {7, 250, 7},   {250, 5, 5}};
+    for (const auto& c : table)
+        colours.insert(colours.end(), c, c + 3);
+    const Bytes pixels{0x00, 0x01, 0x12, 0x23, 0xF4, 0x05, 0x16, 0x07, 0x08, 0x79, 0x0A, 0x1B, 0x0C, 0xFD, 0x0E, 0x0F};
+    const struct {
+        const char* name;
+        std::uint8_t width, height, flags, count;
+    } cases[] = {
+        {"colour8.bin", 16, 8, 0, 0},     {"colour16.bin", 16, 8, 1, 0},
+        {"palette.bin", 16, 8, 2, 0},     {"palette-full.bin", 12, 12, 2 | (2 << 3), 0},
+        {"palette-long.bin", 12, 12, 2 | (3 << 3), 0}, {"indexed16.bin", 128, 128, 1 | 4, 0},
+        {"palette-some.bin", 101, 80, 2 | (1 << 3), 250}, {"empty.bin", 0, 5, 0, 0},
+    };
+    for (const auto& c : cases) {
+        Bytes in{c.width, c.height, c.flags, c.count};
+        in.insert(in.end(), colours.begin(), colours.end());
+        in.insert(in.end(), pixels.begin(), pixels.end());
+        put(t, c.name, in);
+    }
+}
+
+void put16(Bytes& b, std::size_t at, unsigned v)
+{
+    b[at] = static_cast<std::uint8_t>(v);
+    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+void put32(Bytes& b, std::size_t at, std::int64_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(v) >> (8 * i));
+}
+
+// An uncompressed BMP; rows bottom up unless height is negative.
+Bytes bmp(int width, int height, int bits)
+{
+    const int rows = height < 0 ? -height : height;
+    const int colours = bits <= 8 ? 1 << bits : 0;
+    const std::size_t stride = static_cast<std::size_t>((width * bits + 31) / 32 * 4);
+    const std::size_t offset = 54 + 4 * static_cast<std::size_t>(colours);
+    Bytes b(offset + stride * static_cast<std::size_t>(rows), 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(b, 2, static_cast<std::int64_t>(b.size()));
+    put32(b, 10, static_cast<std::int64_t>(offset));
+    put32(b, 14, 40);
+    put32(b, 18, width);
+    put32(b, 22, height);
+    put16(b, 26, 1);
+    put16(b, 28, static_cast<unsigned>(bits));
+    put32(b, 34, static_cast<std::int64_t>(stride * static_cast<std::size_t>(rows)));
+    put32(b, 46, colours);
+    for (int i = 0; i < colours; ++i) {
+        b[54 + 4 * static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 85);
+        b[55 + 4 * static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(255 - i);
+        b[56 + 4 * static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 7);
+    }
+    for (std::size_t i = offset; i < b.size(); ++i)
+        b[i] = static_cast<std::uint8_t>((i * 37) >> 2);
+    return b;
+}
+
+void pictureSeeds()
+{
+    const std::string t = "picture";
+    put(t, "rgb24.bmp", bmp(5, 3, 24));
+    put(t, "rgb32.bmp", bmp(4, 2, 32));
+    put(t, "indexed8.bmp", bmp(6, 2, 8));
+    put(t, "indexed4.bmp", bmp(7, 3, 4));
+    put(t, "mono.bmp", bmp(9, 2, 1));
+    put(t, "top-down.bmp", bmp(3, -3, 24));
+    put(t, "empty.bmp", bmp(0, 0, 24));
+    Bytes lying = bmp(4, 4, 8);
+    put32(lying, 10, 5000);   // pixels said to start past the end
+    put32(lying, 46, 70000);  // more colours than any table
+    put(t, "lying.bmp", lying);
+    Bytes cut = bmp(4, 4, 24);
+    cut.resize(40);
+    put(t, "cut.bmp", cut);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::cerr << "usage: make_fuzz_corpus <corpus folder>\n";
+        return 2;
+    }
+    root = argv[1];
+    sbaSeeds();
+    decoderSeeds();
+    roundTripSeeds();
+    pictureSeeds();
+    return 0;
+}
