@@ -106,13 +106,14 @@ bool isRoot()
 // Runs check in a child that has dropped to the unprivileged user (when started as root) and gives its
 // exit status; 77 means the drop was impossible.
 constexpr int cannotDropPrivileges = 77;
-int runUnprivileged(const std::function<int()>& check)
+int runInChild(const std::function<int()>& check, bool unprivileged)
 {
     const pid_t child = ::fork();
     if (child < 0)
         return -1;
     if (child == 0) {
-        if (isRoot() && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+        if (unprivileged && isRoot() &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(cannotDropPrivileges);
         ::_exit(check());
     }
@@ -120,6 +121,11 @@ int runUnprivileged(const std::function<int()>& check)
     if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
+}
+
+int runUnprivileged(const std::function<int()>& check)
+{
+    return runInChild(check, true);
 }
 
 class SbaFile : public ::testing::Test {
@@ -758,6 +764,30 @@ TEST_F(SbaFile, UnreadableFileIsAccessDenied)
     if (result == cannotDropPrivileges)
         GTEST_SKIP() << "cannot drop to an unprivileged user here";
     EXPECT_EQ(result, asExpected);
+}
+
+TEST_F(SbaFile, TooManyOpenFilesIsNamed)
+{
+    const std::string file = store("plain.sba", exampleFile);
+    const int result = runInChild(
+        [&] {
+            // The sanitizers' type check needs a descriptor the first time it meets a type.
+            (void)fileErrorOf([&] { throw FileError::fromErrno(EMFILE, file); });
+            // Standard input, output and error take every descriptor there is.
+            const rlimit three{3, 3};
+            if (::setrlimit(RLIMIT_NOFILE, &three) != 0)
+                return 10;
+            Animation doc;
+            RecordingListener listener;
+            const int reading = expectFileError([&] { readAnimation(doc, file, listener); }, Cause::TooManyOpenFiles,
+                                                "Too many open files", file);
+            const int writing = expectFileError([&] { writeAnimation(animationIn(modes[0], 1), file, false); },
+                                                Cause::TooManyOpenFiles, "Too many open files", file);
+            return reading * 4 + writing;
+        },
+        false);
+    EXPECT_EQ(result, asExpected);
+    EXPECT_EQ(load(file), exampleFile);
 }
 
 TEST_F(SbaFile, WriteReplacesAnExistingFileAndKeepsItsMode)
