@@ -771,8 +771,14 @@ TEST_F(SbaFile, TooManyOpenFilesIsNamed)
     const std::string file = store("plain.sba", exampleFile);
     const int result = runInChild(
         [&] {
-            // The sanitizers' type check needs a descriptor the first time it meets a type.
-            (void)fileErrorOf([&] { throw FileError::fromErrno(EMFILE, file); });
+            // The sanitizers' type check needs descriptors the first time it meets a type: meet them all now.
+            {
+                Animation warm;
+                RecordingListener warmListener;
+                readAnimation(warm, file, warmListener);
+                writeAnimation(warm, file, true);
+                (void)fileErrorOf([&] { throw FileError::fromErrno(EMFILE, file); });
+            }
             // Standard input, output and error take every descriptor there is.
             const rlimit three{3, 3};
             if (::setrlimit(RLIMIT_NOFILE, &three) != 0)
