@@ -231,7 +231,7 @@ TEST_F(SbaFile, ReadingReplacesWhatTheDocumentHeld)
     Bytes bytes = header(2, 1, 1, 0);
     bytes += record(6, {0x4A, 0xF7});
     bytes += record(7, {0x02, 0x00});
-    Animation doc = {};
+    Animation doc;
     doc.frames = {frameOf({0x11}), frameOf({0x12, 0x13})};
     doc.palette = {{1, 2, 3}, {4, 5, 6}};
     doc.currentFrame = 1;
