@@ -1,0 +1,56 @@
+#pragma once
+
+// BMP pictures: loading (through QImage, after our own check of the headers against the bytes),
+// saving (our own writer, which keeps the picture's bits per pixel) and the header probe.
+//
+//   file header   0 "BM"   2 file size   6 reserved   10 offset of the pixel data        (14 bytes)
+//   info header  14 size  18 width  22 height (negative: top-down)  26 planes  28 bits per pixel
+//                30 compression  34 image size  38, 42 resolution  46 colours used  50 important
+//   then the bit masks (bitfields), the colour table and, at the offset, the pixel rows,
+//   each padded to 4 bytes, bottom row first unless the height is negative.
+//
+// Every error is a FileError that names the file: opening fails by errno, a picture that is
+// truncated or inconsistent gives Cause::BadPicture with a detail.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "coding/picture.h"
+
+namespace tarvin {
+
+// An Rgb32 picture of exactly the file's pixels, or a FileError; never partly read.
+Picture loadPicture(const std::string& fileName);
+// The same from bytes in memory; nameForErrors names them in errors.
+Picture loadPictureFromBytes(std::span<const std::uint8_t> bytes, const std::string& nameForErrors);
+// Loads a copy of the file's bytes in which the byte at offset 34 (lowest byte of the image-size
+// field) is 0. The file is only read.
+Picture loadPictureWithImageSizeByteCleared(const std::string& fileName);
+inline Picture loadPictureImageSizeCleared(const std::string& fileName)
+{
+    return loadPictureWithImageSizeByteCleared(fileName);
+}
+
+// A standard bottom-up BMP with a 40-byte info header: Rgb32 as 32 bpp, Indexed8 as 8 bpp with exactly
+// its colour table. A picture without pixels has no BMP form: FileError (CannotStore) naming nameForErrors.
+std::vector<std::uint8_t> bmpBytes(const Picture& picture, const std::string& nameForErrors = {});
+// Writes bmpBytes through a temporary file, so a failed save leaves an existing file whole.
+void savePicture(const Picture& picture, const std::string& fileName);
+
+inline constexpr std::size_t pictureHeaderBytes = 54;
+
+// The header fields the importer decides by, read as they stand.
+struct PictureHeader {
+    std::int32_t width;
+    std::int32_t height;
+    std::uint16_t bitsPerPixel;
+};
+
+// Reads only the first 54 bytes and checks nothing (not even the signature); a shorter file is
+// refused (ReadBeyondEnd).
+PictureHeader probePicture(const std::string& fileName);
+PictureHeader probePictureBytes(std::span<const std::uint8_t> bytes, const std::string& nameForErrors);
+
+}  // namespace tarvin
