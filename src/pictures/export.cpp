@@ -1,0 +1,45 @@
+#include "pictures/export.h"
+
+#include <algorithm>
+
+#include "coding/decoder.h"
+#include "pictures/bitmap.h"
+
+namespace tarvin {
+
+std::string exportName(const std::string& openName, int index)
+{
+    // Four characters, whatever they are; a UTF-8 character is never cut in half.
+    std::size_t end = openName.size();
+    for (int cut = 0; cut < 4 && end > 0; ++cut) {
+        --end;
+        while (end > 0 && (static_cast<unsigned char>(openName[end]) & 0xC0) == 0x80)
+            --end;
+    }
+    const std::string base = openName.substr(0, end);
+    return base + "[" + std::to_string(index + 1) + "].bmp";
+}
+
+std::string exportFrames(Animation& doc, const std::string& openName, ExportHost& host)
+{
+    std::string list;
+    if (doc.empty())
+        return list;
+    for (int k = 0; k <= doc.lastFrame; ++k) {
+        doc.currentFrame = static_cast<std::uint8_t>(k);
+        host.showCurrentFrame();
+        const std::string name = exportName(openName, k);
+        host.savePictureOnShow(name);
+        list += name + "\n\r";
+    }
+    return list;
+}
+
+void saveCurrentFrame(const Animation& doc, const std::string& fileName)
+{
+    const img& frame = doc.current();
+    const std::size_t length = std::min(frame.data.size(), static_cast<std::size_t>(std::max(frame.size, 0)));
+    savePicture(decodeFrame(doc, std::span<const std::uint8_t>(frame.data.data(), length)), fileName);
+}
+
+}  // namespace tarvin

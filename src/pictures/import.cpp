@@ -1,0 +1,185 @@
+#include "pictures/import.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "coding/encoder.h"
+#include "pictures/bitmap.h"
+
+namespace tarvin {
+namespace {
+
+constexpr int fullSizeFrames = 9;
+constexpr int smallSizeFrames = 6;
+// The file header of an animation: a new one starts at this size.
+constexpr std::int32_t animationHeaderSize = 18;
+constexpr std::int32_t recordHeadBytes = 4;
+
+// Width and height must equal the animation's; a picture without pixels never makes a frame.
+bool matchesFrames(const PictureHeader& header, const Animation& doc)
+{
+    return header.width > 0 && header.height > 0 && header.width == doc.frameWidth && header.height == doc.frameHeight;
+}
+
+void warnLimit(const Animation& doc, ImportHost& host)
+{
+    host.message(warningCaption, isFullSize(doc) ? fullSizeLimitText : smallSizeLimitText);
+}
+
+// Takes the unfilled slot at currentFrame out again, with the colours its picture added.
+void removeSlot(Animation& doc, std::size_t paletteBefore, ImportHost& host)
+{
+    doc.frames.erase(doc.frames.begin() + doc.currentFrame);
+    if (doc.currentFrame > 0)
+        --doc.currentFrame;
+    if (doc.lastFrame > 0)
+        --doc.lastFrame;
+    if (doc.paletteMode && doc.palette.size() > paletteBefore) {
+        doc.palette.resize(paletteBefore);
+        host.coloursText(std::to_string(doc.palette.size()));
+    }
+}
+
+}  // namespace
+
+ModelSize largestPicture(bool paletteMode)
+{
+    return paletteMode ? ModelSize{101, 80} : ModelSize{128, 128};
+}
+
+bool isFullSize(const Animation& doc)
+{
+    const ModelSize largest = largestPicture(doc.paletteMode);
+    return doc.frameWidth == largest.width && doc.frameHeight == largest.height;
+}
+
+int frameLimit(const Animation& doc)
+{
+    return isFullSize(doc) ? fullSizeFrames : smallSizeFrames;
+}
+
+std::string frameTooLargeText(std::int32_t size)
+{
+    return "Frame too large: the picture codes to " + std::to_string(size) + " bytes,\n\rmore than the " +
+           std::to_string(maxFrameSize) + " a frame can hold.\n\rNo frame was added.";
+}
+
+void startNewAnimation(Animation& doc, bool paletteMode)
+{
+    doc.palette.clear();
+    doc.paletteMode = paletteMode;
+    doc.clearAnimation();
+}
+
+ImportStatus buildAnimation(Animation& doc, const std::vector<std::string>& pictures, ImportHost& host)
+{
+    if (pictures.empty())
+        return ImportStatus::Done;
+    const PictureHeader first = probePicture(pictures.front());
+    const ModelSize largest = largestPicture(doc.paletteMode);
+    if (first.width == 0 || first.height == 0) {
+        host.message(errorCaption, wrongSizeText);
+        return ImportStatus::Refused;
+    }
+    // Compared as signed numbers: a top-down picture (negative height) passes here and is refused below.
+    if (first.width > largest.width || first.height > largest.height) {
+        host.message(errorCaption, tooLargeText);
+        return ImportStatus::Refused;
+    }
+    doc.highColour = first.bitsPerPixel > 8;
+    doc.frameWidth = static_cast<std::uint8_t>(first.width);
+    doc.frameHeight = static_cast<std::uint8_t>(first.height);
+    host.dimensionsText(dimensionsLabel(doc.frameWidth, doc.frameHeight));
+    if (doc.paletteMode)
+        doc.highColour = true;  // the colours label is the palette builder's
+    else
+        host.coloursText(doc.highColour ? "16bit" : "8bit");
+    doc.totalSize = animationHeaderSize;
+    doc.lastFrame = 0;
+    doc.currentFrame = 0;
+
+    ImportStatus status = ImportStatus::Done;
+    std::size_t n = pictures.size();
+    const auto limit = static_cast<std::size_t>(frameLimit(doc));
+    if (n > limit) {
+        warnLimit(doc, host);
+        n = limit;
+        status = ImportStatus::Limited;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!matchesFrames(probePicture(pictures[i]), doc)) {
+            host.message(errorCaption, wrongSizeText);
+            return ImportStatus::Refused;
+        }
+        if (i > 0) {
+            doc.lastFrame = static_cast<std::uint8_t>(i);
+            doc.currentFrame = static_cast<std::uint8_t>(i);
+        }
+        if (!addPicture(doc, pictures[i], host))
+            return ImportStatus::Refused;
+    }
+    return status;
+}
+
+ImportStatus addFrames(Animation& doc, const std::vector<std::string>& pictures, ImportHost& host)
+{
+    if (doc.empty() || pictures.empty())
+        return ImportStatus::Done;
+    // Signed: an animation read from a file may hold more frames than the limit.
+    const long long room = frameLimit(doc) - 1 - static_cast<long long>(doc.lastFrame);
+    auto n = static_cast<long long>(pictures.size());
+    ImportStatus status = ImportStatus::Done;
+    if (n > room) {
+        warnLimit(doc, host);
+        n = std::max(room, 0LL);
+        status = ImportStatus::Limited;
+    }
+    for (long long i = 0; i < n; ++i) {
+        const std::string& picture = pictures[static_cast<std::size_t>(i)];
+        if (!matchesFrames(probePicture(picture), doc)) {
+            host.message(errorCaption, wrongSizeText);
+            return ImportStatus::Refused;
+        }
+        doc.insertFrameAfterCurrent();
+        if (!addPicture(doc, picture, host))
+            return ImportStatus::Refused;
+    }
+    return status;
+}
+
+bool addPicture(Animation& doc, const std::string& fileName, ImportHost& host)
+{
+    doc.frames.resize(static_cast<std::size_t>(doc.lastFrame) + 1);
+    const std::size_t paletteBefore = doc.palette.size();
+    std::vector<std::uint8_t> code;
+    try {
+        code = encodeFrame(fileName, doc, host);
+    } catch (...) {
+        removeSlot(doc, paletteBefore, host);
+        throw;
+    }
+    const auto size = static_cast<std::int32_t>(code.size());
+    // Only an animation read from a file can be this large; a record could not carry the frame.
+    if (size > maxFrameSize) {
+        removeSlot(doc, paletteBefore, host);
+        host.message(errorCaption, frameTooLargeText(size));
+        return false;
+    }
+    img& frame = doc.frames[doc.currentFrame];
+    frame.data = std::move(code);
+    frame.size = size;
+    doc.totalSize += size + recordHeadBytes;
+    host.frameAdded();
+    return true;
+}
+
+std::vector<std::uint8_t> encodeFrame(const std::string& fileName, Animation& doc, DocumentListener& listener)
+{
+    // 128 x 128 pictures come from a copy whose image-size byte is cleared, so that a header stating
+    // 49154 bytes is read like one stating 49152.
+    const bool clearImageSize = doc.frameWidth == 128 && doc.frameHeight == 128;
+    const Picture picture = clearImageSize ? loadPictureWithImageSizeByteCleared(fileName) : loadPicture(fileName);
+    return encodeFrame(picture, doc, listener);
+}
+
+}  // namespace tarvin
