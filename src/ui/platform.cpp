@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QStyle>
+#include <algorithm>
 
 namespace tarvin {
 
@@ -18,6 +19,15 @@ QIcon playIcon(const QWidget& widget)
 QIcon stopIcon(const QWidget& widget)
 {
     return widget.style()->standardIcon(QStyle::SP_MediaStop, nullptr, &widget);
+}
+
+int columnAfter(int designedLeft, std::initializer_list<const QWidget*> captions)
+{
+    constexpr int gap = 4;
+    int left = designedLeft;
+    for (const QWidget* caption : captions)
+        left = std::max(left, caption->geometry().right() + 1 + gap);
+    return left;
 }
 
 QFont windowFont(double pointSize, bool bold)

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QIcon>
+#include <initializer_list>
 #include <QWidget>
 
 namespace tarvin {
@@ -15,6 +16,9 @@ QIcon playIcon(const QWidget& widget);
 QIcon stopIcon(const QWidget& widget);
 // The envelope of the about window, as a character in a large font.
 inline constexpr const char* envelopeSymbol = "\u2709";
+// The designed left edge of a column of values, or further right where the platform's font makes the
+// captions before it wider than designed.
+int columnAfter(int designedLeft, std::initializer_list<const QWidget*> captions);
 // The window font at the given point size, bold or not.
 QFont windowFont(double pointSize, bool bold = false);
 

@@ -152,6 +152,9 @@ void TForm1::makeControls()
 
     Label11 = makeLabel(client, "Label11", "Colors:", {0, 152});
     Label12 = makeLabel(client, "Label12", "", {45, 153});
+    const int values = columnAfter(45, {Label1, Label2, Label4, Label11});
+    for (QLabel* value : {Label5, Label7, Label8, Label12})
+        value->move(values, value->y());
 
     Button4 = makeButton(client, "Button4", "stop", {24, 130, 25, 20});
     Button4->setIcon(stopIcon(*Button4));
@@ -171,10 +174,12 @@ void TForm1::makeControls()
     Button1 = makeButton(client, "Button1", "play", {24, 130, 25, 20});
     Button1->setIcon(playIcon(*Button1));
 
+    // Previous, next, Loop, play, stop. Qt 6.4 does not move a widget behind the last one of the chain,
+    // so the stop button goes behind the box first and play in between.
     setTabOrder(Button2, Button3);
     setTabOrder(Button3, CheckBox1);
+    setTabOrder(CheckBox1, Button4);
     setTabOrder(CheckBox1, Button1);
-    setTabOrder(Button1, Button4);
 
     const auto bind = [this](QPushButton* button, void (TForm1::*handler)()) {
         connect(button, &QPushButton::clicked, this, [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });

@@ -96,8 +96,12 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent)
     Label5 = makeLabel(this, "Label5", "Durnal", {120, 16}, true);
     Label6 = makeLabel(this, "Label6", "Disscussion (RUS):", {56, 40});
     Label7 = makeLabel(this, "Label7", "Disscussion (EN):", {56, 56});
-    Label8 = makeLink(this, "Label8", linkAddressRus, {152, 40});
-    Label9 = makeLink(this, "Label9", linkAddressEn, {152, 56});
+    const int names = columnAfter(120, {Label2, Label4});
+    Label3->move(names, Label3->y());
+    Label5->move(names, Label5->y());
+    const int links = columnAfter(152, {Label6, Label7});
+    Label8 = makeLink(this, "Label8", linkAddressRus, {links, 40});
+    Label9 = makeLink(this, "Label9", linkAddressEn, {links, 56});
 
     Button1 = new QPushButton(QStringLiteral("close"), this);
     Button1->setObjectName(QStringLiteral("Button1"));

@@ -1,0 +1,97 @@
+#include <QAction>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+
+#include "ui/tform2.h"
+#include "ui_fixture.h"
+
+namespace tarvin::test {
+namespace {
+
+// Takes the place of the browser for "https" addresses.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    std::vector<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened.push_back(url); }
+};
+
+class About : public WindowTest {
+protected:
+    About() { form2.show(); }
+    TForm2 form2;
+};
+
+TEST_F(About, LabelsAndLinks)
+{
+    const std::vector<std::pair<QLabel*, const char*>> labels{
+        {form2.Label1, "\u2709"},          {form2.Label2, "Created by"},        {form2.Label3, "Ostrel."},
+        {form2.Label4, "Testing by"},      {form2.Label5, "Durnal"},            {form2.Label6, "Disscussion (RUS):"},
+        {form2.Label7, "Disscussion (EN):"}};
+    for (const auto& [label, caption] : labels) {
+        EXPECT_EQ(label->text().toStdString(), caption);
+        EXPECT_EQ(form2.findChild<QLabel*>(label->objectName()), label);
+    }
+    EXPECT_EQ(form2.windowTitle().toStdString(), "Contacts");
+    EXPECT_EQ(form2.Button1->text().toStdString(), "close");
+    EXPECT_EQ(form2.Label8->text(), shortLink(QString::fromUtf8(linkAddressRus)));
+    EXPECT_EQ(form2.Label9->text(), shortLink(QString::fromUtf8(linkAddressEn)));
+    for (QLabel* link : {static_cast<QLabel*>(form2.Label8), static_cast<QLabel*>(form2.Label9)}) {
+        EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
+        EXPECT_TRUE(link->font().underline());
+    }
+    // Labels do not run into each other.
+    EXPECT_LE(form2.Label6->geometry().right(), form2.Label8->geometry().left());
+    EXPECT_LE(form2.Label2->geometry().right(), form2.Label3->geometry().left());
+}
+
+TEST(ShortLink, IsTheHostFollowedByDots)
+{
+    const std::vector<std::pair<const char*, const char*>> cases{
+        {"https://forum.example.org/ru/thread", "forum.example.org/..."},
+        {"http://example.org/", "example.org/..."},
+        {"https://a.example.org:8080/t?id=5", "a.example.org/..."}};
+    for (const auto& [address, shown] : cases)
+        EXPECT_EQ(shortLink(QString::fromUtf8(address)).toStdString(), shown);
+}
+
+TEST_F(About, LinksOpenTheirAddresses)
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    QTest::mouseClick(form2.Label8, Qt::LeftButton);
+    QTest::mouseClick(form2.Label9, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    ASSERT_EQ(catcher.opened.size(), 2u);
+    EXPECT_EQ(catcher.opened[0], QUrl(QString::fromUtf8(linkAddressRus)));
+    EXPECT_EQ(catcher.opened[1], QUrl(QString::fromUtf8(linkAddressEn)));
+}
+
+TEST_F(About, ShownBesideTheMainWindowAndHiddenAgain)
+{
+    form2.hide();
+    TForm1& f = start();
+    f.setAboutWindow(&form2);
+    f.about->trigger();
+    EXPECT_TRUE(form2.isVisible());
+    EXPECT_FALSE(form2.isModal());
+    QTest::mouseClick(form2.Button1, Qt::LeftButton);
+    EXPECT_FALSE(form2.isVisible());
+    // The close box hides it too; it can be shown again.
+    f.about->trigger();
+    EXPECT_TRUE(form2.close());
+    EXPECT_FALSE(form2.isVisible());
+    f.about->trigger();
+    EXPECT_TRUE(form2.isVisible());
+    EXPECT_TRUE(f.isVisible());
+}
+
+}  // namespace
+}  // namespace tarvin::test
+
+#include "about_test.moc"

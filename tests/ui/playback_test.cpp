@@ -1,0 +1,199 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <map>
+#include <functional>
+
+#include "coding/colours.h"
+
+#include "ui_fixture.h"
+
+namespace tarvin::test {
+namespace {
+
+enum class During { Stop, ClickLoop, Close, CancelledOpen, FailedSave };
+
+class Playback : public WindowTest {
+protected:
+    // Plays the animation of 1 x 1 frames of the given 8-bit codes; the codes shown, cycle by cycle.
+    std::vector<std::uint8_t> play(const std::vector<std::uint8_t>& codes, bool loop,
+                                   const std::map<int, During>& actions = {})
+    {
+        std::vector<std::uint8_t> shown;
+        for (std::uint32_t code : play(animation8(1, 1, loop, codes), actions, [this] { return codeOnShow(); }))
+            shown.push_back(static_cast<std::uint8_t>(code));
+        return shown;
+    }
+
+    // Plays the file. actions run inside the playback's handling of events, keyed by the number of that
+    // call (1 is the first cycle). Gives what probe sees of the picture on show, cycle by cycle.
+    std::vector<std::uint32_t> play(const Bytes& file, const std::map<int, During>& actions,
+                                    const std::function<std::uint32_t()>& probe)
+    {
+        TForm1& f = startWith(file);
+        std::vector<std::uint32_t> shown;
+        toolkit.onProcessEvents = [&](int call) {
+            // What the cycle before showed: nothing is shown between its end and here.
+            if (call > 1)
+                shown.push_back(probe());
+            EXPECT_FALSE(f.Button1->isVisible());
+            EXPECT_EQ(f.centralWidget()->childAt(30, 140), f.Button4);
+            const auto action = actions.find(call);
+            if (action != actions.end())
+                act(action->second);
+        };
+        QTest::mouseClick(f.Button1, Qt::LeftButton);
+        toolkit.onProcessEvents = nullptr;
+        if (!f.doc.empty())
+            shown.push_back(probe());
+        return shown;
+    }
+
+    void act(During what)
+    {
+        switch (what) {
+        case During::Stop:
+            QTest::mouseClick(form->Button4, Qt::LeftButton);
+            // The play button is back at once, while the cycle still runs.
+            EXPECT_FALSE(form->Button1->isHidden());
+            break;
+        case During::ClickLoop: QTest::mouseClick(form->CheckBox1, Qt::LeftButton); break;
+        case During::Close: form->close(); break;
+        case During::CancelledOpen:
+            toolkit.cancel();
+            form->Open2->trigger();
+            break;
+        case During::FailedSave:
+            toolkit.answer(folder.path("missing folder/out.sba"), 2);
+            form->save1->trigger();
+            break;
+        }
+    }
+
+    void expectIdleOn(int frame, const char* label)
+    {
+        EXPECT_EQ(form->doc.currentFrame, frame);
+        EXPECT_EQ(text(form->Label8), label);
+        EXPECT_FALSE(form->Button1->isHidden());
+        EXPECT_TRUE(form->doc.stopRequested);
+    }
+};
+
+TEST_F(Playback, OnceThroughEndsOnTheLastFrame)
+{
+    EXPECT_EQ(play({10, 20, 30}, false), (std::vector<std::uint8_t>{10, 20, 30}));
+    expectIdleOn(2, "3/3");
+    EXPECT_EQ(toolkit.processEventsCalls, 3);
+    EXPECT_EQ(text(form->Label7), "2/" + std::to_string(18 + 3 * 6) + "b");
+    // Playing changes nothing that is saved.
+    EXPECT_FALSE(form->save1->isEnabled());
+    EXPECT_TRUE(toolkit.boxes.empty());
+}
+
+struct StopCase {
+    const char* name;
+    bool loop;
+    std::map<int, During> actions;
+    std::vector<std::uint8_t> shown;
+    int frame;
+    const char* label;
+};
+
+class PlaybackEnds : public Playback, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(PlaybackEnds, OnTheFrameOfTheCycleThatSawIt)
+{
+    EXPECT_EQ(play({10, 20, 30}, GetParam().loop, GetParam().actions), GetParam().shown);
+    expectIdleOn(GetParam().frame, GetParam().label);
+    EXPECT_TRUE(toolkit.boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlaybackEnds, ::testing::Values(
+    StopCase{"StopInTheSecondCycle", false, {{2, During::Stop}}, {10, 20}, 1, "2/3"},
+    StopCase{"LoopedUntilStopAfterAWrap", true, {{7, During::Stop}}, {10, 20, 30, 10, 20, 30, 10}, 0, "1/3"},
+    // The box is read only when the last frame has been shown.
+    StopCase{"LoopUncheckedDuringPlayback", true, {{5, During::ClickLoop}}, {10, 20, 30, 10, 20, 30}, 2, "3/3"},
+    StopCase{"LoopCheckedDuringPlayback", false, {{3, During::ClickLoop}, {6, During::Stop}},
+             {10, 20, 30, 10, 20, 30}, 2, "3/3"},
+    StopCase{"CloseDuringPlayback", true, {{2, During::Close}}, {10, 20}, 1, "2/3"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Playback, ChangingLoopDuringPlaybackOffersSaveAs)
+{
+    play({10, 20, 30}, true, {{2, During::ClickLoop}});
+    EXPECT_TRUE(form->save1->isEnabled());
+    EXPECT_FALSE(form->CheckBox1->isChecked());
+}
+
+TEST_F(Playback, CloseEndsTheLoopAndTheWindow)
+{
+    startWith(animation8(1, 1, true, {1, 2}));
+    QSignalSpy closed(form.get(), &TForm1::closed);
+    toolkit.onProcessEvents = [&](int call) {
+        if (call == 3)
+            form->close();
+    };
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    // Handled once more after the close, the loop would have gone on to a fourth cycle.
+    EXPECT_EQ(toolkit.processEventsCalls, 3);
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(form->isVisible());
+    expectIdleOn(0, "1/2");
+}
+
+TEST_F(Playback, EveryOneOf256FramesIsShownOnce)
+{
+    // 16-bit codes 0..255 decode to 256 different colours.
+    std::vector<Bytes> frames;
+    std::vector<std::uint32_t> colours;
+    for (std::uint16_t code = 0; code < 256; ++code) {
+        frames.push_back(filledFrame16(1, code));
+        colours.push_back(packRgb32(decodeColour16(code)));
+    }
+    const auto shown = play(sbaFile(1, 1, false, 9, frames), {},
+                            [this] { return packRgb32(form->Image1->picture().pixel(0, 0)); });
+    EXPECT_EQ(shown, colours);
+    expectIdleOn(255, "256/256");
+}
+
+TEST_F(Playback, EndsWhenACommandLeavesNoFrame)
+{
+    play({10, 20, 30}, true, {{2, During::CancelledOpen}});
+    EXPECT_EQ(toolkit.processEventsCalls, 2);
+    EXPECT_TRUE(form->doc.empty());
+    EXPECT_FALSE(form->Button1->isHidden());
+    EXPECT_FALSE(form->Button1->isEnabled());
+    EXPECT_TRUE(form->doc.stopRequested);
+    // What was on show stays: the first frame, from the first cycle.
+    EXPECT_EQ(codeOnShow(), 10);
+    EXPECT_EQ(text(form->Label8), "1/3");
+    EXPECT_TRUE(toolkit.boxes.empty());
+}
+
+TEST_F(Playback, FailedCommandIsReportedAndPlaybackGoesOn)
+{
+    // The loop flag offers "Save as" from the start.
+    EXPECT_EQ(play({10, 20, 30}, true, {{2, During::FailedSave}, {4, During::Stop}}),
+              (std::vector<std::uint8_t>{10, 20, 30, 10}));
+    ASSERT_EQ(toolkit.boxes.size(), 1u);
+    EXPECT_EQ(toolkit.boxes[0].caption, "Tarvin by Ostrel.");
+    expectIdleOn(0, "1/3");
+}
+
+TEST_F(Playback, StepsDuringPlaybackMoveWhatIsShownNext)
+{
+    TForm1& f = startWith(animation8(1, 1, false, {10, 20, 30, 40}));
+    toolkit.onProcessEvents = [&](int call) {
+        if (call == 2)  // the cycle is about to show frame 1: next moves it to frame 2
+            QTest::mouseClick(f.Button3, Qt::LeftButton);
+    };
+    QTest::mouseClick(f.Button1, Qt::LeftButton);
+    EXPECT_EQ(toolkit.processEventsCalls, 3);
+    expectIdleOn(3, "4/4");
+}
+
+}  // namespace
+}  // namespace tarvin::test

@@ -1,0 +1,140 @@
+#include "ui_fixture.h"
+
+#include <QLabel>
+#include <QTest>
+#include <fstream>
+#include <iterator>
+
+namespace tarvin::test {
+
+QApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "ui_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+std::optional<DialogAnswer> ScriptedToolkit::runFileDialog(const FileDialog& dialog)
+{
+    dialogs.push_back(SeenDialog{dialog.kind(), dialog.filter, dialog.filterIndex, dialog.title, dialog.defaultExt,
+                                 dialog.multiSelect, dialog.fileName});
+    if (answers.empty()) {
+        ADD_FAILURE() << "a file dialog ran without a scripted answer";
+        return std::nullopt;
+    }
+    std::optional<DialogAnswer> next = answers.front();
+    answers.pop_front();
+    return next;
+}
+
+void ScriptedToolkit::messageBox(const std::string& caption, const std::string& text)
+{
+    boxes.push_back(Box{caption, text});
+}
+
+void ScriptedToolkit::processEvents()
+{
+    ToolkitRunner::processEvents();
+    ++processEventsCalls;
+    if (onProcessEvents)
+        onProcessEvents(processEventsCalls);
+}
+
+Bytes sbaFile(int width, int height, bool loop, std::uint8_t recordType, const std::vector<Bytes>& records)
+{
+    Bytes out{0x01, 0x00, 0x06, 0x00, static_cast<std::uint8_t>(width), 0x00, static_cast<std::uint8_t>(height), 0x00,
+              static_cast<std::uint8_t>(records.size()), 0x00, 0x02, 0x00, 0x04, 0x00, 0xFA, 0x00,
+              static_cast<std::uint8_t>(loop ? 1 : 0), 0x00};
+    for (const Bytes& record : records) {
+        out.insert(out.end(), {recordType, 0x00, static_cast<std::uint8_t>(record.size() & 0xFF),
+                               static_cast<std::uint8_t>(record.size() >> 8)});
+        out.insert(out.end(), record.begin(), record.end());
+    }
+    return out;
+}
+
+Bytes filledFrame(int count, std::uint8_t code)
+{
+    Bytes out;
+    for (; count > 0; count -= 127)
+        out.insert(out.end(), {static_cast<std::uint8_t>(std::min(count, 127)), code});
+    return out;
+}
+
+Bytes filledFrame16(int count, std::uint16_t code)
+{
+    Bytes out;
+    for (; count > 0; count -= 127)
+        out.insert(out.end(), {static_cast<std::uint8_t>(std::min(count, 127)), static_cast<std::uint8_t>(code & 0xFF),
+                               static_cast<std::uint8_t>(code >> 8)});
+    return out;
+}
+
+Bytes animation8(int width, int height, bool loop, const std::vector<std::uint8_t>& codes)
+{
+    std::vector<Bytes> frames;
+    for (std::uint8_t code : codes)
+        frames.push_back(filledFrame(width * height, code));
+    return sbaFile(width, height, loop, 4, frames);
+}
+
+TempFolder::TempFolder()
+{
+    EXPECT_TRUE(dir_.isValid());
+}
+
+std::string TempFolder::path(const std::string& name) const
+{
+    return dir_.filePath(QString::fromStdString(name)).toStdString();
+}
+
+std::string TempFolder::write(const std::string& name, const Bytes& bytes) const
+{
+    const std::string fileName = path(name);
+    std::ofstream file(fileName, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    EXPECT_TRUE(file.good()) << fileName;
+    return fileName;
+}
+
+Bytes readFile(const std::string& fileName)
+{
+    std::ifstream file(fileName, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+WindowTest::~WindowTest() = default;
+
+TForm1& WindowTest::start(const std::vector<std::string>& arguments)
+{
+    QStringList list{QStringLiteral("tarvin")};
+    for (const std::string& argument : arguments)
+        list.push_back(QString::fromStdString(argument));
+    form = std::make_unique<TForm1>(toolkit, list);
+    form->pause = std::chrono::milliseconds(1);
+    form->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    return *form;
+}
+
+TForm1& WindowTest::startWith(const Bytes& bytes, const std::string& name)
+{
+    return start({folder.write(name, bytes)});
+}
+
+std::uint8_t WindowTest::codeOnShow() const
+{
+    const Picture& picture = form->Image1->picture();
+    EXPECT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.format(), PixelFormat::Indexed8);
+    return picture.isNull() ? 0 : picture.pixelIndex(0, 0);
+}
+
+std::string WindowTest::text(const QLabel* label) const
+{
+    return label->text().toStdString();
+}
+
+}  // namespace tarvin::test

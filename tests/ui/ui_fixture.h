@@ -1,0 +1,103 @@
+#pragma once
+
+// What the window tests share: the application, a scripted toolkit, .sba fixtures made from bytes.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/tform1.h"
+#include "ui/toolkit.h"
+
+namespace tarvin::test {
+
+// One application for the whole test program; kept reachable, never torn down behind gtest's back.
+QApplication& application();
+
+// Answers dialogs from a script and records what the window asked for.
+class ScriptedToolkit : public ToolkitRunner {
+public:
+    // The settings of a file dialog at the moment it ran.
+    struct SeenDialog {
+        FileDialog::Kind kind;
+        std::string filter;
+        int filterIndex;
+        std::string title;
+        std::string defaultExt;
+        bool multiSelect;
+        std::string fileName;
+    };
+    struct Box {
+        std::string caption;
+        std::string text;
+    };
+
+    // Answers in order; nullopt cancels. A dialog without an answer fails the test and is cancelled.
+    std::deque<std::optional<DialogAnswer>> answers;
+    std::vector<SeenDialog> dialogs;
+    std::vector<Box> boxes;
+    // Runs after the real event handling of every processEvents call, with its count (1 for the first).
+    std::function<void(int)> onProcessEvents;
+    int processEventsCalls = 0;
+
+    void answer(const std::string& fileName, int filterIndex = 1) { answers.push_back(DialogAnswer{{fileName}, filterIndex}); }
+    void cancel() { answers.emplace_back(std::nullopt); }
+
+    std::optional<DialogAnswer> runFileDialog(const FileDialog& dialog) override;
+    void messageBox(const std::string& caption, const std::string& text) override;
+    void processEvents() override;
+};
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The 18-byte header and one record per entry of records, each of the given type.
+Bytes sbaFile(int width, int height, bool loop, std::uint8_t recordType, const std::vector<Bytes>& records);
+// A frame of count pixels of one 8-bit or palette code, in repeat runs.
+Bytes filledFrame(int count, std::uint8_t code);
+// The same for a 16-bit code.
+Bytes filledFrame16(int count, std::uint16_t code);
+// An 8-bit animation of width x height frames, frame k filled with codes[k].
+Bytes animation8(int width, int height, bool loop, const std::vector<std::uint8_t>& codes);
+
+class TempFolder {
+public:
+    TempFolder();
+    std::string path(const std::string& name) const;
+    // Writes bytes to name in the folder and returns its full name.
+    std::string write(const std::string& name, const Bytes& bytes) const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+Bytes readFile(const std::string& fileName);
+
+// A window test: the application, a folder for fixtures and the real TForm1, made by start().
+class WindowTest : public ::testing::Test {
+protected:
+    WindowTest() { application(); }
+    ~WindowTest() override;
+
+    // FormCreate with the arguments after the program's name; the window is then shown.
+    TForm1& start(const std::vector<std::string>& arguments = {});
+    // Starts on an 8-bit animation written from bytes.
+    TForm1& startWith(const Bytes& bytes, const std::string& name = "anim.sba");
+
+    // The 8-bit code of the picture on show at its top left (frames in these tests are one code each).
+    std::uint8_t codeOnShow() const;
+    std::string text(const QLabel* label) const;
+
+    ScriptedToolkit toolkit;
+    TempFolder folder;
+    std::unique_ptr<TForm1> form;
+};
+
+}  // namespace tarvin::test

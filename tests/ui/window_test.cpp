@@ -1,0 +1,461 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+#include <filesystem>
+#include <set>
+
+#include "coding/colours.h"
+#include "ui/qt_toolkit.h"
+#include "ui_fixture.h"
+
+namespace tarvin::test {
+namespace {
+
+using Names = std::set<std::string>;
+
+// The frame commands that are enabled.
+Names enabledFrameCommands(const TForm1& form)
+{
+    Names names;
+    const std::vector<QWidget*> widgets{form.Button1, form.Button2, form.Button3, form.CheckBox1};
+    for (QWidget* w : widgets)
+        if (w->isEnabled())
+            names.insert(w->objectName().toStdString());
+    for (QAction* a : {form.save1, form.AddFrame1, form.Delframe1, form.Exportframe1, form.Exportallframes2})
+        if (a->isEnabled())
+            names.insert(a->objectName().toStdString());
+    return names;
+}
+
+const Names oneFrameCommands{"CheckBox1", "AddFrame1", "Exportframe1"};
+const Names manyFrameCommands{"Button1", "Button2", "Button3", "CheckBox1", "AddFrame1", "Delframe1", "Exportframe1",
+                              "Exportallframes2"};
+
+Names with(Names names, const std::string& name)
+{
+    names.insert(name);
+    return names;
+}
+
+using WindowStart = WindowTest;
+
+TEST_F(WindowStart, WithoutArgumentEverythingFrameRelatedIsOff)
+{
+    TForm1& f = start();
+    EXPECT_EQ(enabledFrameCommands(f), Names{});
+    for (QAction* always : {f.new1, f.NewMC601, f.Open2, f.Quit1, f.about})
+        EXPECT_TRUE(always->isEnabled()) << always->objectName().toStdString();
+    EXPECT_FALSE(f.N1->isEnabled());
+    EXPECT_TRUE(f.Button4->isEnabled());
+    for (QLabel* value : {f.Label5, f.Label7, f.Label8, f.Label12})
+        EXPECT_EQ(text(value), "");
+    EXPECT_FALSE(f.CheckBox1->isChecked());
+    EXPECT_TRUE(f.Image1->picture().isNull());
+    EXPECT_TRUE(f.doc.empty());
+    EXPECT_TRUE(toolkit.boxes.empty());
+    EXPECT_EQ(f.windowTitle().toStdString(), "Tarvin v1.13 by Ostrel.");
+}
+
+TEST_F(WindowStart, TwoFrameLoopedAnimationFromTheCommandLine)
+{
+    const Bytes file = animation8(4, 2, true, {0x11, 0x22});
+    const std::string name = folder.write("two.sba", file);
+    TForm1& f = start({name});
+
+    EXPECT_EQ(text(f.Label8), "1/2");
+    EXPECT_EQ(text(f.Label7), "2/" + std::to_string(file.size()) + "b");
+    EXPECT_EQ(text(f.Label5), "4x2");
+    EXPECT_EQ(text(f.Label12), "8bit");
+    EXPECT_TRUE(f.CheckBox1->isChecked());
+    EXPECT_EQ(codeOnShow(), 0x11);
+    // The box changed from clear to checked, so the animation counts as changed.
+    EXPECT_EQ(enabledFrameCommands(f), with(manyFrameCommands, "save1"));
+    EXPECT_EQ(f.OpenDialog1.fileName, name);
+    EXPECT_TRUE(toolkit.boxes.empty());
+}
+
+TEST_F(WindowStart, NameWithABlankIsOneArgument)
+{
+    std::filesystem::create_directory(folder.path("my folder"));
+    const std::string name = folder.write("my folder/an anim.sba", animation8(2, 2, false, {0x05}));
+    TForm1& f = start({name});
+    EXPECT_TRUE(toolkit.boxes.empty());
+    EXPECT_EQ(text(f.Label8), "1/1");
+    EXPECT_EQ(f.OpenDialog1.fileName, name);
+}
+
+TEST_F(WindowStart, FailedOpenShowsItsErrorAndLeavesTheResetState)
+{
+    const std::string missing = folder.path("missing.sba");
+    TForm1& f = start({missing});
+    ASSERT_EQ(toolkit.boxes.size(), 1u);
+    EXPECT_EQ(toolkit.boxes[0].caption, "Tarvin by Ostrel.");
+    EXPECT_NE(toolkit.boxes[0].text.find("File not found"), std::string::npos) << toolkit.boxes[0].text;
+    EXPECT_NE(toolkit.boxes[0].text.find(missing), std::string::npos) << toolkit.boxes[0].text;
+    EXPECT_EQ(enabledFrameCommands(f), Names{});
+    EXPECT_TRUE(f.Image1->picture().isNull());
+}
+
+// 3 x 3, colour table blue (0xF00F) and red (0xFF00), one frame of index 1.
+Bytes paletteAnimation()
+{
+    Bytes file = sbaFile(3, 3, false, 6, {Bytes{0x0F, 0xF0, 0x00, 0xFF}});
+    const Bytes frame = sbaFile(3, 3, false, 7, {filledFrame(9, 1)});
+    file.insert(file.end(), frame.begin() + 18, frame.end());
+    return file;
+}
+
+struct OneFrameCase {
+    const char* name;
+    Bytes file;
+    const char* colours;
+};
+
+class OneFrame : public WindowTest, public ::testing::WithParamInterface<OneFrameCase> {};
+
+TEST_P(OneFrame, EnablesOnlyWhatOneFrameAllows)
+{
+    TForm1& f = startWith(GetParam().file);
+    EXPECT_EQ(text(f.Label8), "1/1");
+    EXPECT_EQ(text(f.Label12), GetParam().colours);
+    EXPECT_EQ(enabledFrameCommands(f), oneFrameCommands);
+    EXPECT_FALSE(f.Image1->picture().isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, OneFrame,
+    ::testing::Values(OneFrameCase{"colour8", animation8(3, 3, false, {0x1C}), "8bit"},
+                      OneFrameCase{"colour16", sbaFile(3, 3, false, 9, {filledFrame16(9, 0xF800)}), "16bit"},
+                      OneFrameCase{"palette", paletteAnimation(), "2"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, PicturesOfEachModeAreDecodedOnShow)
+{
+    TForm1& f = startWith(sbaFile(3, 3, false, 9, {filledFrame16(9, 0xF800)}));
+    EXPECT_EQ(f.Image1->picture().pixel(2, 2), decodeColour16(0xF800));
+
+    f.openAnimation(folder.write("palette.sba", paletteAnimation()));
+    EXPECT_EQ(f.Image1->picture().pixel(1, 1), decodePaletteEntry(0x00, 0xFF));
+}
+
+struct LoopCase {
+    bool boxBefore;
+    bool flag;
+    bool saveAs;
+};
+
+class LoopFlag : public WindowTest, public ::testing::WithParamInterface<LoopCase> {};
+
+// Save as follows a change of the box, never the flag itself.
+TEST_P(LoopFlag, SaveAsOnlyWhenTheReaderChangesTheBox)
+{
+    TForm1& f = startWith(animation8(2, 2, GetParam().boxBefore, {1, 2}), "before.sba");
+    ASSERT_EQ(f.CheckBox1->isChecked(), GetParam().boxBefore);
+    toolkit.answer(folder.write("after.sba", animation8(2, 2, GetParam().flag, {3, 4})));
+    f.Open2->trigger();
+    EXPECT_EQ(f.CheckBox1->isChecked(), GetParam().flag);
+    EXPECT_EQ(f.save1->isEnabled(), GetParam().saveAs);
+    EXPECT_EQ(codeOnShow(), 3);
+
+    QTest::mouseClick(f.CheckBox1, Qt::LeftButton);
+    EXPECT_EQ(f.CheckBox1->isChecked(), !GetParam().flag);
+    EXPECT_TRUE(f.save1->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(States, LoopFlag,
+                         ::testing::Values(LoopCase{false, false, false}, LoopCase{false, true, true},
+                                           LoopCase{true, true, false}, LoopCase{true, false, true}));
+
+TEST_F(WindowTest, FailedReadAfterALoopChangeLeavesSaveAsOff)
+{
+    TForm1& f = startWith(animation8(2, 2, false, {1}));
+    // The header sets the box, then the only record is cut short.
+    Bytes cut = animation8(2, 2, true, {7});
+    cut.pop_back();
+    toolkit.answer(folder.write("cut.sba", cut));
+    f.Open2->trigger();
+    ASSERT_EQ(toolkit.boxes.size(), 1u);
+    EXPECT_NE(toolkit.boxes[0].text.find("Read beyond end of file"), std::string::npos) << toolkit.boxes[0].text;
+    EXPECT_TRUE(f.CheckBox1->isChecked());
+    EXPECT_TRUE(f.doc.empty());
+    EXPECT_EQ(enabledFrameCommands(f), Names{});
+    // Ctrl+S cannot reach the disabled item either.
+    f.save1->trigger();
+    EXPECT_EQ(toolkit.dialogs.size(), 1u);
+}
+
+TEST_F(WindowTest, CancelledOpenKeepsPictureAndLabelsButDisablesFrameCommands)
+{
+    TForm1& f = startWith(animation8(2, 2, false, {0x21, 0x42}));
+    QTest::mouseClick(f.Button3, Qt::LeftButton);
+    ASSERT_EQ(text(f.Label8), "2/2");
+    const std::string sizeText = text(f.Label7);
+
+    toolkit.cancel();
+    f.Open2->trigger();
+
+    ASSERT_EQ(toolkit.dialogs.size(), 1u);
+    const auto& seen = toolkit.dialogs[0];
+    EXPECT_EQ(seen.kind, FileDialog::Kind::Open);
+    EXPECT_EQ(seen.filter, "Animations (*.sba)|*.sba|Images (*.bmp)|*.bmp");
+    EXPECT_EQ(seen.filterIndex, 1);
+    EXPECT_EQ(seen.title, "Select animation to open");
+    EXPECT_FALSE(seen.multiSelect);
+    EXPECT_TRUE(f.doc.empty());
+    EXPECT_EQ(enabledFrameCommands(f), Names{});
+    EXPECT_EQ(text(f.Label8), "2/2");
+    EXPECT_EQ(text(f.Label7), sizeText);
+    EXPECT_EQ(text(f.Label5), "2x2");
+    EXPECT_EQ(codeOnShow(), 0x42);
+    EXPECT_TRUE(toolkit.boxes.empty());
+}
+
+TEST_F(WindowTest, OpenThroughTheDialogReadsTheChosenFile)
+{
+    TForm1& f = start();
+    const std::string name = folder.write("chosen.sba", animation8(5, 1, false, {9, 8, 7}));
+    toolkit.answer(name);
+    f.Open2->trigger();
+    EXPECT_EQ(text(f.Label8), "1/3");
+    EXPECT_EQ(text(f.Label5), "5x1");
+    EXPECT_EQ(codeOnShow(), 9);
+    EXPECT_EQ(f.OpenDialog1.fileName, name);
+    EXPECT_EQ(enabledFrameCommands(f), manyFrameCommands);
+}
+
+TEST_F(WindowTest, PreviousAndNextWrapAround)
+{
+    TForm1& f = startWith(animation8(1, 1, false, {10, 20, 30}));
+    const std::vector<std::pair<QPushButton*, std::pair<const char*, std::uint8_t>>> steps{
+        {f.Button3, {"2/3", 20}}, {f.Button3, {"3/3", 30}}, {f.Button3, {"1/3", 10}},
+        {f.Button2, {"3/3", 30}}, {f.Button2, {"2/3", 20}}};
+    for (const auto& [button, expected] : steps) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(text(f.Label8), expected.first);
+        EXPECT_EQ(codeOnShow(), expected.second);
+    }
+}
+
+TEST_F(WindowTest, DeletingDownToOneFrame)
+{
+    const Bytes file = animation8(2, 2, false, {1, 2, 3});
+    TForm1& f = startWith(file);
+    QTest::mouseClick(f.Button3, Qt::LeftButton);  // frame 2 of 3
+    ASSERT_FALSE(f.save1->isEnabled());
+
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QTest::keyClick(&f, Qt::Key_Delete);
+    EXPECT_EQ(text(f.Label8), "2/2");
+    EXPECT_EQ(codeOnShow(), 3);
+    // Each record is its 4-byte head and 2 coded bytes.
+    EXPECT_EQ(text(f.Label7), "2/" + std::to_string(file.size() - 6) + "b");
+    EXPECT_EQ(enabledFrameCommands(f), with(manyFrameCommands, "save1"));
+
+    f.Delframe1->trigger();
+    EXPECT_EQ(text(f.Label8), "1/1");
+    EXPECT_EQ(codeOnShow(), 1);
+    EXPECT_EQ(enabledFrameCommands(f), with(oneFrameCommands, "save1"));
+    // The last frame stays.
+    QTest::keyClick(&f, Qt::Key_Delete);
+    EXPECT_EQ(f.doc.frameCount(), 1);
+}
+
+TEST_F(WindowTest, SaveAsWritesTheAnimationUnchanged)
+{
+    const Bytes file = animation8(3, 2, true, {0x33, 0x44});
+    TForm1& f = startWith(file);
+    f.SaveDialog1.fileName = folder.path("anim[1].bmp");  // as an export leaves it
+    toolkit.answer(folder.path("copy"), 2);
+    f.save1->trigger();
+
+    ASSERT_EQ(toolkit.dialogs.size(), 1u);
+    const auto& seen = toolkit.dialogs[0];
+    EXPECT_EQ(seen.kind, FileDialog::Kind::Save);
+    EXPECT_EQ(seen.filter, "Bitmap (*.bmp)|*.bmp|Animations (*.sba)|*.sba");
+    EXPECT_EQ(seen.filterIndex, 2);
+    EXPECT_EQ(seen.defaultExt, "sba");
+    EXPECT_EQ(seen.fileName, folder.path("anim[1].bmp"));
+    EXPECT_EQ(seen.title, "");
+    EXPECT_EQ(readFile(folder.path("copy.sba")), file);
+    EXPECT_EQ(f.SaveDialog1.fileName, folder.path("copy.sba"));
+    EXPECT_TRUE(toolkit.boxes.empty());
+}
+
+TEST_F(WindowTest, SaveAsWritesTheBoxAsLoopFlag)
+{
+    TForm1& f = startWith(animation8(3, 2, true, {0x33, 0x44}));
+    QTest::mouseClick(f.CheckBox1, Qt::LeftButton);
+    toolkit.answer(folder.path("plain.sba"), 2);
+    f.save1->trigger();
+    EXPECT_EQ(readFile(folder.path("plain.sba")), animation8(3, 2, false, {0x33, 0x44}));
+}
+
+TEST_F(WindowTest, FailedSaveShowsItsErrorAndChangesNothing)
+{
+    TForm1& f = startWith(animation8(3, 2, true, {0x33, 0x44}));
+    const std::string target = folder.path("no such folder/out.sba");
+    toolkit.answer(target, 2);
+    f.save1->trigger();
+    ASSERT_EQ(toolkit.boxes.size(), 1u);
+    EXPECT_EQ(toolkit.boxes[0].caption, "Tarvin by Ostrel.");
+    EXPECT_NE(toolkit.boxes[0].text.find(target), std::string::npos) << toolkit.boxes[0].text;
+    EXPECT_EQ(text(f.Label8), "1/2");
+    EXPECT_EQ(enabledFrameCommands(f), with(manyFrameCommands, "save1"));
+}
+
+TEST_F(WindowTest, CancelledSaveWritesNothing)
+{
+    TForm1& f = startWith(animation8(3, 2, true, {0x33}));
+    toolkit.cancel();
+    f.save1->trigger();
+    EXPECT_EQ(toolkit.dialogs.size(), 1u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path("")), {}), 1);
+    EXPECT_TRUE(toolkit.boxes.empty());
+}
+
+TEST_F(WindowTest, SmallFrameSitsCentredInThePictureArea)
+{
+    TForm1& f = startWith(animation8(101, 80, false, {0xE0}));  // pure red
+    EXPECT_EQ(text(f.Label5), "101x80");
+    const Picture& picture = f.Image1->picture();
+    ASSERT_EQ(picture.width(), 101);
+    ASSERT_EQ(picture.height(), 80);
+
+    const QImage shown = f.Image1->grab().toImage();
+    ASSERT_EQ(shown.size(), QSize(128, 128));
+    const QRgb red = qRgb(255, 0, 0);
+    // (128 - 101) / 2 = 13 columns left, (128 - 80) / 2 = 24 rows above.
+    EXPECT_EQ(shown.pixel(13, 24), red);
+    EXPECT_EQ(shown.pixel(113, 103), red);
+    EXPECT_NE(shown.pixel(12, 24), red);
+    EXPECT_NE(shown.pixel(13, 23), red);
+    EXPECT_NE(shown.pixel(114, 103), red);
+    EXPECT_NE(shown.pixel(113, 104), red);
+}
+
+TEST_F(WindowTest, ControlsHaveTheirDesignedPlaces)
+{
+    TForm1& f = start();
+    EXPECT_EQ(f.centralWidget()->size(), QSize(127, 230));
+    EXPECT_EQ(f.Image1->geometry(), QRect(0, 0, 128, 128));
+    EXPECT_EQ(f.Button1->geometry(), f.Button4->geometry());
+    EXPECT_EQ(f.Button2->geometry(), QRect(0, 130, 25, 20));
+    EXPECT_EQ(f.Button3->geometry(), QRect(48, 130, 25, 20));
+    EXPECT_EQ(f.CheckBox1->text().toStdString(), "Loop");
+    EXPECT_EQ(f.CheckBox1->layoutDirection(), Qt::RightToLeft);
+    // The play button lies over the stop button.
+    EXPECT_EQ(f.centralWidget()->childAt(30, 140), f.Button1);
+    const std::vector<std::pair<QPushButton*, const char*>> hints{
+        {f.Button1, "play"}, {f.Button2, "prev frame"}, {f.Button3, "next frame"}, {f.Button4, "stop"}};
+    for (const auto& [button, hint] : hints)
+        EXPECT_EQ(button->toolTip().toStdString(), hint);
+    // Tab order: previous, next, Loop, play, stop.
+    EXPECT_EQ(f.Button2->nextInFocusChain(), f.Button3);
+    EXPECT_EQ(f.Button3->nextInFocusChain(), f.CheckBox1);
+    EXPECT_EQ(f.CheckBox1->nextInFocusChain(), f.Button1);
+    EXPECT_EQ(f.Button1->nextInFocusChain(), f.Button4);
+
+    const std::vector<std::tuple<QAction*, const char*, QKeySequence>> items{
+        {f.new1, "New CF62", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {f.NewMC601, "New MC60", QKeySequence(Qt::CTRL | Qt::Key_M)},
+        {f.Open2, "Open", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {f.save1, "Save as", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {f.Quit1, "Quit", QKeySequence(Qt::CTRL | Qt::Key_W)},
+        {f.AddFrame1, "Add frame after current", QKeySequence(Qt::Key_Insert)},
+        {f.Delframe1, "Del current frame", QKeySequence(Qt::Key_Delete)},
+        {f.Exportframe1, "Export frame", QKeySequence()},
+        {f.Exportallframes2, "Export all frames", QKeySequence()},
+        {f.about, "@", QKeySequence()}};
+    for (const auto& [action, caption, shortcut] : items) {
+        EXPECT_EQ(action->text().toStdString(), caption);
+        EXPECT_EQ(action->shortcut(), shortcut) << caption;
+        EXPECT_EQ(f.findChild<QAction*>(action->objectName()), action) << caption;
+    }
+    const QList<QAction*> bar = f.MainMenu1->actions();
+    ASSERT_EQ(bar.size(), 3);
+    EXPECT_EQ(bar[0]->text().toStdString(), "File");
+    EXPECT_EQ(bar[1]->text().toStdString(), "Edit");
+    EXPECT_EQ(bar[2], f.about);
+}
+
+TEST_F(WindowTest, QuitClosesTheWindowAndAsksPlaybackToStop)
+{
+    TForm1& f = start();
+    QSignalSpy closed(&f, &TForm1::closed);
+    f.Quit1->trigger();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(f.doc.stopRequested);
+    EXPECT_EQ(closed.count(), 1);
+}
+
+// Sends a drag carrying mime over the window and drops it; true when the window took the drag.
+bool dragAndDrop(TForm1& form, QMimeData& mime)
+{
+    const QPoint at(60, 60);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&form, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&form, &drop);
+    return drop.isAccepted();
+}
+
+TEST_F(WindowTest, DroppedAnimationOpensAsOpenWould)
+{
+    TForm1& f = startWith(animation8(2, 2, false, {1}));
+    const std::string name = folder.write("Dropped.SBA", animation8(4, 3, true, {0x55, 0x66}));
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(name))});
+    EXPECT_TRUE(dragAndDrop(f, mime));
+    EXPECT_EQ(text(f.Label5), "4x3");
+    EXPECT_EQ(text(f.Label8), "1/2");
+    EXPECT_EQ(codeOnShow(), 0x55);
+    EXPECT_EQ(f.OpenDialog1.fileName, name);
+    EXPECT_EQ(enabledFrameCommands(f), with(manyFrameCommands, "save1"));
+    EXPECT_TRUE(toolkit.dialogs.empty());
+}
+
+TEST_F(WindowTest, DroppedFileThatFailsShowsTheError)
+{
+    TForm1& f = startWith(animation8(2, 2, false, {1}));
+    const std::string name = folder.write("empty.sba", {});
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(name))});
+    EXPECT_TRUE(dragAndDrop(f, mime));
+    ASSERT_EQ(toolkit.boxes.size(), 1u);
+    EXPECT_EQ(toolkit.boxes[0].caption, "Tarvin by Ostrel.");
+    EXPECT_TRUE(f.doc.empty());
+}
+
+TEST_F(WindowTest, AnythingButOneLocalAnimationIsRefused)
+{
+    TForm1& f = startWith(animation8(2, 2, false, {1}));
+    const QString sba = QString::fromStdString(folder.write("other.sba", animation8(4, 3, false, {2})));
+    const QString bmp = QString::fromStdString(folder.write("picture.bmp", {'B', 'M'}));
+    const std::vector<std::pair<const char*, std::function<void(QMimeData&)>>> drags{
+        {"picture", [&](QMimeData& m) { m.setUrls({QUrl::fromLocalFile(bmp)}); }},
+        {"two animations", [&](QMimeData& m) { m.setUrls({QUrl::fromLocalFile(sba), QUrl::fromLocalFile(sba)}); }},
+        {"remote", [](QMimeData& m) { m.setUrls({QUrl("https://example.org/other.sba")}); }},
+        {"text", [&](QMimeData& m) { m.setText(sba); }},
+    };
+    for (const auto& [what, fill] : drags) {
+        QMimeData mime;
+        fill(mime);
+        EXPECT_FALSE(dragAndDrop(f, mime)) << what;
+        EXPECT_EQ(text(f.Label5), "2x2") << what;
+        EXPECT_EQ(f.doc.frameCount(), 1) << what;
+    }
+    EXPECT_TRUE(toolkit.boxes.empty());
+}
+
+}  // namespace
+}  // namespace tarvin::test
