@@ -1,0 +1,256 @@
+#pragma once
+
+// The broken (and a few awkward but valid) files that the window and the command-line tool are given;
+// both test programs run the same table. Each row makes its file in a folder of the test's own.
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tarvin::badinput {
+
+using Bytes = std::vector<std::uint8_t>;
+namespace fs = std::filesystem;
+
+// Frames of the animation that pictures are added to, and of the pictures that match it.
+inline constexpr int frameSide = 4;
+
+inline void put16(Bytes& b, std::size_t at, unsigned v)
+{
+    b[at] = static_cast<std::uint8_t>(v);
+    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+inline void put32(Bytes& b, std::size_t at, std::int64_t v)
+{
+    for (std::size_t i = 0; i < 4; ++i)
+        b[at + i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(v) >> (8 * i));
+}
+
+// An uncompressed BMP of 24 bits per pixel (or 8 with a grey table), pixels a pattern of its own.
+inline Bytes bmp(int width, int height, int bits = 24)
+{
+    const int rows = height < 0 ? -height : height;
+    const int w = width < 0 ? -width : width;
+    const std::size_t colours = bits == 8 ? 256 : 0;
+    const std::size_t stride = static_cast<std::size_t>((w * bits + 31) / 32 * 4);
+    const std::size_t offset = 54 + 4 * colours;
+    Bytes b(offset + stride * static_cast<std::size_t>(rows), 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(b, 2, static_cast<std::int64_t>(b.size()));
+    put32(b, 10, static_cast<std::int64_t>(offset));
+    put32(b, 14, 40);
+    put32(b, 18, width);
+    put32(b, 22, height);
+    put16(b, 26, 1);
+    put16(b, 28, static_cast<unsigned>(bits));
+    put32(b, 34, static_cast<std::int64_t>(stride * static_cast<std::size_t>(rows)));
+    put32(b, 46, static_cast<std::int64_t>(colours));
+    for (std::size_t i = 0; i < colours; ++i)
+        b[54 + 4 * i] = b[55 + 4 * i] = b[56 + 4 * i] = static_cast<std::uint8_t>(i);
+    for (std::size_t i = offset; i < b.size(); ++i)
+        b[i] = static_cast<std::uint8_t>(i * 29);
+    return b;
+}
+
+inline Bytes header(std::uint8_t width = frameSide, std::uint8_t height = frameSide, std::uint8_t loop = 0)
+{
+    return {0x01, 0x00, 0x06, 0x00, width, 0x00, height, 0x00, 0x01, 0x00, 0x02, 0x00, 0x04, 0x00, 0xFA, 0x00, loop, 0x00};
+}
+
+inline void record(Bytes& file, std::uint8_t type, const Bytes& code)
+{
+    file.insert(file.end(), {type, 0x00, static_cast<std::uint8_t>(code.size() & 0xFF),
+                             static_cast<std::uint8_t>(code.size() >> 8)});
+    file.insert(file.end(), code.begin(), code.end());
+}
+
+// A valid 8-bit animation of two 4 x 4 frames, one colour each.
+inline Bytes goodAnimation()
+{
+    Bytes file = header(frameSide, frameSide, 1);
+    record(file, 4, {16, 0xE0});
+    record(file, 4, {16, 0x1F});
+    return file;
+}
+
+inline Bytes withRecords(std::uint8_t type, int count)
+{
+    Bytes file = header();
+    for (int k = 0; k < count; ++k)
+        record(file, type, {16, static_cast<std::uint8_t>(k)});
+    return file;
+}
+
+inline Bytes cut(Bytes bytes, std::size_t size)
+{
+    bytes.resize(size);
+    return bytes;
+}
+
+inline Bytes noiseFrame()
+{
+    Bytes noise(65535);
+    std::uint32_t x = 2463534242u;
+    for (auto& b : noise) {  // xorshift: the same noise every run
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        b = static_cast<std::uint8_t>(x);
+    }
+    Bytes file = header(128, 128);
+    record(file, 4, noise);
+    return file;
+}
+
+inline Bytes paletteWithSize(std::size_t size)
+{
+    Bytes file = header();
+    record(file, 6, Bytes(size, 0xFF));
+    record(file, 7, {16, 0x00});
+    return file;
+}
+
+inline Bytes lying(std::size_t at, std::int64_t value, int bits = 24)
+{
+    Bytes b = bmp(frameSide, frameSide, bits);
+    put32(b, at, value);
+    return b;
+}
+
+inline Bytes lying16(std::size_t at, unsigned value)
+{
+    Bytes b = bmp(frameSide, frameSide);
+    put16(b, at, value);
+    return b;
+}
+
+inline void writeFile(const fs::path& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+enum class Kind { Animation, Picture };
+enum class Outcome {
+    Works,      // a valid file, perhaps with an awkward name
+    FileError,  // refused with a message that names the file and the cause
+    SizeRule,   // refused by the picture size rule, with its own message
+};
+
+struct Row {
+    const char* label;  // a test name
+    Kind kind;
+    Outcome outcome;
+    const char* cause;  // part of the message: the cause, or the size rule's text
+    // Makes the file in folder and gives the name to pass.
+    std::function<fs::path(const fs::path& folder)> make;
+};
+
+inline std::function<fs::path(const fs::path&)> file(std::string name, Bytes bytes)
+{
+    return [name = std::move(name), bytes = std::move(bytes)](const fs::path& folder) {
+        const fs::path path = folder / name;
+        writeFile(path, bytes);
+        return path;
+    };
+}
+
+inline std::function<fs::path(const fs::path&)> directory(std::string name)
+{
+    return [name = std::move(name)](const fs::path& folder) {
+        const fs::path path = folder / name;
+        fs::create_directory(path);
+        return path;
+    };
+}
+
+// A name below a plain file cannot be opened by anyone, root included.
+inline std::function<fs::path(const fs::path&)> underFile(std::string name, Bytes bytes)
+{
+    return [name = std::move(name), bytes = std::move(bytes)](const fs::path& folder) {
+        writeFile(folder / name, bytes);
+        return folder / name / "x";
+    };
+}
+
+inline constexpr const char* beyondEnd = "Read beyond end of file";
+inline constexpr const char* noFrame = "No frame in the file";
+inline constexpr const char* tooManyRecords = "Too many records";
+inline constexpr const char* invalidName = "Invalid file name";
+inline constexpr const char* badPicture = "Not a readable BMP picture";
+inline constexpr const char* wrongSize = "Wrong picture dimensions(WxH)! No frame was added.";
+// Blanks, quotes and letters beyond ASCII (UTF-8), all valid in a file name.
+inline constexpr const char* oddName = "my 'odd' \"anim\" äö жё";
+
+inline std::vector<Row> rows()
+{
+    using K = Kind;
+    using O = Outcome;
+    const Bytes good = goodAnimation();
+    return {
+        {"EmptyFile", K::Animation, O::FileError, beyondEnd, file("empty.sba", {})},
+        {"OneByte", K::Animation, O::FileError, beyondEnd, file("one.sba", {0x01})},
+        {"HeaderOnly18Bytes", K::Animation, O::FileError, beyondEnd, file("h18.sba", header())},
+        {"NoRecord19Bytes", K::Animation, O::FileError, noFrame, file("h19.sba", cut(good, 19))},
+        {"RecordHeadCutAfter2", K::Animation, O::FileError, beyondEnd, file("head2.sba", cut(good, 20))},
+        {"RecordHeadCutAfter3", K::Animation, O::FileError, beyondEnd, file("head3.sba", cut(good, 21))},
+        {"RecordRunsPastEnd", K::Animation, O::FileError, beyondEnd, file("past.sba", cut(good, good.size() - 1))},
+        {"TooManyRecords257", K::Animation, O::FileError, tooManyRecords, file("many.sba", withRecords(4, 257))},
+        {"PaletteOnly", K::Animation, O::FileError, noFrame, file("palonly.sba", withRecords(6, 1))},
+        {"PaletteRecordSize0", K::Animation, O::Works, "", file("pal0.sba", paletteWithSize(0))},
+        {"PaletteRecordSize1", K::Animation, O::Works, "", file("pal1.sba", paletteWithSize(1))},
+        {"FrameOf65535BytesNoise", K::Animation, O::Works, "", file("noise.sba", noiseFrame())},
+        {"AnimationIsDirectory", K::Animation, O::FileError, invalidName, directory("folder.sba")},
+        {"AnimationBelowAFile", K::Animation, O::FileError, invalidName, underFile("plain.sba", good)},
+        {"AnimationOddName", K::Animation, O::Works, "", file(std::string(oddName) + ".sba", good)},
+
+        {"PictureShorterThan54", K::Picture, O::FileError, beyondEnd, file("short.bmp", cut(bmp(4, 4), 40))},
+        {"PictureFileSizeLies", K::Picture, O::Works, "", file("fsize.bmp", lying(2, 0x7FFFFFFF))},
+        {"PicturePixelDataCut", K::Picture, O::FileError, badPicture, file("cutpix.bmp", cut(bmp(4, 4), 54 + 20))},
+        {"PictureImageSizeLies", K::Picture, O::FileError, badPicture,
+         file("isize.bmp", cut(lying(34, 0x40000000), 54 + 20))},
+        {"PictureOffsetPastEnd", K::Picture, O::FileError, badPicture, file("offset.bmp", lying(10, 100000))},
+        {"PictureOffsetNegative", K::Picture, O::FileError, badPicture, file("offneg.bmp", lying(10, -8))},
+        {"PictureBitCount7", K::Picture, O::FileError, badPicture, file("bits7.bmp", lying16(28, 7))},
+        {"PictureBitCount0", K::Picture, O::FileError, badPicture, file("bits0.bmp", lying16(28, 0))},
+        {"PictureColourCountHuge", K::Picture, O::FileError, badPicture, file("ncol.bmp", lying(46, 0x10000000, 8))},
+        {"PictureColourCountNegative", K::Picture, O::FileError, badPicture, file("ncolneg.bmp", lying(46, -1, 8))},
+        {"PictureInfoHeaderSizeLies", K::Picture, O::FileError, badPicture, file("hsize.bmp", lying(14, 0x7FFFFFFF))},
+        {"PictureZeroByZero", K::Picture, O::SizeRule, wrongSize, file("zero.bmp", bmp(0, 0))},
+        {"PictureNegativeWidth", K::Picture, O::SizeRule, wrongSize, file("negw.bmp", bmp(-frameSide, frameSide))},
+        {"PictureIsDirectory", K::Picture, O::FileError, invalidName, directory("folder.bmp")},
+        {"PictureBelowAFile", K::Picture, O::FileError, invalidName, underFile("plain.bmp", bmp(4, 4))},
+        {"PictureOddName", K::Picture, O::Works, "", file(std::string(oddName) + ".bmp", bmp(frameSide, frameSide))},
+    };
+}
+
+inline Bytes readBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every file below folder with its bytes: what a failed command must leave as it was.
+struct Snapshot {
+    std::vector<std::pair<std::string, Bytes>> files;
+    friend bool operator==(const Snapshot&, const Snapshot&) = default;
+};
+
+inline Snapshot snapshot(const fs::path& folder)
+{
+    Snapshot s;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        s.files.emplace_back(entry.path().string(), entry.is_regular_file() ? readBytes(entry.path()) : Bytes{});
+    std::sort(s.files.begin(), s.files.end());
+    return s;
+}
+
+}  // namespace tarvin::badinput
