@@ -1,0 +1,653 @@
+#include "pictures/import.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "coding/colours.h"
+#include "coding/decoder.h"
+#include "document/file_error.h"
+#include "pictures/bmp_fixture.h"
+#include "sba/sba_file.h"
+
+namespace tarvin {
+namespace {
+
+using fixture::BmpOptions;
+using fixture::Bytes;
+using fixture::TempFolder;
+
+struct Message {
+    std::string caption;
+    std::string text;
+    friend bool operator==(const Message&, const Message&) = default;
+};
+
+void PrintTo(const Message& m, std::ostream* os) { *os << m.caption << " " << testing::PrintToString(m.text); }
+
+// What a frame looked like when the host was told of it.
+struct Added {
+    int currentFrame;
+    int lastFrame;
+    std::size_t frames;
+    std::int32_t size;
+    bool filled;  // data holds exactly size bytes
+};
+
+class RecordingHost : public ImportHost {
+public:
+    explicit RecordingHost(const Animation& doc) : doc_(doc) {}
+
+    std::vector<Message> messages;
+    std::vector<std::string> dimensions;
+    std::vector<std::string> colours;
+    std::vector<Added> added;
+
+    void message(const std::string& caption, const std::string& text) override { messages.push_back({caption, text}); }
+    void dimensionsText(const std::string& text) override { dimensions.push_back(text); }
+    void coloursText(const std::string& text) override { colours.push_back(text); }
+    void frameAdded() override
+    {
+        const img& frame = doc_.frames.at(doc_.currentFrame);
+        added.push_back({doc_.currentFrame, doc_.lastFrame, doc_.frames.size(), frame.size,
+                         frame.data.size() == static_cast<std::size_t>(frame.size)});
+    }
+
+private:
+    const Animation& doc_;
+};
+
+const Message fullWarning{"Warning:",
+                          "Frame limit exceed:\n\rFor fullscreen animations there must be\n\rless than 9 frames.\n\rSome frame(s) was not added"};
+const Message smallWarning{"Warning:",
+                           "Frame limit exceed:\n\rFor non-fullscreen animations\n\rthere must beless than 6 frames.\n\rSome frame(s) was not added"};
+const Message tooLarge{"Error:", "Wrong picture dimensions(WxH)!."};
+const Message wrongSize{"Error:", "Wrong picture dimensions(WxH)! No frame was added."};
+
+// A distinct, exactly codable colour per picture number.
+Colour colourNumber(int k) { return Colour{static_cast<std::uint8_t>(8 * (k + 1)), 64, static_cast<std::uint8_t>(255 - 8 * k)}; }
+
+fixture::ColourAt plain(Colour c)
+{
+    return [c](int, int) { return c; };
+}
+
+// The top-left colour of a frame as decoded.
+Colour firstPixel(const Animation& doc, const img& frame)
+{
+    return decodeFrame(doc, frame.data).pixel(0, 0);
+}
+
+// Pictures numbered from first, each of one colour.
+std::vector<std::string> numberedPictures(const TempFolder& folder, const std::string& prefix, int first, int count,
+                                          int width, int height, BmpOptions options = {})
+{
+    std::vector<std::string> names;
+    for (int k = first; k < first + count; ++k)
+        names.push_back(folder.picture(prefix + std::to_string(k) + ".bmp", width, height, plain(colourNumber(k)), options));
+    return names;
+}
+
+Animation newDocument(bool mc60)
+{
+    Animation doc;
+    doc.frameWidth = 7;  // what an earlier animation left
+    doc.frameHeight = 9;
+    doc.totalSize = 777;
+    doc.frames.resize(3);
+    doc.lastFrame = 2;
+    startNewAnimation(doc, mc60);
+    return doc;
+}
+
+struct LimitCase {
+    std::string name;
+    bool mc60;
+    int width;
+    int height;
+    int pictures;
+    int frames;
+    std::vector<Message> messages;
+    ImportStatus status;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
+class NewAnimationLimits : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(NewAnimationLimits, TakesTheFirstPicturesUpToTheLimit)
+{
+    const LimitCase& c = GetParam();
+    TempFolder folder;
+    Animation doc = newDocument(c.mc60);
+    RecordingHost host(doc);
+    const auto pictures = numberedPictures(folder, "p", 0, c.pictures, c.width, c.height);
+
+    EXPECT_EQ(buildAnimation(doc, pictures, host), c.status);
+    EXPECT_EQ(host.messages, c.messages);
+    ASSERT_EQ(doc.frames.size(), static_cast<std::size_t>(c.frames));
+    EXPECT_EQ(doc.lastFrame, c.frames - 1);
+    EXPECT_EQ(doc.currentFrame, c.frames - 1);
+    EXPECT_EQ(doc.frameWidth, c.width);
+    EXPECT_EQ(doc.frameHeight, c.height);
+    EXPECT_EQ(host.dimensions, (std::vector<std::string>{std::to_string(c.width) + "x" + std::to_string(c.height)}));
+    for (int k = 0; k < c.frames; ++k)
+        EXPECT_EQ(firstPixel(doc, doc.frames[static_cast<std::size_t>(k)]),
+                  c.mc60 ? colourNumber(k) : decodeColour16(encodeColour16(colourNumber(k))))
+            << "frame " << k;
+    // Each frame was shown as it was made, the last one last.
+    ASSERT_EQ(host.added.size(), static_cast<std::size_t>(c.frames));
+    for (int k = 0; k < c.frames; ++k) {
+        EXPECT_EQ(host.added[static_cast<std::size_t>(k)].currentFrame, k);
+        EXPECT_EQ(host.added[static_cast<std::size_t>(k)].lastFrame, k);
+        EXPECT_TRUE(host.added[static_cast<std::size_t>(k)].filled);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Import, NewAnimationLimits,
+    testing::Values(LimitCase{"cf62_full_10", false, 128, 128, 10, 9, {fullWarning}, ImportStatus::Limited},
+                    LimitCase{"cf62_full_9", false, 128, 128, 9, 9, {}, ImportStatus::Done},
+                    LimitCase{"cf62_small_7", false, 128, 100, 7, 6, {smallWarning}, ImportStatus::Limited},
+                    LimitCase{"cf62_small_6", false, 128, 100, 6, 6, {}, ImportStatus::Done},
+                    LimitCase{"cf62_single", false, 1, 1, 1, 1, {}, ImportStatus::Done},
+                    LimitCase{"mc60_full_10", true, 101, 80, 10, 9, {fullWarning}, ImportStatus::Limited},
+                    LimitCase{"mc60_smaller_7", true, 100, 80, 7, 6, {smallWarning}, ImportStatus::Limited},
+                    // 128 x 128 is not full size for MC60, and too large anyway; 101 x 80 is small for CF62.
+                    LimitCase{"cf62_mc60_size_7", false, 101, 80, 7, 6, {smallWarning}, ImportStatus::Limited}),
+    [](const testing::TestParamInfo<LimitCase>& info) { return info.param.name; });
+
+struct RefusedCase {
+    std::string name;
+    bool mc60;
+    int width;
+    int height;
+    Message message;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class FirstPictureRefused : public testing::TestWithParam<RefusedCase> {};
+
+// Refused by the first check: the document is left as a cancel leaves it.
+TEST_P(FirstPictureRefused, LeavesTheStateOfACancel)
+{
+    const RefusedCase& c = GetParam();
+    TempFolder folder;
+    Animation doc = newDocument(c.mc60);
+    RecordingHost host(doc);
+    const std::vector<std::string> pictures{folder.picture("first.bmp", c.width, c.height, plain(Colour{1, 2, 3})),
+                                            folder.picture("second.bmp", 4, 4, plain(Colour{1, 2, 3}))};
+
+    EXPECT_EQ(buildAnimation(doc, pictures, host), ImportStatus::Refused);
+    EXPECT_EQ(host.messages, std::vector<Message>{c.message});
+    EXPECT_TRUE(doc.frames.empty());
+    EXPECT_TRUE(doc.palette.empty());
+    EXPECT_EQ(doc.paletteMode, c.mc60);
+    EXPECT_EQ(doc.frameWidth, 7);
+    EXPECT_EQ(doc.frameHeight, 9);
+    EXPECT_EQ(doc.totalSize, 777);
+    EXPECT_TRUE(host.dimensions.empty());
+    EXPECT_TRUE(host.colours.empty());
+    EXPECT_TRUE(host.added.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Import, FirstPictureRefused,
+                         testing::Values(RefusedCase{"mc60_102x80", true, 102, 80, tooLarge},
+                                         RefusedCase{"mc60_101x81", true, 101, 81, tooLarge},
+                                         RefusedCase{"cf62_129x128", false, 129, 128, tooLarge},
+                                         RefusedCase{"cf62_128x129", false, 128, 129, tooLarge},
+                                         RefusedCase{"cf62_0x0", false, 0, 0, wrongSize},
+                                         RefusedCase{"cf62_0x5", false, 0, 5, wrongSize},
+                                         RefusedCase{"mc60_5x0", true, 5, 0, wrongSize}),
+                         [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
+
+struct DepthCase {
+    std::string name;
+    bool mc60;
+    int firstBits;
+    int secondBits;
+    bool highColour;
+    std::vector<std::string> colours;  // what the colours label was told
+    std::int32_t frameSize;            // a one-colour 4 x 4 frame: 2 bytes with one-byte units, 3 with 16-bit codes
+};
+
+void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.name; }
+
+class FirstPictureDepth : public testing::TestWithParam<DepthCase> {};
+
+TEST_P(FirstPictureDepth, ChoosesTheCoding)
+{
+    const DepthCase& c = GetParam();
+    TempFolder folder;
+    Animation doc = newDocument(c.mc60);
+    RecordingHost host(doc);
+    const Colour white{255, 255, 255};
+    const std::vector<std::string> pictures{
+        folder.picture("first.bmp", 4, 4, plain(white), BmpOptions{.bitsPerPixel = c.firstBits}),
+        folder.picture("second.bmp", 4, 4, plain(white), BmpOptions{.bitsPerPixel = c.secondBits})};
+
+    EXPECT_EQ(buildAnimation(doc, pictures, host), ImportStatus::Done);
+    EXPECT_EQ(doc.highColour, c.highColour);
+    EXPECT_EQ(doc.paletteMode, c.mc60);
+    EXPECT_EQ(host.colours, c.colours);
+    ASSERT_EQ(doc.frames.size(), 2u);
+    EXPECT_EQ(doc.frames[0].size, c.frameSize);
+    EXPECT_EQ(doc.frames[1].size, c.frameSize);  // later pictures take the first one's coding
+    EXPECT_EQ(firstPixel(doc, doc.frames[1]), white);
+}
+
+INSTANTIATE_TEST_SUITE_P(Import, FirstPictureDepth,
+                         testing::Values(DepthCase{"cf62_24", false, 24, 8, true, {"16bit"}, 3},
+                                         DepthCase{"cf62_32", false, 32, 1, true, {"16bit"}, 3},
+                                         DepthCase{"cf62_8", false, 8, 24, false, {"8bit"}, 2},
+                                         DepthCase{"cf62_4", false, 4, 24, false, {"8bit"}, 2},
+                                         DepthCase{"cf62_1", false, 1, 24, false, {"8bit"}, 2},
+                                         // One colour: the palette builder leaves the label alone.
+                                         DepthCase{"mc60_24", true, 24, 8, true, {}, 2},
+                                         DepthCase{"mc60_1", true, 1, 24, true, {}, 2}),
+                         [](const testing::TestParamInfo<DepthCase>& info) { return info.param.name; });
+
+TEST(NewAnimation, PaletteGrowsOverAllPictures)
+{
+    TempFolder folder;
+    Animation doc = newDocument(true);
+    RecordingHost host(doc);
+    const Colour red{255, 0, 0}, blue{0, 0, 255}, white{255, 255, 255};
+    const std::vector<std::string> pictures{
+        folder.picture("a.bmp", 2, 1, [&](int x, int) { return x == 0 ? red : blue; }),
+        folder.picture("b.bmp", 2, 1, [&](int x, int) { return x == 0 ? white : red; })};
+
+    EXPECT_EQ(buildAnimation(doc, pictures, host), ImportStatus::Done);
+    EXPECT_EQ(doc.palette, (std::vector<Colour>{red, blue, white}));
+    EXPECT_EQ(host.colours, (std::vector<std::string>{"2", "3"}));
+    EXPECT_EQ(doc.frames[1].data, (Bytes{0xFE, 0x02, 0x00}));
+}
+
+TEST(NewAnimation, WrongSizeSecondPictureKeepsTheFirstFrame)
+{
+    TempFolder folder;
+    Animation doc = newDocument(false);
+    RecordingHost host(doc);
+    const std::vector<std::string> pictures{folder.picture("a.bmp", 64, 64, plain(colourNumber(0))),
+                                            folder.picture("b.bmp", 64, 65, plain(colourNumber(1))),
+                                            folder.picture("c.bmp", 64, 64, plain(colourNumber(2)))};
+
+    EXPECT_EQ(buildAnimation(doc, pictures, host), ImportStatus::Refused);
+    EXPECT_EQ(host.messages, std::vector<Message>{wrongSize});
+    ASSERT_EQ(doc.frames.size(), 1u);
+    EXPECT_EQ(doc.lastFrame, 0);
+    EXPECT_EQ(doc.currentFrame, 0);
+    ASSERT_EQ(host.added.size(), 1u);  // the first frame is the one on show
+    EXPECT_EQ(doc.totalSize, 18 + doc.frames[0].size + 4);
+}
+
+TEST(NewAnimation, TopDownFirstPictureIsRefusedInTheLoop)
+{
+    TempFolder folder;
+    Animation doc = newDocument(false);
+    RecordingHost host(doc);
+    const std::vector<std::string> pictures{
+        folder.picture("a.bmp", 64, 64, plain(colourNumber(0)), BmpOptions{.topDown = true})};
+
+    EXPECT_EQ(buildAnimation(doc, pictures, host), ImportStatus::Refused);
+    EXPECT_EQ(host.messages, std::vector<Message>{wrongSize});
+    EXPECT_TRUE(doc.frames.empty());
+    EXPECT_TRUE(host.added.empty());
+    // The fields of the steps before the loop are set: -64 keeps its low 8 bits.
+    EXPECT_EQ(doc.frameWidth, 64);
+    EXPECT_EQ(doc.frameHeight, 192);
+    EXPECT_EQ(host.dimensions, (std::vector<std::string>{"64x192"}));
+    EXPECT_EQ(host.colours, (std::vector<std::string>{"16bit"}));
+    EXPECT_EQ(doc.totalSize, 18);
+}
+
+TEST(NewAnimation, NoPicturesChangeNothing)
+{
+    Animation doc = newDocument(false);
+    RecordingHost host(doc);
+    EXPECT_EQ(buildAnimation(doc, {}, host), ImportStatus::Done);
+    EXPECT_EQ(doc.frameWidth, 7);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_TRUE(host.dimensions.empty());
+}
+
+// k pixels of two colours in turn (a literal stretch), then one colour to the end (repeat runs):
+// with one-byte units and 32 x 16 pixels, k = 91, 192 and 293 code to 100, 200 and 300 bytes.
+fixture::ColourAt literalThenPlain(int k)
+{
+    return [k](int x, int y) {
+        const int n = y * 32 + x;
+        if (n >= k)
+            return Colour{255, 0, 0};
+        return n % 2 == 0 ? Colour{0, 0, 0} : Colour{255, 255, 255};
+    };
+}
+
+TEST(NewAnimation, TotalSizeCountsHeaderAndRecords)
+{
+    TempFolder folder;
+    Animation doc = newDocument(false);
+    RecordingHost host(doc);
+    std::vector<std::string> pictures;
+    for (int k : {91, 192, 293})
+        pictures.push_back(folder.picture("f" + std::to_string(k) + ".bmp", 32, 16, literalThenPlain(k), BmpOptions{.bitsPerPixel = 8}));
+
+    EXPECT_EQ(buildAnimation(doc, pictures, host), ImportStatus::Done);
+    ASSERT_EQ(doc.frames.size(), 3u);
+    EXPECT_EQ(doc.frames[0].size, 100);
+    EXPECT_EQ(doc.frames[1].size, 200);
+    EXPECT_EQ(doc.frames[2].size, 300);
+    EXPECT_EQ(doc.totalSize, 630);
+    EXPECT_EQ(host.added.back().size, 300);
+}
+
+// A document of frames 0 .. count-1, each frame's data a single marker byte.
+Animation framesDocument(int count, int width, int height, bool mc60 = false)
+{
+    Animation doc;
+    doc.paletteMode = mc60;
+    doc.highColour = true;
+    doc.frameWidth = static_cast<std::uint8_t>(width);
+    doc.frameHeight = static_cast<std::uint8_t>(height);
+    for (int k = 0; k < count; ++k)
+        doc.frames.push_back(img{{static_cast<std::uint8_t>(0xA0 + k)}, 1});
+    doc.lastFrame = static_cast<std::uint8_t>(count - 1);
+    doc.currentFrame = doc.lastFrame;
+    doc.totalSize = 18 + 5 * count;
+    return doc;
+}
+
+struct AddCase {
+    std::string name;
+    int frames;
+    int width;
+    int height;
+    int pictures;
+    int added;
+    std::vector<Message> messages;
+};
+
+void PrintTo(const AddCase& c, std::ostream* os) { *os << c.name; }
+
+class AddLimits : public testing::TestWithParam<AddCase> {};
+
+TEST_P(AddLimits, AddsWhatTheRoomAllows)
+{
+    const AddCase& c = GetParam();
+    TempFolder folder;
+    Animation doc = framesDocument(c.frames, c.width, c.height);
+    RecordingHost host(doc);
+    const std::int32_t totalBefore = doc.totalSize;
+
+    const ImportStatus status = addFrames(doc, numberedPictures(folder, "p", 0, c.pictures, c.width, c.height), host);
+    EXPECT_EQ(status, c.messages.empty() ? ImportStatus::Done : ImportStatus::Limited);
+    EXPECT_EQ(host.messages, c.messages);
+    const auto total = static_cast<std::size_t>(c.frames + c.added);
+    ASSERT_EQ(doc.frames.size(), total);
+    EXPECT_EQ(doc.lastFrame, c.frames + c.added - 1);
+    EXPECT_EQ(doc.currentFrame, c.frames + c.added - 1);
+    EXPECT_EQ(host.added.size(), static_cast<std::size_t>(c.added));
+    std::int32_t grown = 0;
+    for (std::size_t k = static_cast<std::size_t>(c.frames); k < total; ++k)
+        grown += doc.frames[k].size + 4;
+    EXPECT_EQ(doc.totalSize, totalBefore + grown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Import, AddLimits,
+                         testing::Values(AddCase{"full_7_plus_3", 7, 128, 128, 3, 2, {fullWarning}},
+                                         AddCase{"full_7_plus_2", 7, 128, 128, 2, 2, {}},
+                                         AddCase{"full_9_plus_1", 9, 128, 128, 1, 0, {fullWarning}},
+                                         AddCase{"small_6_plus_1", 6, 64, 64, 1, 0, {smallWarning}},
+                                         AddCase{"small_5_plus_2", 5, 64, 64, 2, 1, {smallWarning}},
+                                         AddCase{"small_1_plus_5", 1, 64, 64, 5, 5, {}}),
+                         [](const testing::TestParamInfo<AddCase>& info) { return info.param.name; });
+
+TEST(AddFrames, NoRoomInTwelveFramesReadFromAFile)
+{
+    TempFolder folder;
+    Animation source = framesDocument(12, 128, 128);
+    source.highColour = false;
+    const std::string file = folder.file("twelve.sba");
+    writeAnimation(source, file, false);
+    Animation doc;
+    DocumentListener quiet;
+    readAnimation(doc, file, quiet);
+    ASSERT_EQ(doc.frames.size(), 12u);
+    RecordingHost host(doc);
+
+    EXPECT_EQ(addFrames(doc, numberedPictures(folder, "p", 0, 2, 128, 128), host), ImportStatus::Limited);
+    EXPECT_EQ(host.messages, std::vector<Message>{fullWarning});
+    EXPECT_EQ(doc.frames.size(), 12u);
+    EXPECT_EQ(doc.currentFrame, 0);
+    EXPECT_TRUE(host.added.empty());
+}
+
+TEST(AddFrames, InsertsAfterTheCurrentFrameInListOrder)
+{
+    TempFolder folder;
+    Animation doc = framesDocument(5, 128, 128);
+    doc.currentFrame = 2;
+    RecordingHost host(doc);
+    const auto pq = numberedPictures(folder, "p", 10, 2, 128, 128);
+
+    EXPECT_EQ(addFrames(doc, pq, host), ImportStatus::Done);
+    ASSERT_EQ(doc.frames.size(), 7u);
+    EXPECT_EQ(doc.lastFrame, 6);
+    EXPECT_EQ(doc.currentFrame, 4);  // Q, on show
+    const std::vector<std::uint8_t> markers{0xA0, 0xA1, 0xA2, 0, 0, 0xA3, 0xA4};
+    for (std::size_t k : {0u, 1u, 2u, 5u, 6u})
+        EXPECT_EQ(doc.frames[k].data, Bytes{markers[k]}) << k;
+    EXPECT_EQ(firstPixel(doc, doc.frames[3]), decodeColour16(encodeColour16(colourNumber(10))));
+    EXPECT_EQ(firstPixel(doc, doc.frames[4]), decodeColour16(encodeColour16(colourNumber(11))));
+    ASSERT_EQ(host.added.size(), 2u);
+    EXPECT_EQ(host.added[0].currentFrame, 3);
+    EXPECT_EQ(host.added[1].currentFrame, 4);
+}
+
+TEST(AddFrames, WrongSizePictureStopsTheList)
+{
+    TempFolder folder;
+    Animation doc = framesDocument(2, 64, 64);
+    doc.currentFrame = 0;
+    RecordingHost host(doc);
+    const std::vector<std::string> pictures{folder.picture("a.bmp", 64, 64, plain(colourNumber(0))),
+                                            folder.picture("b.bmp", 64, 63, plain(colourNumber(1))),
+                                            folder.picture("c.bmp", 64, 64, plain(colourNumber(2)))};
+
+    EXPECT_EQ(addFrames(doc, pictures, host), ImportStatus::Refused);
+    EXPECT_EQ(host.messages, std::vector<Message>{wrongSize});
+    ASSERT_EQ(doc.frames.size(), 3u);
+    EXPECT_EQ(doc.currentFrame, 1);
+    EXPECT_EQ(doc.lastFrame, 2);
+    EXPECT_EQ(doc.frames[2].data, Bytes{0xA1});
+}
+
+TEST(AddFrames, ZeroSizedPictureNeverMatches)
+{
+    // A file can bring a width of 0; a picture without pixels still makes no frame.
+    TempFolder folder;
+    Animation doc = framesDocument(1, 0, 4);
+    RecordingHost host(doc);
+    EXPECT_EQ(addFrames(doc, {folder.picture("empty.bmp", 0, 4, plain(Colour{}))}, host), ImportStatus::Refused);
+    EXPECT_EQ(host.messages, std::vector<Message>{wrongSize});
+    EXPECT_EQ(doc.frames.size(), 1u);
+}
+
+TEST(AddFrames, InPaletteModeColoursJoinThePalette)
+{
+    TempFolder folder;
+    Animation doc = framesDocument(1, 2, 1, true);
+    const Colour red{255, 0, 0}, blue{0, 0, 255};
+    doc.palette = {blue};
+    RecordingHost host(doc);
+    EXPECT_EQ(addFrames(doc, {folder.picture("a.bmp", 2, 1, [&](int x, int) { return x == 0 ? red : blue; })}, host),
+              ImportStatus::Done);
+    EXPECT_EQ(doc.palette, (std::vector<Colour>{blue, red}));
+    EXPECT_EQ(doc.frames[1].data, (Bytes{0xFE, 0x01, 0x00}));
+}
+
+// A file whose header probes well but that the picture loader cannot read.
+std::string unreadablePicture(const TempFolder& folder, const std::string& name, int width, int height)
+{
+    Bytes bytes = fixture::bmp(width, height, plain(Colour{}));
+    bytes[30] = 99;  // no such compression
+    fixture::writeFile(folder.path() / name, bytes);
+    return folder.file(name);
+}
+
+TEST(AddPicture, LoaderFailureInANewAnimationRemovesTheSlot)
+{
+    TempFolder folder;
+    Animation doc = newDocument(false);
+    RecordingHost host(doc);
+    auto pictures = numberedPictures(folder, "p", 0, 2, 16, 16);
+    pictures.push_back(unreadablePicture(folder, "bad.bmp", 16, 16));
+    pictures.push_back(folder.picture("after.bmp", 16, 16, plain(Colour{})));
+
+    EXPECT_THROW(buildAnimation(doc, pictures, host), FileError);
+    ASSERT_EQ(doc.frames.size(), 2u);
+    EXPECT_EQ(doc.lastFrame, 1);
+    EXPECT_EQ(doc.currentFrame, 1);
+    EXPECT_EQ(doc.totalSize, 18 + doc.frames[0].size + 4 + doc.frames[1].size + 4);
+    EXPECT_EQ(host.added.size(), 2u);
+}
+
+TEST(AddPicture, LoaderFailureOnTheFirstPictureLeavesNoFrame)
+{
+    TempFolder folder;
+    Animation doc = newDocument(true);
+    RecordingHost host(doc);
+    EXPECT_THROW(buildAnimation(doc, {unreadablePicture(folder, "bad.bmp", 16, 16)}, host), FileError);
+    EXPECT_TRUE(doc.frames.empty());
+    EXPECT_EQ(doc.totalSize, 18);
+}
+
+TEST(AddPicture, LoaderFailureInAddKeepsTheOrder)
+{
+    TempFolder folder;
+    Animation doc = framesDocument(4, 16, 16);
+    doc.currentFrame = 2;
+    RecordingHost host(doc);
+    const std::int32_t totalBefore = doc.totalSize;
+    const std::vector<std::string> pictures{folder.picture("p.bmp", 16, 16, plain(colourNumber(0))),
+                                            unreadablePicture(folder, "bad.bmp", 16, 16)};
+
+    EXPECT_THROW(addFrames(doc, pictures, host), FileError);
+    EXPECT_TRUE(host.messages.empty());  // room for both
+    ASSERT_EQ(doc.frames.size(), 5u);
+    EXPECT_EQ(doc.lastFrame, 4);
+    EXPECT_EQ(doc.currentFrame, 3);  // P, the frame added last
+    EXPECT_EQ(doc.frames[2].data, Bytes{0xA2});
+    EXPECT_EQ(doc.frames[4].data, Bytes{0xA3});
+    EXPECT_EQ(doc.totalSize, totalBefore + doc.frames[3].size + 4);
+}
+
+TEST(AddPicture, MissingFileIsAFileError)
+{
+    TempFolder folder;
+    Animation doc = framesDocument(1, 16, 16);
+    RecordingHost host(doc);
+    EXPECT_THROW(addFrames(doc, {folder.file("nowhere.bmp")}, host), FileError);
+    EXPECT_EQ(doc.frames.size(), 1u);
+    EXPECT_EQ(doc.currentFrame, 0);
+}
+
+// Only a file brings 255 x 255 frames; two colours in turn code to more than a record holds.
+struct LargeCase {
+    std::string name;
+    bool mc60;
+    bool highColour;
+    bool alternating;
+};
+
+void PrintTo(const LargeCase& c, std::ostream* os) { *os << c.name; }
+
+class LargeFrames : public testing::TestWithParam<LargeCase> {};
+
+TEST_P(LargeFrames, NoFrameOverTheRecordLimitEntersTheDocument)
+{
+    const LargeCase& c = GetParam();
+    TempFolder folder;
+    Animation doc = framesDocument(1, 255, 255, c.mc60);
+    doc.highColour = c.highColour;
+    doc.palette = {Colour{1, 1, 1}};
+    RecordingHost host(doc);
+    const std::int32_t totalBefore = doc.totalSize;
+    const auto pattern = [&](int x, int y) {
+        return !c.alternating || (x + y) % 2 == 0 ? Colour{255, 0, 0} : Colour{0, 0, 255};
+    };
+    const std::string picture = folder.picture("large.bmp", 255, 255, pattern);
+
+    const ImportStatus status = addFrames(doc, {picture}, host);
+    for (const img& frame : doc.frames)
+        EXPECT_LE(frame.size, 65535);
+    if (!c.alternating) {
+        EXPECT_EQ(status, ImportStatus::Done);
+        EXPECT_EQ(doc.frames.size(), 2u);
+        return;
+    }
+    EXPECT_EQ(status, ImportStatus::Refused);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].caption, "Error:");
+    EXPECT_NE(host.messages[0].text.find("65535"), std::string::npos) << host.messages[0].text;
+    EXPECT_EQ(doc.frames.size(), 1u);
+    EXPECT_EQ(doc.currentFrame, 0);
+    EXPECT_EQ(doc.lastFrame, 0);
+    EXPECT_EQ(doc.totalSize, totalBefore);
+    EXPECT_TRUE(host.added.empty());
+    // The colours of the refused frame are taken back.
+    EXPECT_EQ(doc.palette, (std::vector<Colour>{Colour{1, 1, 1}}));
+    if (c.mc60) {
+        ASSERT_FALSE(host.colours.empty());
+        EXPECT_EQ(host.colours.back(), "1");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Import, LargeFrames,
+                         testing::Values(LargeCase{"bits8_alternating", false, false, true},
+                                         LargeCase{"bits16_alternating", false, true, true},
+                                         LargeCase{"palette_alternating", true, true, true},
+                                         LargeCase{"bits16_plain", false, true, false}),
+                         [](const testing::TestParamInfo<LargeCase>& info) { return info.param.name; });
+
+TEST(EncodeFrameFile, ImageSizeByteIsClearedOnlyInMemory)
+{
+    TempFolder folder;
+    const auto pattern = [](int x, int y) { return Colour{static_cast<std::uint8_t>(x * 2), static_cast<std::uint8_t>(y * 2), 40}; };
+    const std::string stated = folder.picture("stated.bmp", 128, 128, pattern, BmpOptions{.imageSize = 49154});
+    const std::string exact = folder.picture("exact.bmp", 128, 128, pattern, BmpOptions{.imageSize = 49152});
+    const Bytes before = fixture::readFile(stated);
+    ASSERT_EQ(before[34], 0x02);
+
+    Animation doc = framesDocument(1, 128, 128);
+    DocumentListener quiet;
+    const Bytes fromStated = encodeFrame(stated, doc, quiet);
+    EXPECT_EQ(fromStated, encodeFrame(exact, doc, quiet));
+    EXPECT_FALSE(fromStated.empty());
+    EXPECT_EQ(fixture::readFile(stated), before);
+}
+
+TEST(ModelSizes, LargestAndFull)
+{
+    EXPECT_EQ(largestPicture(true).width, 101);
+    EXPECT_EQ(largestPicture(true).height, 80);
+    EXPECT_EQ(largestPicture(false).width, 128);
+    EXPECT_EQ(largestPicture(false).height, 128);
+    Animation doc;
+    doc.frameWidth = 128;
+    doc.frameHeight = 128;
+    EXPECT_TRUE(isFullSize(doc));
+    doc.paletteMode = true;
+    EXPECT_FALSE(isFullSize(doc));
+    doc.frameWidth = 101;
+    doc.frameHeight = 80;
+    EXPECT_TRUE(isFullSize(doc));
+    doc.frameHeight = 79;
+    EXPECT_FALSE(isFullSize(doc));
+}
+
+}  // namespace
+}  // namespace tarvin

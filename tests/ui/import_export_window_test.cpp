@@ -1,0 +1,455 @@
+// The real main window driven by scripted dialogs: the New, Add and Export commands.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "coding/colours.h"
+#include "coding/decoder.h"
+#include "pictures/bmp_fixture.h"
+#include "sba/sba_file.h"
+#include "ui/tform1.h"
+
+namespace tarvin {
+namespace {
+
+using fixture::BmpOptions;
+using fixture::Bytes;
+using fixture::TempFolder;
+
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "import_export_window_tests";
+    static char* argv[] = {name, nullptr};
+    if (QApplication::instance() == nullptr)
+        new QApplication(argc, argv);  // lives to the end of the process
+}
+
+struct Box {
+    std::string caption;
+    std::string text;
+    friend bool operator==(const Box&, const Box&) = default;
+};
+
+void PrintTo(const Box& b, std::ostream* os) { *os << b.caption << " " << testing::PrintToString(b.text); }
+
+// A dialog as it was when it ran.
+struct DialogSeen {
+    FileDialog::Kind kind;
+    std::string title;
+    int filterIndex;
+    bool multiSelect;
+    std::string fileName;
+    std::string defaultExt;
+};
+
+// Answers dialogs from a script (nothing left: cancel) and records message boxes.
+class ScriptedToolkit : public ToolkitRunner {
+public:
+    std::deque<std::optional<std::vector<std::string>>> answers;
+    std::vector<DialogSeen> dialogs;
+    std::vector<Box> boxes;
+
+    void choose(std::vector<std::string> names) { answers.push_back(std::move(names)); }
+    void cancel() { answers.push_back(std::nullopt); }
+
+    std::optional<DialogAnswer> runFileDialog(const FileDialog& dialog) override
+    {
+        dialogs.push_back({dialog.kind(), dialog.title, dialog.filterIndex, dialog.multiSelect, dialog.fileName,
+                           dialog.defaultExt});
+        if (answers.empty())
+            return std::nullopt;
+        auto answer = std::move(answers.front());
+        answers.pop_front();
+        if (!answer)
+            return std::nullopt;
+        return DialogAnswer{*answer, dialog.filterIndex};
+    }
+    void messageBox(const std::string& caption, const std::string& text) override { boxes.push_back({caption, text}); }
+    void sleep(std::chrono::milliseconds) override {}
+};
+
+class ImportExportWindow : public testing::Test {
+protected:
+    static void SetUpTestSuite() { ensureApplication(); }
+
+    ScriptedToolkit toolkit;
+    TForm1 form{toolkit, QStringList{QStringLiteral("tarvin")}};
+    TempFolder folder;
+
+    void trigger(const char* name)
+    {
+        QAction* action = form.findChild<QAction*>(QLatin1String(name));
+        ASSERT_NE(action, nullptr) << name;
+        action->trigger();
+    }
+    std::string label(const char* name) { return form.findChild<QLabel*>(QLatin1String(name))->text().toStdString(); }
+    bool enabled(const char* name)
+    {
+        if (auto* action = form.findChild<QAction*>(QLatin1String(name)))
+            return action->isEnabled();
+        return form.findChild<QWidget*>(QLatin1String(name))->isEnabled();
+    }
+
+    std::string picture(const std::string& name, int width, int height, fixture::ColourAt colourAt, BmpOptions options = {})
+    {
+        return folder.picture(name, width, height, std::move(colourAt), options);
+    }
+    std::vector<std::string> pictures(const std::string& prefix, int count, int width, int height, int bits = 24)
+    {
+        std::vector<std::string> names;
+        for (int k = 0; k < count; ++k)
+            names.push_back(picture(prefix + std::to_string(k) + ".bmp", width, height, pattern(k), BmpOptions{.bitsPerPixel = bits}));
+        return names;
+    }
+    // A picture that differs per k, with runs and literal stretches.
+    static fixture::ColourAt pattern(int k)
+    {
+        return [k](int x, int y) {
+            if ((x + k) % 5 == 0)
+                return Colour{0, 255, 0};
+            return Colour{static_cast<std::uint8_t>(40 * ((x / 3 + k) % 6)), static_cast<std::uint8_t>(y * 7 % 256),
+                          static_cast<std::uint8_t>(x < 4 ? 255 : 0)};
+        };
+    }
+
+    // Builds a new animation from the given pictures through the menu.
+    void newAnimation(const char* command, const std::vector<std::string>& names)
+    {
+        toolkit.choose(names);
+        trigger(command);
+    }
+};
+
+TEST_F(ImportExportWindow, OpenDialogSelectsOneFileAfterEveryWayOut)
+{
+    struct Way {
+        std::string name;
+        std::function<void()> run;
+        std::string title;
+    };
+    const std::string good = picture("good.bmp", 16, 16, pattern(0));
+    const std::string large = picture("large.bmp", 129, 16, pattern(0));
+    const std::string other = picture("other.bmp", 16, 17, pattern(0));
+    Bytes unreadable = fixture::bmp(16, 16, pattern(0));
+    unreadable[30] = 99;
+    fixture::writeFile(folder.path() / "bad.bmp", unreadable);
+    const std::string bad = folder.file("bad.bmp");
+    const std::string newTitle = "Select image(s) for new frame(s)", addTitle = "Select image(s) for new frame";
+
+    const std::vector<Way> ways{
+        {"new cancelled", [&] { toolkit.cancel(); trigger("new1"); }, newTitle},
+        {"new refused by size", [&] { newAnimation("new1", {large}); }, newTitle},
+        {"new failing to load", [&] { newAnimation("NewMC601", {good, bad}); }, newTitle},
+        {"new done", [&] { newAnimation("new1", {good, good}); }, newTitle},
+        {"add cancelled", [&] { toolkit.cancel(); trigger("AddFrame1"); }, addTitle},
+        {"add refused by size", [&] { toolkit.choose({other}); trigger("AddFrame1"); }, addTitle},
+        {"add failing to load", [&] { toolkit.choose({bad}); trigger("AddFrame1"); }, addTitle},
+        {"add limited", [&] { toolkit.choose({good, good, good, good, good}); trigger("AddFrame1"); }, addTitle},
+        {"add no room", [&] { toolkit.choose({good}); trigger("AddFrame1"); }, addTitle},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        const std::size_t before = toolkit.dialogs.size();
+        way.run();
+        ASSERT_EQ(toolkit.dialogs.size(), before + 1);
+        const DialogSeen& seen = toolkit.dialogs.back();
+        EXPECT_EQ(seen.title, way.title);
+        EXPECT_EQ(seen.filterIndex, 2);
+        EXPECT_TRUE(seen.multiSelect);
+        EXPECT_FALSE(form.OpenDialog1.multiSelect);
+    }
+    EXPECT_EQ(toolkit.boxes.size(), 6u);  // size, load error, add size, load error, two limits
+    EXPECT_EQ(toolkit.boxes[1].caption, applicationTitle);
+    EXPECT_EQ(form.doc.frames.size(), 6u);
+}
+
+TEST_F(ImportExportWindow, CancelledNewLeavesAnEmptyAnimation)
+{
+    newAnimation("new1", pictures("p", 2, 8, 8));
+    ASSERT_EQ(form.doc.frames.size(), 2u);
+    toolkit.cancel();
+    trigger("NewMC601");
+    EXPECT_TRUE(form.doc.frames.empty());
+    EXPECT_TRUE(form.doc.paletteMode);
+    for (const char* name : {"save1", "AddFrame1", "Delframe1", "Exportframe1", "Exportallframes2", "Button1",
+                             "Button2", "Button3", "CheckBox1"})
+        EXPECT_FALSE(enabled(name)) << name;
+}
+
+TEST_F(ImportExportWindow, LabelsShowAndEnablingFollowEachFrame)
+{
+    std::vector<std::string> names;
+    for (int k : {91, 192, 293})
+        names.push_back(picture("f" + std::to_string(k) + ".bmp", 32, 16,
+                                [k](int x, int y) {
+                                    const int n = y * 32 + x;
+                                    return n >= k ? Colour{255, 0, 0} : n % 2 ? Colour{255, 255, 255} : Colour{};
+                                },
+                                BmpOptions{.bitsPerPixel = 8}));
+    newAnimation("new1", {names[0]});
+    EXPECT_EQ(label("Label5"), "32x16");
+    EXPECT_EQ(label("Label12"), "8bit");
+    EXPECT_EQ(label("Label7"), "100/122b");
+    EXPECT_EQ(label("Label8"), "1/1");
+    for (const char* name : {"save1", "AddFrame1", "Exportframe1", "CheckBox1"})
+        EXPECT_TRUE(enabled(name)) << name;
+    for (const char* name : {"Delframe1", "Exportallframes2", "Button1", "Button2", "Button3"})
+        EXPECT_FALSE(enabled(name)) << name;
+
+    newAnimation("new1", names);
+    EXPECT_EQ(label("Label7"), "300/630b");
+    EXPECT_EQ(label("Label8"), "3/3");
+    for (const char* name : {"save1", "AddFrame1", "Delframe1", "Exportframe1", "Exportallframes2", "Button1",
+                             "Button2", "Button3", "CheckBox1"})
+        EXPECT_TRUE(enabled(name)) << name;
+}
+
+TEST_F(ImportExportWindow, WrongSecondPictureKeepsTheFirstOnShow)
+{
+    const std::string first = picture("a.bmp", 64, 64, pattern(3));
+    newAnimation("new1", {first, picture("b.bmp", 64, 65, pattern(4))});
+    EXPECT_EQ(toolkit.boxes, (std::vector<Box>{{"Error:", "Wrong picture dimensions(WxH)! No frame was added."}}));
+    ASSERT_EQ(form.doc.frames.size(), 1u);
+    const Picture shown = form.Image1->picture();
+    const Picture expected = decodeFrame(form.doc, form.doc.frames[0].data);
+    ASSERT_EQ(shown.width(), 64);
+    EXPECT_EQ(shown.bits(), expected.bits());
+    EXPECT_EQ(label("Label8"), "1/1");
+}
+
+TEST_F(ImportExportWindow, MC60LabelsCountThePalette)
+{
+    newAnimation("NewMC601", {picture("a.bmp", 101, 80, [](int x, int) { return x < 50 ? Colour{1, 2, 3} : Colour{4, 5, 6}; })});
+    EXPECT_EQ(label("Label5"), "101x80");
+    EXPECT_EQ(label("Label12"), "2");
+    EXPECT_TRUE(form.doc.highColour);
+}
+
+TEST_F(ImportExportWindow, ExportNamesComeFromTheFirstPictureChosen)
+{
+    // An animation opened before: its name is not used after New.
+    Animation old;
+    old.frameWidth = 2;
+    old.frameHeight = 1;
+    old.frames = {img{{0x02, 0xE0}, 2}};
+    const std::string oldFile = folder.file("old.sba");
+    writeAnimation(old, oldFile, false);
+    form.openAnimation(oldFile);
+    ASSERT_EQ(form.OpenDialog1.fileName, oldFile);
+
+    const auto names = pictures("pic", 3, 8, 8);
+    newAnimation("new1", names);
+    form.doc.currentFrame = 0;
+    trigger("Exportallframes2");
+
+    const std::string base = folder.file("pic0");
+    std::string list;
+    for (int k = 1; k <= 3; ++k) {
+        const std::string name = base + "[" + std::to_string(k) + "].bmp";
+        EXPECT_TRUE(std::filesystem::exists(name)) << name;
+        list += name + "\n\r";
+    }
+    EXPECT_EQ(toolkit.boxes, (std::vector<Box>{{"Exported as:", list}}));
+    EXPECT_EQ(form.doc.currentFrame, 2);
+    EXPECT_EQ(form.SaveDialog1.fileName, base + "[3].bmp");
+    EXPECT_FALSE(std::filesystem::exists(folder.file("old[1].bmp")));
+}
+
+TEST_F(ImportExportWindow, ExportFrameProposesTheCurrentFramesName)
+{
+    newAnimation("new1", pictures("logo", 3, 8, 8));
+    form.doc.currentFrame = 1;
+    form.showCurrentFrame();
+    form.SaveDialog1.filterIndex = 2;
+    form.SaveDialog1.defaultExt = "sba";
+    const std::string chosen = folder.file("chosen");
+
+    toolkit.choose({chosen});
+    trigger("Exportframe1");
+    ASSERT_EQ(toolkit.dialogs.back().kind, FileDialog::Kind::Save);
+    EXPECT_EQ(toolkit.dialogs.back().fileName, folder.file("logo0[2].bmp"));
+    EXPECT_EQ(toolkit.dialogs.back().filterIndex, 1);
+    EXPECT_EQ(toolkit.dialogs.back().defaultExt, "bmp");
+    const QImage written(QString::fromStdString(chosen + ".bmp"));
+    ASSERT_FALSE(written.isNull());
+    EXPECT_EQ(written.width(), 8);
+    EXPECT_EQ(form.doc.currentFrame, 1);
+
+    // Cancelled: nothing written, the proposal stays.
+    form.doc.currentFrame = 2;
+    toolkit.cancel();
+    trigger("Exportframe1");
+    EXPECT_FALSE(std::filesystem::exists(folder.file("logo0[3].bmp")));
+    EXPECT_EQ(form.SaveDialog1.fileName, folder.file("logo0[3].bmp"));
+    EXPECT_TRUE(toolkit.boxes.empty());
+}
+
+int bitsPerPixelOf(const std::string& file)
+{
+    const Bytes bytes = fixture::readFile(file);
+    return bytes.size() < 54 ? -1 : bytes[28] | (bytes[29] << 8);
+}
+
+TEST_F(ImportExportWindow, ExportedPixelFormats)
+{
+    // 16-bit frames: 32 bits per pixel.
+    newAnimation("new1", pictures("deep", 2, 8, 8, 24));
+    ASSERT_TRUE(form.doc.highColour);
+    trigger("Exportallframes2");
+    EXPECT_EQ(bitsPerPixelOf(folder.file("deep0[1].bmp")), 32);
+
+    // 8-bit frames: 8 bits per pixel with the 256 entries of the fixed table.
+    newAnimation("new1", pictures("flat", 2, 8, 8, 8));
+    ASSERT_FALSE(form.doc.highColour);
+    trigger("Exportallframes2");
+    EXPECT_EQ(bitsPerPixelOf(folder.file("flat0[2].bmp")), 8);
+    const QImage flat(QString::fromStdString(folder.file("flat0[2].bmp")));
+    ASSERT_EQ(flat.colorCount(), 256);
+    for (int i = 0; i < 256; ++i) {
+        const Colour c = colourTable8[static_cast<std::size_t>(i)];
+        EXPECT_EQ(flat.color(i) & 0xFFFFFF, static_cast<QRgb>((c.red << 16) | (c.green << 8) | c.blue)) << i;
+    }
+
+    // Palette frames: exactly the palette.
+    const Colour a{10, 20, 30}, b{200, 100, 50}, g{0, 255, 0};
+    newAnimation("NewMC601", {picture("pal.bmp", 6, 2, [&](int x, int) { return x < 2 ? a : x < 4 ? b : g; }),
+                              picture("pal2.bmp", 6, 2, [&](int, int y) { return y ? a : b; })});
+    ASSERT_EQ(form.doc.palette.size(), 3u);
+    trigger("Exportallframes2");
+    EXPECT_EQ(bitsPerPixelOf(folder.file("pal[1].bmp")), 8);
+    const QImage pal(QString::fromStdString(folder.file("pal[1].bmp")));
+    ASSERT_EQ(pal.colorCount(), 3);
+    EXPECT_EQ(pal.color(1) & 0xFFFFFF, 0xC86432u);
+    EXPECT_EQ(pal.pixelIndex(0, 0), 0);
+    EXPECT_EQ(pal.pixelIndex(5, 1), 2);
+}
+
+// The pixel codes of a frame: one per pixel, in scan order.
+std::vector<std::uint16_t> codesOf(const img& frame, int unit, std::size_t pixels)
+{
+    std::vector<std::uint16_t> codes;
+    const auto at = [&](std::size_t p) {
+        return static_cast<std::uint16_t>(unit == 2 ? frame.data[p] | (frame.data[p + 1] << 8) : frame.data[p]);
+    };
+    std::size_t p = 0;
+    while (p + 1 < frame.data.size() && codes.size() < pixels) {
+        const unsigned c = frame.data[p++];
+        if (c >= 0x80) {
+            for (unsigned i = 0; i < 256 - c; ++i, p += static_cast<std::size_t>(unit))
+                codes.push_back(at(p));
+        } else {
+            codes.insert(codes.end(), c, at(p));
+            p += static_cast<std::size_t>(unit);
+        }
+    }
+    codes.resize(std::min(codes.size(), pixels));
+    return codes;
+}
+
+class RoundTrip : public ImportExportWindow, public testing::WithParamInterface<int> {};
+
+// Export all frames, build a new animation from the pictures: the same frames again.
+TEST_P(RoundTrip, FramesBuiltHereComeBackByteForByte)
+{
+    const int bits = GetParam();
+    newAnimation("new1", pictures("src", 4, 20, 12, bits));
+    const std::vector<img> before = form.doc.frames;
+    const bool highColour = form.doc.highColour;
+    ASSERT_EQ(highColour, bits > 8);
+    trigger("Exportallframes2");
+
+    std::vector<std::string> exported;
+    for (int k = 1; k <= 4; ++k)
+        exported.push_back(folder.file("src0[" + std::to_string(k) + "].bmp"));
+    newAnimation("new1", exported);
+    EXPECT_EQ(form.doc.highColour, highColour);
+    ASSERT_EQ(form.doc.frames.size(), before.size());
+    for (std::size_t k = 0; k < before.size(); ++k) {
+        EXPECT_EQ(form.doc.frames[k].data, before[k].data) << k;
+        EXPECT_EQ(form.doc.frames[k].size, before[k].size) << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, RoundTrip, testing::Values(8, 24),
+                         [](const testing::TestParamInfo<int>& info) { return "bits" + std::to_string(info.param); });
+
+// A frame from any file comes back with the same codes, but for the codes no picture can give.
+TEST_F(ImportExportWindow, FramesFromAFileKeepTheirCodes)
+{
+    struct Case {
+        bool highColour;
+        Bytes code;
+        std::function<std::uint16_t(std::uint16_t)> after;
+    };
+    const std::vector<Case> cases{
+        // Zero repeats, a literal run of 128, opaque pure green (0x1C), the transparency code.
+        {false,
+         [] {
+             Bytes code{0x00, 0x55, 0x05, 0x1C, 0x80};
+             for (int i = 0; i < 128; ++i)
+                 code.push_back(static_cast<std::uint8_t>(i * 7 + 1));
+             code.insert(code.end(), {0x7F, 0xC0, 0x7F, 0x03, 0x7F, 0xE0, 0x09, 0x1C});
+             return code;
+         }(),
+         [](std::uint16_t c) { return static_cast<std::uint16_t>(c == 0x1C ? 0xC0 : c); }},
+        // Codes without the marker bit, the green that becomes transparent, and 0xE000.
+        {true,
+         [] {
+             Bytes code{0x40, 0x00, 0x00, 0x30, 0xE0, 0x07};
+             for (int i = 0; i < 60; ++i) {
+                 code.insert(code.end(), {0xFE, static_cast<std::uint8_t>(i * 3), static_cast<std::uint8_t>(i * 5),
+                                          static_cast<std::uint8_t>(0xFF - i), static_cast<std::uint8_t>(i)});
+             }
+             code.insert(code.end(), {0x7F, 0x00, 0xE0, 0x7F, 0x1F, 0xF8, 0x7F, 0xC0, 0x07});
+             return code;
+         }(),
+         [](std::uint16_t c) {
+             if (c == 0xE000 || (c | markerBit16) == 0x07E0)
+                 return transparencyCode16;
+             return static_cast<std::uint16_t>(c | markerBit16);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.highColour ? "16-bit" : "8-bit");
+        Animation source;
+        source.frameWidth = 25;
+        source.frameHeight = 20;
+        source.highColour = c.highColour;
+        source.frames = {img{c.code, static_cast<std::int32_t>(c.code.size())}};
+        const std::string file = folder.file(c.highColour ? "deep.sba" : "flat.sba");
+        writeAnimation(source, file, false);
+        form.openAnimation(file);
+        ASSERT_EQ(form.doc.frames.size(), 1u);
+
+        toolkit.choose({folder.file("again.bmp")});
+        trigger("Exportframe1");
+        newAnimation("new1", {folder.file("again.bmp")});
+        ASSERT_EQ(form.doc.frames.size(), 1u);
+        EXPECT_EQ(form.doc.highColour, c.highColour);
+
+        const int unit = c.highColour ? 2 : 1;
+        const std::vector<std::uint16_t> original = codesOf(source.frames[0], unit, 500);
+        ASSERT_EQ(original.size(), 500u);
+        std::vector<std::uint16_t> expected;
+        for (std::uint16_t code : original)
+            expected.push_back(c.after(code));
+        EXPECT_EQ(codesOf(form.doc.frames[0], unit, 500), expected);
+    }
+}
+
+}  // namespace
+}  // namespace tarvin
