@@ -140,8 +140,12 @@ std::vector<std::uint8_t> readWholeFile(const std::string& fileName)
 {
     if (fileName.empty())
         throw FileError(Cause::InvalidFileName, fileName);
-    FileHandle file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    // Opening a FIFO that nobody writes would wait for ever; without a writer it then reads as empty.
+    FileHandle file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0)
+        throw FileError::fromErrno(errno, fileName);
+    const int flags = ::fcntl(file.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         throw FileError::fromErrno(errno, fileName);
     struct stat info {};
     if (::fstat(file.get(), &info) != 0)
