@@ -1,6 +1,7 @@
 #include "ui/platform.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QStyle>
 #include <algorithm>
 
@@ -9,6 +10,21 @@ namespace tarvin {
 void makeToolWindow(QWidget& window)
 {
     window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+}
+
+void placeOnScreen(QWidget& window, QPoint designed)
+{
+    window.adjustSize();
+    const QScreen* screen = window.screen();
+    if (screen == nullptr) {
+        window.move(designed);
+        return;
+    }
+    const QRect room = screen->availableGeometry();
+    const QSize size = window.frameGeometry().size();
+    const int x = std::clamp(designed.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width()));
+    const int y = std::clamp(designed.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height()));
+    window.move(x, y);
 }
 
 QIcon playIcon(const QWidget& widget)

@@ -11,6 +11,9 @@ namespace tarvin {
 
 // Small title bar with a close box only, not resizable.
 void makeToolWindow(QWidget& window);
+// Moves the window to its designed place, or as near it as keeps it on its screen (at high scale
+// factors the designed place can lie beyond the screen's edge).
+void placeOnScreen(QWidget& window, QPoint designed);
 // The style's own media glyphs take the place of symbol-font characters.
 QIcon playIcon(const QWidget& widget);
 QIcon stopIcon(const QWidget& widget);

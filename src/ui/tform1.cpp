@@ -75,7 +75,7 @@ TForm1::TForm1(ToolkitRunner& runner, const QStringList& arguments, QWidget* par
     makeMenus();
     makeControls();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    move(designedPosition);
+    placeOnScreen(*this, designedPosition);
     setAcceptDrops(true);
     runCommand([&] { FormCreate(arguments); });
 }

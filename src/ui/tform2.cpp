@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QUrl>
+#include <algorithm>
 
 #include "ui/platform.h"
 
@@ -84,8 +85,6 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("Contacts"));
     makeToolWindow(*this);
     setFont(windowFont(windowPointSize));
-    setFixedSize(clientWidth, clientHeight);
-    move(designedPosition);
 
     Label1 = makeLabel(this, "Label1", envelopeSymbol, {-2, 8});
     Label1->setFont(windowFont(envelopePointSize));
@@ -107,6 +106,12 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent)
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setFont(windowFont(windowPointSize, true));
     Button1->setGeometry(96, 80, 113, 20);
+
+    // Wider than designed where the platform's font needs it, so the links are not cut off.
+    constexpr int margin = 6;
+    setFixedSize(std::max({clientWidth, Label8->geometry().right() + margin, Label9->geometry().right() + margin}),
+                 clientHeight);
+    placeOnScreen(*this, designedPosition);
 
     connect(Label8, &LinkLabel::clicked, this, &TForm2::Label8Click);
     connect(Label9, &LinkLabel::clicked, this, &TForm2::Label9Click);

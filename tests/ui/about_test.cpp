@@ -45,9 +45,13 @@ TEST_F(About, LabelsAndLinks)
         EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
         EXPECT_TRUE(link->font().underline());
     }
-    // Labels do not run into each other.
+    // Labels do not run into each other or out of the window.
     EXPECT_LE(form2.Label6->geometry().right(), form2.Label8->geometry().left());
+    EXPECT_LE(form2.Label7->geometry().right(), form2.Label9->geometry().left());
     EXPECT_LE(form2.Label2->geometry().right(), form2.Label3->geometry().left());
+    EXPECT_LE(form2.Label4->geometry().right(), form2.Label5->geometry().left());
+    for (QLabel* link : {static_cast<QLabel*>(form2.Label8), static_cast<QLabel*>(form2.Label9)})
+        EXPECT_LT(link->geometry().right(), form2.width());
 }
 
 TEST(ShortLink, IsTheHostFollowedByDots)

@@ -80,6 +80,13 @@ TEST_F(WindowStart, TwoFrameLoopedAnimationFromTheCommandLine)
     EXPECT_EQ(enabledFrameCommands(f), with(manyFrameCommands, "save1"));
     EXPECT_EQ(f.OpenDialog1.fileName, name);
     EXPECT_TRUE(toolkit.boxes.empty());
+    // Values stand clear of their captions and inside the window.
+    const std::vector<std::pair<QLabel*, QLabel*>> rows{
+        {f.Label11, f.Label12}, {f.Label2, f.Label5}, {f.Label1, f.Label7}, {f.Label4, f.Label8}};
+    for (const auto& [caption, value] : rows) {
+        EXPECT_LT(caption->geometry().right(), value->geometry().left()) << text(caption);
+        EXPECT_LT(value->geometry().right(), f.centralWidget()->width()) << text(caption);
+    }
 }
 
 TEST_F(WindowStart, NameWithABlankIsOneArgument)
