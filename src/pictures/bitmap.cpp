@@ -1,0 +1,415 @@
+#include "pictures/bitmap.h"
+
+#include <QByteArrayView>
+#include <QImage>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+#include "document/file_error.h"
+#include "pictures/qt_picture.h"
+#include "sba/sba_file.h"
+
+namespace tarvin {
+namespace {
+
+using Cause = FileError::Cause;
+
+constexpr std::size_t fileHeaderBytes = 14;
+constexpr std::uint32_t infoHeaderBytes = 40;  // the one we write; 108 and 124 are read too
+constexpr std::size_t maskBytes = 12;          // red, green, blue masks after a 40-byte header
+
+// Compression field values.
+constexpr std::uint32_t biRgb = 0;
+constexpr std::uint32_t biRle8 = 1;
+constexpr std::uint32_t biRle4 = 2;
+constexpr std::uint32_t biBitfields = 3;
+
+constexpr std::int64_t maxSide = 32768;
+// Larger pictures are refused by QImage's reader anyway; refusing them here gives a clear reason.
+constexpr std::int64_t maxPixels = std::int64_t{16384} * 16384;
+// The largest picture in its least compact form, with room for headers and a colour table.
+constexpr std::uint64_t maxFileBytes = (std::uint64_t{1} << 30) + (std::uint64_t{1} << 20);
+
+constexpr std::uint32_t resolution72Dpi = 2835;  // pixels per metre
+
+std::uint16_t get16(std::span<const std::uint8_t> b, std::size_t at)
+{
+    return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
+}
+
+std::uint32_t get32(std::span<const std::uint8_t> b, std::size_t at)
+{
+    return std::uint32_t{b[at]} | (std::uint32_t{b[at + 1]} << 8) | (std::uint32_t{b[at + 2]} << 16) |
+           (std::uint32_t{b[at + 3]} << 24);
+}
+
+void put16(std::vector<std::uint8_t>& out, std::uint32_t v)
+{
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+void put32(std::vector<std::uint8_t>& out, std::uint32_t v)
+{
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+[[noreturn]] void broken(const std::string& name, const std::string& detail)
+{
+    throw FileError(Cause::BadPicture, name, detail);
+}
+
+std::string str(std::uint64_t v)
+{
+    return std::to_string(v);
+}
+
+// What the headers promise, checked against the bytes.
+struct Layout {
+    std::int64_t width = 0;
+    std::int64_t height = 0;  // positive; topDown from the sign
+    unsigned bitsPerPixel = 0;
+    std::uint32_t compression = biRgb;
+    std::size_t colours = 0;  // colour-table entries QImage reads (pictures of 8 bpp or fewer)
+    std::size_t pixelOffset = 0;
+};
+
+std::size_t stride(std::int64_t width, unsigned bitsPerPixel)
+{
+    return static_cast<std::size_t>((width * bitsPerPixel + 31) / 32 * 4);
+}
+
+Layout checkHeaders(std::span<const std::uint8_t> b, const std::string& name)
+{
+    if (b.size() < fileHeaderBytes + infoHeaderBytes)
+        broken(name, "only " + str(b.size()) + " bytes, shorter than the 54 bytes of the BMP headers");
+    if (b[0] != 'B' || b[1] != 'M')
+        broken(name, "no \"BM\" signature");
+    const std::uint32_t infoSize = get32(b, 14);
+    if (infoSize != 40 && infoSize != 108 && infoSize != 124)
+        broken(name, "an info header of " + str(infoSize) + " bytes; 40, 108 or 124 are read");
+    if (fileHeaderBytes + infoSize > b.size())
+        broken(name, "the info header runs past the end of the file");
+
+    Layout l;
+    const auto width = static_cast<std::int32_t>(get32(b, 18));
+    const auto height = static_cast<std::int32_t>(get32(b, 22));
+    const std::uint16_t planes = get16(b, 26);
+    l.bitsPerPixel = get16(b, 28);
+    l.compression = get32(b, 30);
+    const std::uint32_t coloursUsed = get32(b, 46);
+
+    if (width == 0 || height == 0)
+        broken(name, "no pixels: " + std::to_string(width) + " x " + std::to_string(height));
+    if (width < 0)
+        broken(name, "a negative width of " + std::to_string(width));
+    l.width = width;
+    l.height = height < 0 ? -std::int64_t{height} : height;
+    if (l.width > maxSide || l.height > maxSide || l.width * l.height > maxPixels)
+        broken(name, "an impossible size of " + str(static_cast<std::uint64_t>(l.width)) + " x " +
+                         str(static_cast<std::uint64_t>(l.height)) + " pixels");
+    if (planes != 1)
+        broken(name, str(planes) + " colour planes instead of 1");
+
+    switch (l.bitsPerPixel) {
+    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    default: broken(name, str(l.bitsPerPixel) + " bits per pixel");
+    }
+    const bool compressionFits = l.compression == biRgb || (l.compression == biRle8 && l.bitsPerPixel == 8) ||
+                                 (l.compression == biRle4 && l.bitsPerPixel == 4) ||
+                                 (l.compression == biBitfields && (l.bitsPerPixel == 16 || l.bitsPerPixel == 32));
+    if (!compressionFits)
+        broken(name, "compression " + str(l.compression) + " at " + str(l.bitsPerPixel) + " bits per pixel");
+    if (l.bitsPerPixel < 32 && coloursUsed > (std::uint32_t{1} << l.bitsPerPixel))
+        broken(name, str(coloursUsed) + " colours at " + str(l.bitsPerPixel) + " bits per pixel");
+
+    // What QImage reads after the info header, before it seeks to the pixel data.
+    std::size_t headersEnd = fileHeaderBytes + infoSize;
+    if (l.bitsPerPixel <= 8) {
+        l.colours = coloursUsed != 0 ? coloursUsed : std::size_t{1} << l.bitsPerPixel;
+        headersEnd += 4 * l.colours;
+    } else if (l.compression == biBitfields && infoSize == infoHeaderBytes) {
+        headersEnd += maskBytes;
+    }
+    if (headersEnd > b.size())
+        broken(name, "the colour table or bit masks run past the end of the file");
+    if (headersEnd == b.size())
+        broken(name, "no pixel data after the headers");
+
+    const std::uint32_t offset = get32(b, 10);
+    if (offset < headersEnd)
+        broken(name, "the pixel data offset " + str(offset) + " points into the headers, which end at " +
+                         str(headersEnd));
+    if (offset >= b.size())
+        broken(name, "the pixel data offset " + str(offset) + " lies past the end of the file (" + str(b.size()) +
+                         " bytes)");
+    l.pixelOffset = offset;
+    return l;
+}
+
+void checkIndex(unsigned index, const Layout& l, const std::string& name)
+{
+    if (index >= l.colours)
+        broken(name, "a pixel index of " + str(index) + " beyond the " + str(l.colours) + " colours of the table");
+}
+
+// Uncompressed rows: all of them are in the file, and indexed pixels name entries of the table.
+void checkRows(std::span<const std::uint8_t> b, const Layout& l, const std::string& name)
+{
+    const std::size_t rowBytes = stride(l.width, l.bitsPerPixel);
+    const std::size_t needed = rowBytes * static_cast<std::size_t>(l.height);
+    const std::size_t there = b.size() - l.pixelOffset;
+    if (there < needed)
+        broken(name, "the pixel data is cut short: " + str(needed) + " bytes expected, " + str(there) + " there");
+    if (l.bitsPerPixel > 8 || l.colours >= (std::size_t{1} << l.bitsPerPixel))
+        return;
+    const unsigned bpp = l.bitsPerPixel;
+    const unsigned mask = (1u << bpp) - 1;
+    for (std::int64_t y = 0; y < l.height; ++y) {
+        const std::uint8_t* row = b.data() + l.pixelOffset + static_cast<std::size_t>(y) * rowBytes;
+        for (std::int64_t x = 0; x < l.width; ++x) {
+            const auto bit = static_cast<std::size_t>(x) * bpp;
+            checkIndex((row[bit / 8] >> (8 - bpp - bit % 8)) & mask, l, name);
+        }
+    }
+}
+
+// Runs through RLE8 or RLE4 data as QImage's reader does and refuses anything it would not decode
+// to a defined picture: every pixel is written once, in order, by runs that stay within their row.
+void checkRunLengths(std::span<const std::uint8_t> b, const Layout& l, const std::string& name)
+{
+    const bool four = l.compression == biRle4;
+    std::size_t p = l.pixelOffset;
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    auto next = [&]() -> std::optional<unsigned> {
+        if (p >= b.size())
+            return std::nullopt;
+        return b[p++];
+    };
+    auto cutShort = [&] { broken(name, "the run-length data ends in row " + str(static_cast<std::uint64_t>(y)) + " of " +
+                                           str(static_cast<std::uint64_t>(l.height))); };
+    auto fits = [&](unsigned count) {
+        if (x + count > l.width)
+            broken(name, "a run crosses the end of row " + str(static_cast<std::uint64_t>(y)));
+        x += count;
+    };
+    auto done = [&] { return y == l.height - 1 && x == l.width; };
+
+    while (y < l.height) {
+        const auto count = next();
+        if (!count) {
+            if (done())
+                return;
+            cutShort();
+        }
+        if (*count != 0) {  // a run of one value (RLE4: two alternating nibbles)
+            const auto value = next();
+            if (!value)
+                cutShort();
+            fits(*count);
+            if (four) {
+                checkIndex(*value >> 4, l, name);
+                if (*count > 1)
+                    checkIndex(*value & 15, l, name);
+            } else {
+                checkIndex(*value, l, name);
+            }
+            continue;
+        }
+        const auto escape = next();
+        if (!escape || *escape == 1) {  // end of picture
+            if (done())
+                return;
+            broken(name, "the run-length data ends before the last pixel, in row " + str(static_cast<std::uint64_t>(y)));
+        }
+        if (*escape == 0) {  // end of row
+            if (x != l.width)
+                broken(name, "row " + str(static_cast<std::uint64_t>(y)) + " of the run-length data leaves pixels undefined");
+            x = 0;
+            ++y;
+            continue;
+        }
+        if (*escape == 2) {  // delta: the pixels jumped over would stay undefined
+            const auto dx = next();
+            const auto dy = next();
+            if (!dx || !dy)
+                cutShort();
+            if (*dx != 0 || *dy != 0)
+                broken(name, "a jump in the run-length data leaves pixels undefined");
+            continue;
+        }
+        // A literal run of escape pixels, padded to an even number of bytes.
+        const unsigned n = *escape;
+        const std::size_t bytes = four ? (n + 1) / 2 : n;
+        if (b.size() - p < bytes)
+            cutShort();
+        fits(n);
+        for (unsigned i = 0; i < n; ++i) {
+            const unsigned byte = b[p + (four ? i / 2 : i)];
+            checkIndex(four ? (i % 2 == 0 ? byte >> 4 : byte & 15) : byte, l, name);
+        }
+        p += bytes + (bytes & 1);
+    }
+}
+
+// At most limit bytes of the file; with refuseLarger a longer file is refused instead of cut.
+std::vector<std::uint8_t> readFile(const std::string& fileName, std::size_t limit, bool refuseLarger)
+{
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw FileError::fromErrno(errno, fileName);
+    std::vector<std::uint8_t> bytes;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+        bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(info.st_size), limit)));
+    std::vector<std::uint8_t> chunk(65536);
+    // One byte past the limit tells a file that is too long.
+    const std::size_t readLimit = refuseLarger ? limit + 1 : limit;
+    while (bytes.size() < readLimit) {
+        const std::size_t want = std::min(chunk.size(), readLimit - bytes.size());
+        const ssize_t got = ::read(fd, chunk.data(), want);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            ::close(fd);
+            throw FileError::fromErrno(error, fileName);
+        }
+        if (got == 0)
+            break;
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
+    }
+    ::close(fd);
+    if (refuseLarger && bytes.size() > limit)
+        broken(fileName, "a file of more than " + str(limit) + " bytes is too large for a picture");
+    return bytes;
+}
+
+}  // namespace
+
+Picture loadPictureFromBytes(std::span<const std::uint8_t> bytes, const std::string& nameForErrors)
+{
+    const Layout layout = checkHeaders(bytes, nameForErrors);
+    if (layout.compression == biRle8 || layout.compression == biRle4)
+        checkRunLengths(bytes, layout, nameForErrors);
+    else
+        checkRows(bytes, layout, nameForErrors);
+
+    QImage image;
+    const QByteArrayView view(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    if (!image.loadFromData(view, "BMP"))
+        broken(nameForErrors, "the picture reader could not decode it");
+    if (image.width() != layout.width || image.height() != layout.height)
+        broken(nameForErrors, "the picture reader gave another size than the header");
+    return fromQImage(image.convertToFormat(QImage::Format_RGB32));
+}
+
+Picture loadPicture(const std::string& fileName)
+{
+    const std::vector<std::uint8_t> bytes = readFile(fileName, maxFileBytes, true);
+    return loadPictureFromBytes(bytes, fileName);
+}
+
+Picture loadPictureWithImageSizeByteCleared(const std::string& fileName)
+{
+    constexpr std::size_t imageSizeLowByte = 34;
+    std::vector<std::uint8_t> bytes = readFile(fileName, maxFileBytes, true);
+    if (bytes.size() > imageSizeLowByte)
+        bytes[imageSizeLowByte] = 0;
+    return loadPictureFromBytes(bytes, fileName);
+}
+
+std::vector<std::uint8_t> bmpBytes(const Picture& picture, const std::string& nameForErrors)
+{
+    if (picture.isNull())
+        throw FileError(Cause::CannotStore, nameForErrors, "a frame without pixels cannot be a BMP picture");
+    const bool indexed = picture.format() == PixelFormat::Indexed8;
+    // An empty table would read as a full one of 256: give the pixels the black they show.
+    std::vector<Colour> table = indexed ? picture.colourTable() : std::vector<Colour>{};
+    if (indexed && table.empty())
+        table.push_back(Colour{});
+    const unsigned bpp = indexed ? 8 : 32;
+    const std::size_t rowBytes = stride(picture.width(), bpp);
+    const std::uint64_t imageBytes = std::uint64_t{rowBytes} * static_cast<std::uint64_t>(picture.height());
+    const std::uint64_t offset = fileHeaderBytes + infoHeaderBytes + 4 * table.size();
+    if (offset + imageBytes > std::numeric_limits<std::uint32_t>::max())
+        throw FileError(Cause::CannotStore, nameForErrors, "the picture is too large for a BMP file");
+
+    std::vector<std::uint8_t> out;
+    out.reserve(static_cast<std::size_t>(offset + imageBytes));
+    out.push_back('B');
+    out.push_back('M');
+    put32(out, static_cast<std::uint32_t>(offset + imageBytes));
+    put32(out, 0);  // reserved
+    put32(out, static_cast<std::uint32_t>(offset));
+    put32(out, infoHeaderBytes);
+    put32(out, static_cast<std::uint32_t>(picture.width()));
+    put32(out, static_cast<std::uint32_t>(picture.height()));  // positive: bottom row first
+    put16(out, 1);  // planes
+    put16(out, bpp);
+    put32(out, biRgb);
+    put32(out, static_cast<std::uint32_t>(imageBytes));
+    put32(out, resolution72Dpi);
+    put32(out, resolution72Dpi);
+    put32(out, static_cast<std::uint32_t>(table.size()));
+    put32(out, 0);  // every colour important
+    for (const Colour& c : table) {
+        out.push_back(c.blue);
+        out.push_back(c.green);
+        out.push_back(c.red);
+        out.push_back(0);
+    }
+
+    // An index outside the table shows black; it is stored as the entry nearest to black.
+    const std::uint8_t black = nearestEntry(table, Colour{});
+    for (int y = picture.height() - 1; y >= 0; --y) {
+        const std::size_t rowStart = out.size();
+        if (indexed) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const std::uint8_t index = picture.pixelIndex(x, y);
+                out.push_back(index < table.size() ? index : black);
+            }
+        } else {
+            for (int x = 0; x < picture.width(); ++x) {
+                const Colour c = picture.pixel(x, y);
+                out.push_back(c.blue);
+                out.push_back(c.green);
+                out.push_back(c.red);
+                out.push_back(0);
+            }
+        }
+        out.resize(rowStart + rowBytes, 0);
+    }
+    return out;
+}
+
+void savePicture(const Picture& picture, const std::string& fileName)
+{
+    writeFileAtomically(fileName, bmpBytes(picture, fileName));
+}
+
+PictureHeader probePictureBytes(std::span<const std::uint8_t> bytes, const std::string& nameForErrors)
+{
+    if (bytes.size() < pictureHeaderBytes)
+        throw FileError(Cause::ReadBeyondEnd, nameForErrors,
+                        "a BMP header needs 54 bytes, the file holds " + str(bytes.size()));
+    return PictureHeader{static_cast<std::int32_t>(get32(bytes, 18)), static_cast<std::int32_t>(get32(bytes, 22)),
+                         get16(bytes, 28)};
+}
+
+PictureHeader probePicture(const std::string& fileName)
+{
+    const std::vector<std::uint8_t> head = readFile(fileName, pictureHeaderBytes, false);
+    return probePictureBytes(head, fileName);
+}
+
+}  // namespace tarvin
