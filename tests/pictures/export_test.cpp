@@ -22,6 +22,8 @@ struct NameCase {
     std::string expected;
 };
 
+void PrintTo(const NameCase& c, std::ostream* os) { *os << testing::PrintToString(c.openName) << " " << c.index; }
+
 class ExportNames : public testing::TestWithParam<NameCase> {};
 
 TEST_P(ExportNames, CutFourCharactersAndNumberFromOne)
