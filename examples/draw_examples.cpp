@@ -1,7 +1,7 @@
 // tarvin-draw-examples OUT_DIR: draws the pictures of the sample animations as BMP files,
 //   bounce-1.bmp ... bounce-9.bmp    128 x 128, 8 bits per pixel with the 8-bit colour table (CF62, 8-bit codes)
 //   sweep-1.bmp ... sweep-6.bmp      64 x 64, 24 bits per pixel (CF62, 16-bit codes)
-//   ripples-1.bmp ... ripples-9.bmp  101 x 80, 24 bits per pixel, 8 colours (MC60, colour table)
+//   ripples-1.bmp ... ripples-9.bmp  101 x 80, 24 bits per pixel, 9 colours (MC60, colour table)
 // Every pixel is worked out in integer arithmetic, without a painter, so the pictures (and the animations
 // made from them) come out the same byte for byte on every machine.
 

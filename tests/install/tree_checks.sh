@@ -1,0 +1,104 @@
+# Checks of an installed tree, shared by the install and the package tests. Each failed check is
+# reported by fail; the caller ends with finish.
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+finish() {
+  if ((failures > 0)); then
+    echo "$failures check(s) failed" >&2
+    exit 1
+  fi
+  echo "all checks passed"
+}
+
+# check_tree PREFIX VERSION DESCRIPTION SAMPLE: PREFIX is the installation prefix (/usr in a package).
+check_tree() {
+  local prefix=$1 version=$2 description=$3 sample=$4
+  local share=$prefix/share
+  local desktop=$share/applications/tarvin.desktop
+  local mime=$share/mime/packages/tarvin.xml
+  local sizes=(16 24 32 48 64 128 256)
+
+  local expected=(
+    bin/tarvin bin/tarvin-cli
+    share/applications/tarvin.desktop
+    share/mime/packages/tarvin.xml
+    share/icons/hicolor/scalable/apps/tarvin.svg
+    share/man/man1/tarvin-cli.1.gz
+    share/doc/tarvin/examples/bounce.sba share/doc/tarvin/examples/sweep.sba
+    share/doc/tarvin/examples/ripples.sba
+  )
+  for size in "${sizes[@]}"; do expected+=("share/icons/hicolor/${size}x${size}/apps/tarvin.png"); done
+  for file in "${expected[@]}"; do
+    [[ -f $prefix/$file ]] || fail "$file is not installed"
+  done
+  for program in tarvin tarvin-cli; do
+    [[ -x $prefix/bin/$program ]] || fail "bin/$program is not executable"
+  done
+
+  # The desktop entry: valid, and naming what the tree really holds.
+  if [[ -f $desktop ]]; then
+    desktop-file-validate "$desktop" || fail "desktop-file-validate refuses tarvin.desktop"
+    local key
+    for key in "Exec=tarvin %f" "Icon=tarvin" "Name=Tarvin" "Comment=$description" \
+               "Categories=Graphics;2DGraphics;RasterGraphics;" "MimeType=application/x-sba;"; do
+      grep -qxF "$key" "$desktop" || fail "tarvin.desktop lacks the line '$key'"
+    done
+  fi
+
+  # The file type: well-formed, and a MIME database made from it maps *.sba to the desktop entry's type.
+  if [[ -f $mime ]]; then
+    xmllint --noout "$mime" || fail "xmllint refuses tarvin.xml"
+    local data db
+    data=$(mktemp -d)
+    db=$data/mime
+    mkdir -p "$db/packages"
+    cp "$mime" "$db/packages/"
+    # With the folder on the data path, update-mime-database prints only real complaints.
+    if XDG_DATA_DIRS=$data update-mime-database "$db" 2>"$data/errors"; then
+      grep -qxF "50:application/x-sba:*.sba" "$db/globs2" || fail "the MIME database does not map *.sba to application/x-sba"
+      [[ -f $db/application/x-sba.xml ]] || fail "the MIME database has no application/x-sba"
+      [[ -s $data/errors ]] && fail "update-mime-database complains: $(cat "$data/errors")"
+    else
+      fail "update-mime-database refuses tarvin.xml: $(cat "$data/errors")"
+    fi
+    rm -rf "$data"
+  fi
+
+  # Each icon is a picture of its folder's size.
+  for size in "${sizes[@]}"; do
+    local png=$share/icons/hicolor/${size}x${size}/apps/tarvin.png
+    [[ -f $png ]] || continue
+    file -b "$png" | grep -q "^PNG image data, $size x $size," || fail "$png is not a $size x $size PNG: $(file -b "$png")"
+  done
+  local svg=$share/icons/hicolor/scalable/apps/tarvin.svg
+  [[ -f $svg ]] && { xmllint --noout "$svg" || fail "tarvin.svg is not well-formed"; }
+
+  # The man page documents every command.
+  local man=$share/man/man1/tarvin-cli.1.gz
+  if [[ -f $man ]]; then
+    local page
+    # Plain text: roff's escaped hyphens and font changes taken out.
+    page=$(gzip -dc "$man" | sed -e 's/\\-/-/g' -e 's/\\f[BIRP]//g' -e 's/\\[,\/]//g')
+    grep -q '^\.TH TARVIN-CLI "1"' <<<"$page" || fail "the man page has no .TH line for tarvin-cli in section 1"
+    grep -qF "$version" <<<"$page" || fail "the man page does not give the version $version"
+    local command
+    for command in info export new add delete loop; do
+      grep -qE "tarvin-cli $command( |$)" <<<"$page" || fail "the man page does not document '$command'"
+    done
+  fi
+
+  # The installed tool runs from its new home.
+  local cli=$prefix/bin/tarvin-cli
+  if [[ -x $cli ]]; then
+    local out
+    out=$("$cli" --version 2>&1) || fail "tarvin-cli --version failed: $out"
+    grep -qF "$version" <<<"$out" || fail "tarvin-cli --version gives '$out', not $version"
+    out=$("$cli" info "$sample" --json 2>&1) || fail "tarvin-cli info failed: $out"
+    grep -qE '"width" *: *128' <<<"$out" || fail "tarvin-cli info does not give the sample's width: $out"
+  fi
+}
