@@ -102,6 +102,11 @@ struct StopCase {
     const char* label;
 };
 
+void PrintTo(const StopCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class PlaybackEnds : public Playback, public ::testing::WithParamInterface<StopCase> {};
 
 TEST_P(PlaybackEnds, OnTheFrameOfTheCycleThatSawIt)

@@ -126,6 +126,11 @@ struct OneFrameCase {
     const char* colours;
 };
 
+void PrintTo(const OneFrameCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class OneFrame : public WindowTest, public ::testing::WithParamInterface<OneFrameCase> {};
 
 TEST_P(OneFrame, EnablesOnlyWhatOneFrameAllows)
@@ -157,6 +162,11 @@ struct LoopCase {
     bool flag;
     bool saveAs;
 };
+
+void PrintTo(const LoopCase& c, std::ostream* out)
+{
+    *out << "box " << c.boxBefore << ", flag " << c.flag;
+}
 
 class LoopFlag : public WindowTest, public ::testing::WithParamInterface<LoopCase> {};
 
