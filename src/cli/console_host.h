@@ -1,0 +1,42 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "pictures/import.h"
+
+namespace tarvin::cli {
+
+// The window's message boxes as lines on the terminal.
+std::string boxText(const std::string& caption, const std::string& text);
+
+// What the import tells the window, kept for the command to act on afterwards.
+class ConsoleHost : public ImportHost {
+public:
+    explicit ConsoleHost(std::ostream& err) : err_(err) {}
+
+    void message(const std::string& caption, const std::string& text) override;
+    void frameAdded() override { ++framesAdded_; }
+    void coloursText(const std::string& text) override;
+
+    int framesAdded() const { return framesAdded_; }
+    // The colours label once the colour table had no room left ("256[cutted!]"), else empty.
+    const std::string& paletteOverflow() const { return paletteOverflow_; }
+
+private:
+    std::ostream& err_;
+    int framesAdded_ = 0;
+    std::string paletteOverflow_;
+};
+
+// The reader's hand-overs; the loop flag has to be written back unchanged.
+class ReadListener : public DocumentListener {
+public:
+    void loopFlag(bool loop) override { loop_ = loop; }
+    bool loop() const { return loop_; }
+
+private:
+    bool loop_ = false;
+};
+
+}  // namespace tarvin::cli
