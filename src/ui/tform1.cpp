@@ -384,22 +384,23 @@ void TForm1::aboutClick()
     Form2->raise();
 }
 
-void TForm1::Button2Click()
+void TForm1::stepFrame(void (Animation::*step)())
 {
     if (doc.empty())
         return;
-    doc.previousFrame();
+    (doc.*step)();
     showCurrentFrame();
     updateFrameLabels();
 }
 
+void TForm1::Button2Click()
+{
+    stepFrame(&Animation::previousFrame);
+}
+
 void TForm1::Button3Click()
 {
-    if (doc.empty())
-        return;
-    doc.nextFrame();
-    showCurrentFrame();
-    updateFrameLabels();
+    stepFrame(&Animation::nextFrame);
 }
 
 void TForm1::CheckBox1Click()

@@ -132,6 +132,8 @@ private:
     void makeMenus();
     void makeControls();
     void readAndShow(const std::string& fileName);
+    // Previous or next frame, shown with its labels.
+    void stepFrame(void (Animation::*step)());
 
     QWidget* Form2 = nullptr;
 };
