@@ -1,0 +1,395 @@
+#include "coding/decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <initializer_list>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "coding/colours.h"
+
+namespace tarvin {
+
+void PrintTo(const Colour& c, std::ostream* os);  // in colours_test.cpp
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr Colour black{0, 0, 0};
+constexpr Colour white{255, 255, 255};
+constexpr Colour green = transparencyColour;
+
+// Collects what a decoder hands to the picture area.
+class Sink : public ImageSink {
+public:
+    void showPicture(Picture picture) override { shown.push_back(std::move(picture)); }
+    std::vector<Picture> shown;
+};
+
+struct DecodeCase {
+    std::string name;
+    ColourMode mode;
+    int width;
+    int height;
+    std::vector<Colour> palette;
+    Bytes code;
+    std::vector<Colour> colours;     // what each pixel shows, in scan order (8-bit: the decoded colour)
+    std::vector<int> indices;        // the stored index of each pixel (indexed pictures)
+    std::vector<Colour> table;       // palette frames: the colour table expected
+};
+
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<Colour> repeated(Colour c, std::size_t n) { return std::vector<Colour>(n, c); }
+
+std::vector<Colour> operator+(std::vector<Colour> a, const std::vector<Colour>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::vector<int> repeated(int index, std::size_t n) { return std::vector<int>(n, index); }
+
+std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// 0x80 then the codes 0..127: 128 literal pixels.
+Bytes literal128()
+{
+    Bytes code{0x80};
+    for (unsigned i = 0; i < 128; ++i)
+        code.push_back(static_cast<std::uint8_t>(i));
+    return code;
+}
+
+std::vector<int> count(int from, int n)
+{
+    std::vector<int> v;
+    for (int i = 0; i < n; ++i)
+        v.push_back(from + i);
+    return v;
+}
+
+std::vector<Colour> decoded8(const std::vector<int>& codes)
+{
+    std::vector<Colour> v;
+    for (int code : codes)
+        v.push_back(decodeColour8(static_cast<std::uint8_t>(code)));
+    return v;
+}
+
+// 300 distinct colours: a palette that only a file can bring.
+std::vector<Colour> longPalette()
+{
+    std::vector<Colour> v;
+    for (int i = 0; i < 300; ++i)
+        v.push_back(Colour{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >= 256 ? 77 : 0), 100});
+    return v;
+}
+
+const std::vector<Colour> fourEntries{black, white, {219, 0, 0}, green};
+
+const DecodeCase decodeCases[] = {
+    {"EightBitFourByTwo", ColourMode::Colour8, 4, 2, {}, {0x04, 0xE0, 0xFD, 0x1C, 0xC0, 0x03, 0x01, 0xFF},
+     repeated({255, 0, 0}, 4) + std::vector<Colour>{green, green, {0, 0, 255}, white},
+     {0xE0, 0xE0, 0xE0, 0xE0, 0x1C, 0x1C, 0x03, 0xFF}, {}},
+    {"SixteenBitTwoByTwo", ColourMode::Colour16, 2, 2, {}, {0x02, 0x00, 0xE0, 0xFE, 0x20, 0x00, 0xFF, 0xFF},
+     {green, green, black, white}, {}, {}},
+    {"ZeroRepeatSkipsItsUnit", ColourMode::Colour8, 2, 1, {}, {0x00, 0x55, 0x02, 0xFF}, {white, white}, {0xFF, 0xFF}, {}},
+    {"RepeatRunCrossesTheRowEnd", ColourMode::Colour8, 3, 2, {}, {0x06, 0x25}, repeated({36, 36, 85}, 6),
+     repeated(0x25, 6), {}},
+    {"Literal0x80Gives128Pixels", ColourMode::Colour8, 16, 8, {}, literal128(), decoded8(count(0, 128)),
+     count(0, 128), {}},
+    {"Repeat0x7FGives127Pixels", ColourMode::Colour8, 16, 8, {}, {0x7F, 0xFF}, repeated(white, 127) + std::vector{black},
+     repeated(0xFF, 127) + std::vector{0}, {}},
+    {"SixteenBitLiteral0x80", ColourMode::Colour16, 16, 8, {},
+     [] {
+         Bytes code{0x80};
+         for (int i = 0; i < 128; ++i) {
+             code.push_back(0xFF);
+             code.push_back(0xFF);
+         }
+         return code;
+     }(),
+     repeated(white, 128), {}, {}},
+    {"LastByteIgnored", ColourMode::Colour8, 1, 1, {}, {0x01, 0xFF, 0x05}, {white}, {0xFF}, {}},
+    // Read as a control byte, a last 0xFF would take a unit from beyond the code.
+    {"LastLiteralControlIgnored", ColourMode::Colour8, 2, 1, {}, {0x01, 0xE0, 0xFF}, {{255, 0, 0}, black}, {0xE0, 0x00}, {}},
+    {"ShortFrameLeftBlack", ColourMode::Colour8, 2, 2, {}, {0x02, 0xFF}, {white, white, black, black},
+     {0xFF, 0xFF, 0x00, 0x00}, {}},
+    {"EmptyCodeAllBlack", ColourMode::Colour16, 3, 1, {}, {}, repeated(black, 3), {}, {}},
+    {"PaletteFrame", ColourMode::Palette, 3, 1, fourEntries, {0xFD, 0x00, 0x01, 0x02}, {black, white, green}, {0, 1, 3},
+     fourEntries},
+    // Decisions of this project for what the format leaves open.
+    {"IndexBeyondPaletteShowsNearestToBlack", ColourMode::Palette, 3, 1, {white, {50, 50, 50}}, {0xFD, 0x00, 0x01, 0x07},
+     {white, {50, 50, 50}, {50, 50, 50}}, {0, 1, 1}, {white, {50, 50, 50}}},
+    {"PaletteOver256KeepsTheFirst256", ColourMode::Palette, 2, 1, longPalette(), {0xFE, 0x00, 0xFF},
+     {{0, 0, 100}, {255, 0, 100}}, {0, 255}, [] { auto v = longPalette(); v.resize(256); return v; }()},
+    {"EmptyPaletteGivesOneBlackEntry", ColourMode::Palette, 2, 1, {}, {0x02, 0x07}, {black, black}, {0, 0}, {black}},
+    {"LiteralCutShortStoresTheUnitsThere", ColourMode::Colour8, 4, 1, {}, {0xFC, 0x03, 0x0F}, decoded8({0x03, 0x0F}) + repeated(black, 2),
+     {0x03, 0x0F, 0x00, 0x00}, {}},
+    {"SixteenBitHalfUnitIgnored", ColourMode::Colour16, 3, 1, {}, {0xFE, 0x00, 0xF8, 0x1F}, {{255, 0, 0}, black, black}, {}, {}},
+    {"SixteenBitRepeatWithoutItsWholeUnit", ColourMode::Colour16, 3, 1, {}, {0x02, 0xFF, 0xFF, 0x05, 0xFF},
+     {white, white, black}, {}, {}},
+    {"PixelsBeyondTheFrameDropped", ColourMode::Colour8, 2, 1, {}, {0x05, 0xE0, 0xFE, 0x03, 0x03}, repeated({255, 0, 0}, 2),
+     {0xE0, 0xE0}, {}},
+    {"PalettePixelsBeyondTheFrameDropped", ColourMode::Palette, 2, 1, fourEntries, {0xFD, 0x01, 0x01, 0x00, 0x7F, 0x00},
+     {white, white}, {1, 1}, fourEntries},
+};
+
+class DecodeFrame : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeFrame, ColoursFormatTableAndIndices)
+{
+    const DecodeCase& c = GetParam();
+    Animation doc;
+    doc.frameWidth = static_cast<std::uint8_t>(c.width);
+    doc.frameHeight = static_cast<std::uint8_t>(c.height);
+    doc.palette = c.palette;
+    Sink sink;
+    switch (c.mode) {
+    case ColourMode::Colour8: showFrame8(doc, c.code, sink); break;
+    case ColourMode::Colour16: showFrame16(doc, c.code, sink); break;
+    case ColourMode::Palette: showFramePalette(doc, c.code, sink); break;
+    }
+    ASSERT_EQ(sink.shown.size(), 1u);
+    const Picture& picture = sink.shown.front();
+    ASSERT_EQ(picture.width(), c.width);
+    ASSERT_EQ(picture.height(), c.height);
+    ASSERT_EQ(c.colours.size(), static_cast<std::size_t>(c.width * c.height)) << "the case itself";
+
+    switch (c.mode) {
+    case ColourMode::Colour16:
+        EXPECT_EQ(picture.format(), PixelFormat::Rgb32);
+        EXPECT_TRUE(picture.colourTable().empty());
+        break;
+    case ColourMode::Colour8:
+        EXPECT_EQ(picture.format(), PixelFormat::Indexed8);
+        EXPECT_EQ(picture.colourTable(), std::vector<Colour>(colourTable8.begin(), colourTable8.end()));
+        break;
+    case ColourMode::Palette:
+        EXPECT_EQ(picture.format(), PixelFormat::Indexed8);
+        EXPECT_EQ(picture.colourTable(), c.table);
+        break;
+    }
+
+    for (int n = 0; n < c.width * c.height; ++n) {
+        const int x = n % c.width;
+        const int y = n / c.width;
+        const auto i = static_cast<std::size_t>(n);
+        if (picture.format() == PixelFormat::Rgb32) {
+            EXPECT_EQ(picture.pixel(x, y), c.colours[i]) << "pixel " << n;
+            continue;
+        }
+        ASSERT_EQ(c.indices.size(), c.colours.size()) << "the case itself";
+        EXPECT_EQ(picture.pixelIndex(x, y), c.indices[i]) << "pixel " << n;
+        // colourTable8's red differs from the decoded red by at most 1.
+        const Colour entry = picture.pixel(x, y);
+        EXPECT_LE(std::abs(entry.red - c.colours[i].red), c.mode == ColourMode::Colour8 ? 1 : 0) << "pixel " << n;
+        EXPECT_EQ(entry.green, c.colours[i].green) << "pixel " << n;
+        EXPECT_EQ(entry.blue, c.colours[i].blue) << "pixel " << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DecodeFrame, testing::ValuesIn(decodeCases),
+                         [](const testing::TestParamInfo<DecodeCase>& info) { return info.param.name; });
+
+// The decoder by colour mode, palette mode first; only the frame's size bytes are decoded.
+TEST(ShowCurrentFrame, ChoosesTheDecoderByColourMode)
+{
+    struct Row {
+        bool paletteMode;
+        bool highColour;
+        PixelFormat format;
+        std::size_t tableSize;
+        Colour first;
+        Colour second;
+    };
+    const Row rows[] = {
+        {true, true, PixelFormat::Indexed8, 4, white, white},
+        {true, false, PixelFormat::Indexed8, 4, white, white},
+        {false, true, PixelFormat::Rgb32, 0, decodeColour16(0x0101), black},
+        {false, false, PixelFormat::Indexed8, 256, colourTable8[0x01], colourTable8[0x01]},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "paletteMode " << row.paletteMode << ", highColour " << row.highColour);
+        Animation doc;
+        doc.frameWidth = 3;
+        doc.frameHeight = 1;
+        doc.paletteMode = row.paletteMode;
+        doc.highColour = row.highColour;
+        doc.palette = fourEntries;
+        // The second frame is current; its size leaves out the run 02 03, which would fill the last pixel.
+        doc.frames.push_back(img{{0x03, 0x00, 0x00}, 3});
+        doc.frames.push_back(img{{0x01, 0x01, 0x01, 0x01, 0x02, 0x03, 0x03}, 4});
+        doc.lastFrame = 1;
+        doc.currentFrame = 1;
+        Sink sink;
+        showCurrentFrame(doc, sink);
+        ASSERT_EQ(sink.shown.size(), 1u);
+        const Picture& picture = sink.shown.front();
+        EXPECT_EQ(picture.format(), row.format);
+        EXPECT_EQ(picture.colourTable().size(), row.tableSize);
+        EXPECT_EQ(picture.pixel(0, 0), row.first);
+        EXPECT_EQ(picture.pixel(1, 0), row.second);
+        EXPECT_EQ(picture.pixel(2, 0), black);
+    }
+}
+
+// A decoder written straight from the definition of the code, to compare with: the unit value that
+// reaches each pixel, or none for black.
+std::vector<std::optional<unsigned>> referenceDecode(const Bytes& code, std::size_t unitBytes, std::size_t pixels)
+{
+    std::vector<std::optional<unsigned>> out(pixels);
+    std::size_t p = 0;
+    std::size_t n = 0;
+    auto unit = [&] { return unitBytes == 2 ? code[p] | code[p + 1] << 8 : code[p]; };
+    auto store = [&](unsigned value) {
+        if (n < pixels)
+            out[n] = value;
+        ++n;
+    };
+    while (p + 1 < code.size()) {
+        const unsigned c = code[p];
+        p += 1;
+        if (c >= 0x80) {
+            for (unsigned i = 0; i < 256 - c; ++i) {
+                if (p + unitBytes > code.size())
+                    return out;
+                store(unit());
+                p += unitBytes;
+            }
+        } else {
+            if (p + unitBytes > code.size())
+                return out;
+            const unsigned value = unit();
+            for (unsigned i = 0; i < c; ++i)
+                store(value);
+            p += unitBytes;
+        }
+    }
+    return out;
+}
+
+// The colour a one-byte unit shows.
+Colour shownColour(ColourMode mode, const std::vector<Colour>& palette, unsigned value)
+{
+    if (mode == ColourMode::Colour8)
+        return decodeColour8(static_cast<std::uint8_t>(value));
+    if (value >= palette.size())
+        return black;
+    return palette[value] == Colour{219, 0, 0} ? green : palette[value];
+}
+
+// The entry nearest to c, lowest index on a tie.
+int nearestIn(const std::vector<Colour>& table, Colour c)
+{
+    int best = 0;
+    long bestDistance = -1;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const long dr = table[i].red - c.red;
+        const long dg = table[i].green - c.green;
+        const long db = table[i].blue - c.blue;
+        const long d = dr * dr + dg * dg + db * db;
+        if (bestDistance < 0 || d < bestDistance) {
+            bestDistance = d;
+            best = static_cast<int>(i);
+        }
+    }
+    return best;
+}
+
+// A stream of runs as the encoder might write them, with a few zero repeats.
+Bytes wellFormedRuns(std::mt19937& random, std::size_t unitBytes, std::size_t length)
+{
+    Bytes code;
+    std::uniform_int_distribution<int> byte(0, 255);
+    while (code.size() < length) {
+        const auto c = static_cast<std::uint8_t>(byte(random));
+        code.push_back(c);
+        const std::size_t units = c >= 0x80 ? 256u - c : 1u;
+        for (std::size_t i = 0; i < units * unitBytes; ++i)
+            code.push_back(static_cast<std::uint8_t>(byte(random)));
+    }
+    code.resize(length);
+    return code;
+}
+
+struct Size {
+    int width;
+    int height;
+};
+
+// Every prefix of a random byte sequence and of a stream of runs, in every mode and at several frame
+// sizes: the same pixels as the reference, and (in the sanitizer build) no access outside the code
+// or the picture.
+TEST(DecodeFrameProperty, AnyBytesDecodeLikeTheReference)
+{
+    constexpr std::size_t longest = 3000;
+    const Size sizes[] = {{0, 0}, {1, 1}, {8, 2}, {5, 3}, {37, 29}};  // 8 wide: rows without padding
+    std::mt19937 random(20261222);
+    std::uniform_int_distribution<int> byte(0, 255);
+    Bytes noise(longest);
+    for (auto& b : noise)
+        b = static_cast<std::uint8_t>(byte(random));
+
+    std::vector<Colour> palette;
+    for (int i = 0; i < 40; ++i)
+        palette.push_back(Colour{static_cast<std::uint8_t>(byte(random)), static_cast<std::uint8_t>(byte(random)),
+                                 static_cast<std::uint8_t>(byte(random))});
+    palette[3] = Colour{219, 0, 0};
+    palette[7] = green;
+
+    for (const ColourMode mode : {ColourMode::Colour8, ColourMode::Colour16, ColourMode::Palette}) {
+        const std::size_t unitBytes = mode == ColourMode::Colour16 ? 2 : 1;
+        const Bytes runs = wellFormedRuns(random, unitBytes, longest);
+        for (const Bytes* source : std::initializer_list<const Bytes*>{&noise, &runs}) {
+            for (const Size size : sizes) {
+                // What an indexed picture stores for each unit value and for black.
+                const std::vector<Colour> table = framePicture(mode, size.width, size.height, palette).colourTable();
+                std::vector<int> storedIndex(256);
+                for (unsigned v = 0; v < 256; ++v)
+                    storedIndex[v] = nearestIn(table, shownColour(mode, palette, v));
+                const int blackIndex = nearestIn(table, black);
+
+                const auto pixels = static_cast<std::size_t>(size.width * size.height);
+                int failures = 0;
+                for (std::size_t length = 0; length <= longest && failures < 3; ++length) {
+                    // A copy of its own, so that a read past its end is caught.
+                    const Bytes code(source->begin(), source->begin() + static_cast<std::ptrdiff_t>(length));
+                    Picture picture = framePicture(mode, size.width, size.height, palette);
+                    decodeFrameInto(code, mode, palette, picture);
+                    const auto expected = referenceDecode(code, unitBytes, pixels);
+                    for (std::size_t n = 0; n < pixels; ++n) {
+                        const int x = static_cast<int>(n % static_cast<std::size_t>(size.width));
+                        const int y = static_cast<int>(n / static_cast<std::size_t>(size.width));
+                        bool same;
+                        if (mode == ColourMode::Colour16)
+                            same = picture.pixel(x, y) ==
+                                   (expected[n] ? decodeColour16(static_cast<std::uint16_t>(*expected[n])) : black);
+                        else
+                            same = picture.pixelIndex(x, y) == (expected[n] ? storedIndex[*expected[n]] : blackIndex);
+                        if (!same) {
+                            ADD_FAILURE() << "mode " << static_cast<int>(mode) << ", " << size.width << " x "
+                                          << size.height << ", " << length << " bytes of "
+                                          << (source == &noise ? "noise" : "runs") << ": pixel " << n;
+                            ++failures;
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tarvin
