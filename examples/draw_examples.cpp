@@ -38,7 +38,7 @@ bool save(const QImage& image, const QString& dir, const char* name, int number)
 }
 
 // A ball bouncing on a lawn, one period in 9 frames, so that it loops: frame 1 is the ball squashed on
-// the ground, frame 5 and 6 the top of the jump.
+// the ground, frame 5 the top of the jump, frame 9 the ball back on the ground before it squashes.
 QImage drawBounce(int frame)
 {
     constexpr int size = 128;
@@ -53,7 +53,7 @@ QImage drawBounce(int frame)
         table.append(qRgb(c.red, c.green, c.blue));
     image.setColorTable(table);  // all 256 entries, so the BMP keeps 8 bits per pixel
 
-    const int lift = 4 * jump * frame * (frames - frame) / (frames * frames);
+    const int lift = 4 * jump * frame * (frames - 1 - frame) / ((frames - 1) * (frames - 1));
     const int rx = frame == 0 ? radius + 3 : radius;
     const int ry = frame == 0 ? radius - 3 : radius;
     const int cx = size / 2;
