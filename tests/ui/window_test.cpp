@@ -403,6 +403,22 @@ TEST_F(WindowTest, ControlsHaveTheirDesignedPlaces)
     EXPECT_EQ(bar[2], f.about);
 }
 
+TEST_F(WindowTest, ShortcutsActOnlyWhileTheirItemIsEnabled)
+{
+    TForm1& f = start();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QTest::keyClick(&f, Qt::Key_S, Qt::ControlModifier);  // "Save as" is off: no dialog
+    EXPECT_TRUE(toolkit.dialogs.empty());
+
+    toolkit.answer(folder.write("keyed.sba", animation8(2, 2, false, {1, 2})));
+    QTest::keyClick(&f, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(toolkit.dialogs.size(), 1u);
+    EXPECT_EQ(text(f.Label8), "1/2");
+    QTest::keyClick(&f, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(f.isVisible());
+}
+
 TEST_F(WindowTest, QuitClosesTheWindowAndAsksPlaybackToStop)
 {
     TForm1& f = start();
