@@ -248,9 +248,9 @@ int addCommand(const std::string& file, int after, const std::optional<std::stri
                const std::vector<std::string>& pictures)
 {
     return guarded([&] {
+        Opened opened = open(file);
         const std::string target = out.value_or(file);
         checkOutput(target, pictures);
-        Opened opened = open(file);
         Animation& doc = opened.doc;
         requireFrame(doc, after, file);
         doc.currentFrame = static_cast<std::uint8_t>(after - 1);
@@ -271,9 +271,9 @@ int addCommand(const std::string& file, int after, const std::optional<std::stri
 int deleteCommand(const std::string& file, int frame, const std::optional<std::string>& out)
 {
     return guarded([&] {
+        Opened opened = open(file);
         const std::string target = out.value_or(file);
         checkOutput(target, {});
-        Opened opened = open(file);
         Animation& doc = opened.doc;
         requireFrame(doc, frame, file);
         if (doc.frameCount() < 2)
@@ -288,9 +288,9 @@ int deleteCommand(const std::string& file, int frame, const std::optional<std::s
 int loopCommand(const std::string& file, bool loop, const std::optional<std::string>& out)
 {
     return guarded([&] {
+        const Opened opened = open(file);
         const std::string target = out.value_or(file);
         checkOutput(target, {});
-        const Opened opened = open(file);
         writeAnimation(opened.doc, target, loop);
         return exitDone;
     });
