@@ -44,7 +44,12 @@ class WindowExportHost : public ExportHost {
 public:
     explicit WindowExportHost(TForm1& form) : form_(form) {}
 
-    void showCurrentFrame() override { form_.showCurrentFrame(); }
+    // The labels follow, so that they never name another frame than the one on show.
+    void showCurrentFrame() override
+    {
+        form_.showCurrentFrame();
+        form_.updateFrameLabels();
+    }
     void savePictureOnShow(const std::string& fileName) override
     {
         form_.SaveDialog1.fileName = fileName;

@@ -254,6 +254,8 @@ TEST_F(ImportExportWindow, ExportNamesComeFromTheFirstPictureChosen)
     const auto names = pictures("pic", 3, 8, 8);
     newAnimation("new1", names);
     form.doc.currentFrame = 0;
+    form.showCurrentFrame();
+    form.updateFrameLabels();
     trigger("Exportallframes2");
 
     const std::string base = folder.file("pic0");
@@ -265,6 +267,8 @@ TEST_F(ImportExportWindow, ExportNamesComeFromTheFirstPictureChosen)
     }
     EXPECT_EQ(toolkit.boxes, (std::vector<Box>{{"Exported as:", list}}));
     EXPECT_EQ(form.doc.currentFrame, 2);
+    EXPECT_EQ(label("Label8"), "3/3");
+    EXPECT_EQ(form.Image1->picture().bits(), decodeFrame(form.doc, form.doc.frames[2].data).bits());
     EXPECT_EQ(form.SaveDialog1.fileName, base + "[3].bmp");
     EXPECT_FALSE(std::filesystem::exists(folder.file("old[1].bmp")));
 }
