@@ -9,9 +9,12 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace tarvin::badinput {
 
@@ -154,6 +157,12 @@ struct Row {
     std::function<fs::path(const fs::path& folder)> make;
 };
 
+// gtest names a row by its label.
+inline void PrintTo(const Row& row, std::ostream* os)
+{
+    *os << row.label;
+}
+
 inline std::function<fs::path(const fs::path&)> file(std::string name, Bytes bytes)
 {
     return [name = std::move(name), bytes = std::move(bytes)](const fs::path& folder) {
@@ -178,6 +187,16 @@ inline std::function<fs::path(const fs::path&)> underFile(std::string name, Byte
     return [name = std::move(name), bytes = std::move(bytes)](const fs::path& folder) {
         writeFile(folder / name, bytes);
         return folder / name / "x";
+    };
+}
+
+// A FIFO that nobody writes to: opening it the plain way would wait for ever.
+inline std::function<fs::path(const fs::path&)> fifo(std::string name)
+{
+    return [name = std::move(name)](const fs::path& folder) {
+        const fs::path path = folder / name;
+        ::mkfifo(path.c_str(), 0644);
+        return path;
     };
 }
 
@@ -210,6 +229,7 @@ inline std::vector<Row> rows()
         {"FrameOf65535BytesNoise", K::Animation, O::Works, "", file("noise.sba", noiseFrame())},
         {"AnimationIsDirectory", K::Animation, O::FileError, invalidName, directory("folder.sba")},
         {"AnimationBelowAFile", K::Animation, O::FileError, invalidName, underFile("plain.sba", good)},
+        {"AnimationIsFifo", K::Animation, O::FileError, beyondEnd, fifo("fifo.sba")},
         {"AnimationOddName", K::Animation, O::Works, "", file(std::string(oddName) + ".sba", good)},
 
         {"PictureShorterThan54", K::Picture, O::FileError, beyondEnd, file("short.bmp", cut(bmp(4, 4), 40))},

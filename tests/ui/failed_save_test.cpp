@@ -49,6 +49,7 @@ const Case cases[] = {
     // Export all writes beside the animation, so the animation lies where the pictures cannot go.
     {"ExportAllIntoReadOnlyFolder", Command::ExportAll, Target::ReadOnlyFolder, "Access denied"},
     {"ExportAllOntoReadOnlyFile", Command::ExportAll, Target::ReadOnlyFile, "Access denied"},
+    {"ExportAllOntoFullDevice", Command::ExportAll, Target::FullDevice, "Disk full"},
     {"ExportAllIntoMissingFolder", Command::ExportAll, Target::MissingFolder, "File not found"},
 };
 
@@ -131,9 +132,10 @@ TEST_P(FailedSave, LosesNothing)
     case Command::ExportFrame: name = target / "old.bmp"; break;
     case Command::ExportAll: name = target / "anim[1].bmp"; break;
     }
+    // The dialog adds its extension to a bare name, so the full device is reached through a link.
     if (c.target == Target::FullDevice)
-        name = "/dev/full";
-    if (c.target != Target::FullDevice && c.target != Target::MissingFolder)
+        fs::create_symlink("/dev/full", name);
+    else if (c.target != Target::MissingFolder)
         badinput::writeFile(name, {'o', 'l', 'd'});
     if (c.target == Target::ReadOnlyFile)
         fs::permissions(name, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
