@@ -238,6 +238,24 @@ protected:
         return files;
     }
 
+    struct Refusal {
+        QStringList arguments;
+        QString message;
+    };
+    // Each is refused with exit 1 and its message on stderr, and leaves every file as it was.
+    void expectRefused(const std::vector<Refusal>& refusals) const
+    {
+        const auto before = snapshot();
+        for (const Refusal& r : refusals) {
+            SCOPED_TRACE(r.arguments.join(' ').toStdString());
+            const Result result = run(r.arguments);
+            EXPECT_EQ(result.status, 1);
+            EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+            EXPECT_TRUE(result.err.contains(r.message)) << result.err.toStdString();
+            EXPECT_EQ(snapshot(), before);
+        }
+    }
+
     QTemporaryDir dir_;
 };
 
@@ -509,25 +527,12 @@ TEST_F(CliTest, ExportRefusesAMissingFrameOrFolder)
 {
     writeAnimation("logo.sba", animationOf(ColourMode::Colour8, 2, 2, {0xE0, 0x03}), false);
     write("file", "not a folder");
-    const auto before = snapshot();
-    struct Case {
-        QStringList arguments;
-        QString message;
-    };
-    const std::vector<Case> cases = {
+    expectRefused({
         {{"export", "logo.sba", "--frame", "3"}, "No frame 3 (the animation has 2 frames): logo.sba"},
         {{"export", "logo.sba", "--frame", "99999999999"}, "No frame"},
         {{"export", "logo.sba", "--out-dir", "nowhere"}, "Folder not found (nowhere)"},
         {{"export", "logo.sba", "--out-dir", "file"}, "Folder not found (file)"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        const Result result = run(c.arguments);
-        EXPECT_EQ(result.status, 1);
-        EXPECT_TRUE(result.out.isEmpty());
-        EXPECT_TRUE(result.err.contains(c.message)) << result.err.toStdString();
-    }
-    EXPECT_EQ(snapshot(), before);
+    });
     EXPECT_FALSE(exists("nowhere"));
 }
 
@@ -639,13 +644,7 @@ TEST_F(CliTest, NewRefusesWhatTheWindowRefusesAndWritesNothing)
     write("text.bmp", "this is no picture at all, but long enough to be probed as one: 0123456789");
     write("existing.sba", "an older animation");
     ASSERT_TRUE(QDir(dir_.path()).mkdir("folder"));
-    const auto before = snapshot();
-
-    struct Case {
-        QStringList arguments;
-        QString message;
-    };
-    const std::vector<Case> cases = {
+    expectRefused({
         {{"new", "--cf62", "-o", "out.sba", "big.bmp"}, tooLarge},
         {{"new", "--cf62", "-o", "out.sba", "tall.bmp", "a.bmp"}, tooLarge},
         {{"new", "--mc60", "-o", "out.sba", "wide80.bmp"}, tooLarge},
@@ -659,14 +658,7 @@ TEST_F(CliTest, NewRefusesWhatTheWindowRefusesAndWritesNothing)
         {{"new", "--cf62", "-o", "nowhere/out.sba", "a.bmp"}, "Folder not found (nowhere): nowhere/out.sba"},
         {{"new", "--cf62", "-o", "folder", "a.bmp"}, "folder"},
         {{"new", "--cf62", "-o", "a.bmp", "a.bmp"}, "The output would replace one of its pictures: a.bmp"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        const Result result = run(c.arguments);
-        EXPECT_EQ(result.status, 1);
-        EXPECT_TRUE(result.err.contains(c.message)) << result.err.toStdString();
-        EXPECT_EQ(snapshot(), before);
-    }
+    });
 }
 
 // new, export, and new again from the exported pictures: the coding loses nothing it made itself.
@@ -762,12 +754,7 @@ TEST_F(CliTest, AddRefusesAndWritesNothing)
     writeAnimation("two.sba", animationOf(ColourMode::Colour16, 2, 2, {0x0020, 0xFFFF}), true);
     write("ok.bmp", bmpFile(2, 2, 24, plain(pictureColour(1))));
     write("wide.bmp", bmpFile(3, 2, 24, plain(pictureColour(2))));
-    const auto before = snapshot();
-    struct Case {
-        QStringList arguments;
-        QString message;
-    };
-    const std::vector<Case> cases = {
+    expectRefused({
         {{"add", "two.sba", "--after", "3", "ok.bmp"}, "No frame 3 (the animation has 2 frames): two.sba"},
         {{"add", "two.sba", "--after", "1", "ok.bmp", "wide.bmp"}, "Error: Wrong picture dimensions(WxH)! No frame was added.\n"},
         {{"add", "two.sba", "--after", "1", "-o", "out.sba", "wide.bmp"}, "Picture refused (3x2): wide.bmp"},
@@ -775,14 +762,7 @@ TEST_F(CliTest, AddRefusesAndWritesNothing)
         {{"add", "six.sba", "--after", "2", "ok.bmp"}, "No frame added (the animation has 6 frames, the limit is 6): six.sba"},
         {{"add", "two.sba", "--after", "1", "-o", "ok.bmp", "ok.bmp"}, "The output would replace one of its pictures"},
         {{"add", "two.sba", "--after", "1", "-o", "no/out.sba", "ok.bmp"}, "Folder not found (no)"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        const Result result = run(c.arguments);
-        EXPECT_EQ(result.status, 1);
-        EXPECT_TRUE(result.err.contains(c.message)) << result.err.toStdString();
-        EXPECT_EQ(snapshot(), before);
-    }
+    });
 }
 
 TEST_F(CliTest, DeleteRemovesTheNamedFrame)
@@ -811,24 +791,12 @@ TEST_F(CliTest, DeleteRefusesTheOnlyFrameAndFramesNotThere)
 {
     writeAnimation("one.sba", animationOf(ColourMode::Colour8, 2, 2, {0x10}), false);
     writeAnimation("two.sba", animationOf(ColourMode::Colour8, 2, 2, {0x10, 0x20}), false);
-    const auto before = snapshot();
-    struct Case {
-        QStringList arguments;
-        QString message;
-    };
-    const std::vector<Case> cases = {
+    expectRefused({
         {{"delete", "one.sba", "1"}, "Cannot delete the only frame: one.sba"},
         {{"delete", "two.sba", "3"}, "No frame 3 (the animation has 2 frames): two.sba"},
         {{"delete", "one.sba", "2", "-o", "out.sba"}, "No frame 2 (the animation has 1 frame): one.sba"},
         {{"delete", "two.sba", "1", "-o", "none/out.sba"}, "Folder not found (none): none/out.sba"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        const Result result = run(c.arguments);
-        EXPECT_EQ(result.status, 1);
-        EXPECT_TRUE(result.err.contains(c.message)) << result.err.toStdString();
-    }
-    EXPECT_EQ(snapshot(), before);
+    });
 }
 
 TEST_F(CliTest, LoopSetsOnlyTheLoopFlag)
@@ -855,16 +823,14 @@ TEST_F(CliTest, AFailedReplacementLeavesTheFileWhole)
     writeAnimation("locked.sba", animationOf(ColourMode::Colour8, 2, 2, {0x10, 0x20}), false);
     write("ok.bmp", bmpFile(2, 2, 24, plain(pictureColour(1))));
     ASSERT_EQ(::chmod(QFile::encodeName(path("locked.sba")).constData(), 0444), 0);
-    const auto before = snapshot();
-    for (const QStringList& arguments : {QStringList{"delete", "locked.sba", "1"}, QStringList{"loop", "locked.sba", "on"},
-                                         QStringList{"add", "locked.sba", "--after", "1", "ok.bmp"},
-                                         QStringList{"new", "--cf62", "-o", "locked.sba", "ok.bmp"}}) {
-        SCOPED_TRACE(arguments.join(' ').toStdString());
-        const Result result = run(arguments);
-        EXPECT_EQ(result.status, 1);
-        EXPECT_TRUE(result.err.contains("Access denied: locked.sba")) << result.err.toStdString();
-        EXPECT_EQ(snapshot(), before);  // no temporary file left behind either
-    }
+    // The snapshot also shows that no temporary file is left behind.
+    const QString denied = "Access denied: locked.sba";
+    expectRefused({
+        {{"delete", "locked.sba", "1"}, denied},
+        {{"loop", "locked.sba", "on"}, denied},
+        {{"add", "locked.sba", "--after", "1", "ok.bmp"}, denied},
+        {{"new", "--cf62", "-o", "locked.sba", "ok.bmp"}, denied},
+    });
 }
 
 }  // namespace
