@@ -210,8 +210,8 @@ TEST_P(FailedSave, LosesNothing)
 INSTANTIATE_TEST_SUITE_P(Targets, FailedSave, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.label); });
 
-// One session as a user would have it, also what valgrind runs: open, play, step, edit, a save that
-// fails, and a save that works.
+// One session as a user would have it, also what valgrind runs: open, play, step, delete, add a
+// picture, export it, a save that fails, and a save that works.
 using WindowSession = WindowTest;
 
 TEST_F(WindowSession, OpensPlaysEditsAndSaves)
@@ -230,6 +230,14 @@ TEST_F(WindowSession, OpensPlaysEditsAndSaves)
     f.Button3->click();
     f.Delframe1->trigger();  // the second frame goes
     EXPECT_EQ(f.doc.frameCount(), 2);
+    const std::string picture = folder.write("picture.bmp", badinput::bmp(8, 6));
+    toolkit.answer(picture, 2);
+    f.AddFrame1->trigger();  // after the current, third, frame
+    EXPECT_EQ(f.doc.frameCount(), 3);
+    const std::string exported = folder.path("frame.bmp");
+    toolkit.answer(exported, 1);
+    f.Exportframe1->trigger();
+    EXPECT_EQ(readFile(exported).size(), 54 + 4 * 256 + 8 * 6u);  // 8 bits per pixel and the 8-bit colour table
     f.CheckBox1->click();
     EXPECT_TRUE(f.save1->isEnabled());
 
@@ -244,7 +252,14 @@ TEST_F(WindowSession, OpensPlaysEditsAndSaves)
     toolkit.answer(saved, 2);
     f.save1->trigger();
     EXPECT_EQ(toolkit.boxes.size(), 1u);
-    EXPECT_EQ(readFile(saved), sbaFile(8, 6, true, 4, {frames[0], frames[2]}));
+    Animation back;
+    DocumentListener quiet;
+    readAnimation(back, saved, quiet);
+    ASSERT_EQ(back.frameCount(), 3);
+    EXPECT_EQ(back.frames[0].data, frames[0]);
+    EXPECT_EQ(back.frames[1].data, frames[2]);
+    EXPECT_EQ(back.frames[2].data, f.doc.frames[2].data);
+    EXPECT_EQ(readFile(saved)[16], 0x01);  // the loop flag
     EXPECT_EQ(readFile(readOnly), (Bytes{'o', 'l', 'd'}));
 }
 
