@@ -37,7 +37,11 @@ check_tree() {
     [[ -f $prefix/$file ]] || fail "$file is not installed"
   done
   for program in tarvin tarvin-cli; do
-    [[ -x $prefix/bin/$program ]] || fail "bin/$program is not executable"
+    [[ -x $prefix/bin/$program ]] || { fail "bin/$program is not executable"; continue; }
+    # Every library resolves from the system alone, not from the build folder.
+    local missing
+    missing=$(ldd "$prefix/bin/$program" | grep -F 'not found')
+    [[ -z $missing ]] || fail "bin/$program needs libraries that are not there: $missing"
   done
 
   # The desktop entry: valid, and naming what the tree really holds.
