@@ -4,6 +4,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -76,6 +79,18 @@ void requireFolder(const fs::path& folder, const std::string& forFile)
     std::error_code error;
     if (!fs::is_directory(folder.empty() ? fs::path(".") : folder, error))
         throw Refusal("Folder not found (" + folder.string() + "): " + forFile);
+}
+
+// The writer's own refusals of an existing file, checked ahead.
+void requireReplaceable(const std::string& name)
+{
+    struct stat info {};
+    if (::stat(name.c_str(), &info) != 0)
+        return;  // made anew
+    if (S_ISDIR(info.st_mode))
+        throw FileError::fromErrno(EISDIR, name);
+    if (S_ISREG(info.st_mode) && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        throw FileError(FileError::Cause::AccessDenied, name);
 }
 
 // Checks that the animation can be written to out without touching any input on the way.
@@ -219,7 +234,14 @@ int exportCommand(const std::string& file, std::optional<int> frame, const std::
         if (frame)
             requireFrame(doc, *frame, file);
         ExportToFolder host(doc, outDir);
-        requireFolder(fs::path(host.placed(exportName(file, 0))).parent_path(), host.placed(exportName(file, 0)));
+        const int first = frame ? *frame - 1 : 0;
+        const int last = frame ? *frame - 1 : doc.lastFrame;
+        // A picture that cannot be replaced is found before any is written.
+        for (int k = first; k <= last; ++k) {
+            const std::string name = host.placed(exportName(file, k));
+            requireFolder(fs::path(name).parent_path(), name);
+            requireReplaceable(name);
+        }
         if (frame) {
             doc.currentFrame = static_cast<std::uint8_t>(*frame - 1);
             host.savePictureOnShow(exportName(file, *frame - 1));

@@ -527,12 +527,21 @@ TEST_F(CliTest, ExportRefusesAMissingFrameOrFolder)
 {
     writeAnimation("logo.sba", animationOf(ColourMode::Colour8, 2, 2, {0xE0, 0x03}), false);
     write("file", "not a folder");
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("taken"));
+    ASSERT_TRUE(QDir(path("taken")).mkdir("logo[1].bmp"));
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("locked"));
+    write("locked/logo[2].bmp", "an older picture");
+    ASSERT_EQ(::chmod(QFile::encodeName(path("locked/logo[2].bmp")).constData(), 0444), 0);
+    // Neither leaves the first picture written when the second cannot be.
     expectRefused({
         {{"export", "logo.sba", "--frame", "3"}, "No frame 3 (the animation has 2 frames): logo.sba"},
         {{"export", "logo.sba", "--frame", "99999999999"}, "No frame"},
         {{"export", "logo.sba", "--out-dir", "nowhere"}, "Folder not found (nowhere)"},
         {{"export", "logo.sba", "--out-dir", "file"}, "Folder not found (file)"},
+        {{"export", "logo.sba", "--out-dir", "taken"}, "Invalid file name (Is a directory): taken/logo[1].bmp"},
+        {{"export", "logo.sba", "--out-dir", "locked"}, "Access denied: locked/logo[2].bmp"},
     });
+    EXPECT_EQ(QDir(path("locked")).entryList(QDir::Files), QStringList{"logo[2].bmp"});
     EXPECT_FALSE(exists("nowhere"));
 }
 
