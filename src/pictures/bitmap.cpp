@@ -264,9 +264,16 @@ void checkRunLengths(std::span<const std::uint8_t> b, const Layout& l, const std
 // At most limit bytes of the file; with refuseLarger a longer file is refused instead of cut.
 std::vector<std::uint8_t> readFile(const std::string& fileName, std::size_t limit, bool refuseLarger)
 {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opening a FIFO that nobody writes would wait for ever; without a writer it then reads as empty.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         throw FileError::fromErrno(errno, fileName);
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throw FileError::fromErrno(error, fileName);
+    }
     std::vector<std::uint8_t> bytes;
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))

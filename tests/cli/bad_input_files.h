@@ -248,6 +248,7 @@ inline std::vector<Row> rows()
         {"PictureNegativeWidth", K::Picture, O::SizeRule, wrongSize, file("negw.bmp", bmp(-frameSide, frameSide))},
         {"PictureIsDirectory", K::Picture, O::FileError, invalidName, directory("folder.bmp")},
         {"PictureBelowAFile", K::Picture, O::FileError, invalidName, underFile("plain.bmp", bmp(4, 4))},
+        {"PictureIsFifo", K::Picture, O::FileError, beyondEnd, fifo("fifo.bmp")},
         {"PictureOddName", K::Picture, O::Works, "", file(std::string(oddName) + ".bmp", bmp(frameSide, frameSide))},
     };
 }
