@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <cstdio>
+#include <cstring>
 
 #include "app_icon.h"
 #include "ui/qt_toolkit.h"
@@ -7,6 +9,17 @@
 
 int main(int argc, char* argv[])
 {
+    // Answered before any window exists, so that they work without a display.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("tarvin %s\n", TARVIN_VERSION);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::printf("Usage: tarvin [ANIMATION.sba]\n"
+                    "Opens the editor, with the animation if one is named.\n"
+                    "For batch work see tarvin-cli --help.\n");
+        return 0;
+    }
     QApplication app(argc, argv);
     // The title is the error box's caption; not a display name, which Qt would append to every window title.
     QApplication::setApplicationName(QString::fromUtf8(tarvin::applicationTitle));
