@@ -35,7 +35,9 @@ constexpr std::int64_t maxSide = 32768;
 // Larger pictures are refused by QImage's reader anyway; refusing them here gives a clear reason.
 constexpr std::int64_t maxPixels = std::int64_t{16384} * 16384;
 // The largest picture in its least compact form, with room for headers and a colour table.
-constexpr std::uint64_t maxFileBytes = (std::uint64_t{1} << 30) + (std::uint64_t{1} << 20);
+constexpr std::size_t maxFileBytes = (std::size_t{1} << 30) + (std::size_t{1} << 20);
+// What is read at most from a pipe or a device, which gives no size beforehand.
+constexpr std::size_t maxStreamBytes = std::size_t{64} << 20;
 
 constexpr std::uint32_t resolution72Dpi = 2835;  // pixels per metre
 
@@ -261,43 +263,65 @@ void checkRunLengths(std::span<const std::uint8_t> b, const Layout& l, const std
     }
 }
 
+class FileHandle {
+public:
+    explicit FileHandle(int fd) : fd_(fd) {}
+    ~FileHandle()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
 // At most limit bytes of the file; with refuseLarger a longer file is refused instead of cut.
 std::vector<std::uint8_t> readFile(const std::string& fileName, std::size_t limit, bool refuseLarger)
 {
+    if (fileName.empty())
+        throw FileError(Cause::InvalidFileName, fileName);
     // Opening a FIFO that nobody writes would wait for ever; without a writer it then reads as empty.
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    const FileHandle file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0)
         throw FileError::fromErrno(errno, fileName);
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        const int error = errno;
-        ::close(fd);
-        throw FileError::fromErrno(error, fileName);
-    }
-    std::vector<std::uint8_t> bytes;
+    const int flags = ::fcntl(file.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        throw FileError::fromErrno(errno, fileName);
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
-        bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(info.st_size), limit)));
+    if (::fstat(file.get(), &info) != 0)
+        throw FileError::fromErrno(errno, fileName);
+    if (S_ISDIR(info.st_mode))
+        throw FileError::fromErrno(EISDIR, fileName);
+    std::vector<std::uint8_t> bytes;
+    if (S_ISREG(info.st_mode)) {
+        const auto size = static_cast<std::uint64_t>(info.st_size);
+        if (refuseLarger && size > limit)
+            broken(fileName, "a file of " + str(size) + " bytes is too large for a picture");
+        bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(size, limit)));
+    } else if (refuseLarger) {
+        limit = std::min(limit, maxStreamBytes);  // a pipe or device may never end
+    }
     std::vector<std::uint8_t> chunk(65536);
     // One byte past the limit tells a file that is too long.
     const std::size_t readLimit = refuseLarger ? limit + 1 : limit;
     while (bytes.size() < readLimit) {
         const std::size_t want = std::min(chunk.size(), readLimit - bytes.size());
-        const ssize_t got = ::read(fd, chunk.data(), want);
+        const ssize_t got = ::read(file.get(), chunk.data(), want);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            const int error = errno;
-            ::close(fd);
-            throw FileError::fromErrno(error, fileName);
+            throw FileError::fromErrno(errno, fileName);
         }
         if (got == 0)
             break;
         bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
     }
-    ::close(fd);
     if (refuseLarger && bytes.size() > limit)
-        broken(fileName, "a file of more than " + str(limit) + " bytes is too large for a picture");
+        broken(fileName, "more than " + str(limit) + " bytes, too large for a picture");
     return bytes;
 }
 

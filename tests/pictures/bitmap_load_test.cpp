@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -458,10 +460,16 @@ TEST(LoadPicture, ReadsTheFileAndNamesItInErrors)
     };
     const std::string cutShort = folder.file("short.bmp");
     fixture::writeFile(cutShort, cut(square24(128), 100));
+    // Nobody writes to it: opening it must not wait, and it reads as empty.
+    const std::string fifo = folder.file("fifo.bmp");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     const Row rows[] = {
         {folder.file("missing.bmp"), Cause::FileNotFound},
         {folder.path().string(), Cause::InvalidFileName},  // a folder
+        {"", Cause::InvalidFileName},
         {cutShort, Cause::BadPicture},
+        {fifo, Cause::BadPicture},
+        {"/dev/zero", Cause::BadPicture},  // endless: read only so far
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
@@ -569,6 +577,15 @@ TEST(Probe, FileShorterThanTheHeaderIsRefused)
         }
     }
     EXPECT_THROW(probePicture(folder.file("missing.bmp")), FileError);
+
+    const std::string fifo = folder.file("fifo.bmp");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    try {
+        probePicture(fifo);
+        ADD_FAILURE() << "probed";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.cause(), Cause::ReadBeyondEnd) << e.what();
+    }
 }
 
 // An endless file: the probe takes its 54 bytes and stops.
