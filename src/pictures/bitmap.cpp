@@ -77,7 +77,7 @@ std::string str(std::uint64_t v)
 // What the headers promise, checked against the bytes.
 struct Layout {
     std::int64_t width = 0;
-    std::int64_t height = 0;  // positive; topDown from the sign
+    std::int64_t height = 0;  // the number of rows, whichever comes first
     unsigned bitsPerPixel = 0;
     std::uint32_t compression = biRgb;
     std::size_t colours = 0;  // colour-table entries QImage reads (pictures of 8 bpp or fewer)

@@ -21,20 +21,27 @@
 
 namespace tarvin {
 
-// An Rgb32 picture of exactly the file's pixels, or a FileError; never partly read.
+// An Rgb32 picture of exactly the file's pixels, or a FileError; never partly read. Read: 1, 4, 8, 16,
+// 24 and 32 bpp, RLE8, RLE4, bitfields, top-down, info headers of 40, 108 and 124 bytes. Refused, as
+// pictures whose pixels are not all in the file: rows cut short, a pixel index beyond the colour
+// table, run-length data that ends early, jumps or leaves a row short. 16-bit channels widen by a
+// shift (31 gives 248). The image-size field plays no part.
 Picture loadPicture(const std::string& fileName);
 // The same from bytes in memory; nameForErrors names them in errors.
 Picture loadPictureFromBytes(std::span<const std::uint8_t> bytes, const std::string& nameForErrors);
 // Loads a copy of the file's bytes in which the byte at offset 34 (lowest byte of the image-size
 // field) is 0. The file is only read.
 Picture loadPictureWithImageSizeByteCleared(const std::string& fileName);
+// The name the importer uses.
 inline Picture loadPictureImageSizeCleared(const std::string& fileName)
 {
     return loadPictureWithImageSizeByteCleared(fileName);
 }
 
 // A standard bottom-up BMP with a 40-byte info header: Rgb32 as 32 bpp, Indexed8 as 8 bpp with exactly
-// its colour table. A picture without pixels has no BMP form: FileError (CannotStore) naming nameForErrors.
+// its colour table (an empty one as one black entry; an index outside the table is stored as the
+// entry nearest to black, which is what it shows). A picture without pixels has no BMP form:
+// FileError (CannotStore) naming nameForErrors.
 std::vector<std::uint8_t> bmpBytes(const Picture& picture, const std::string& nameForErrors = {});
 // Writes bmpBytes through a temporary file, so a failed save leaves an existing file whole.
 void savePicture(const Picture& picture, const std::string& fileName);
