@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <set>
 #include <string>
@@ -41,7 +42,11 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred)
                 continue;
-            const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            // CPU time, which other processes on a busy machine disturb less, except for the cases that
+            // wait on the disk and ask for wall time.
+            const bool wall = !run.run_name.time_type.empty();
+            const double seconds = (wall ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime()) /
+                                   benchmark::GetTimeUnitMultiplier(run.time_unit);
             const std::string name = run.run_name.function_name;
             if (!seen_.count(name)) {
                 seen_.insert(name);
@@ -110,7 +115,11 @@ int main(int argc, char** argv)
     bool allHold = true;
     int judged = 0;
     std::string table = "| case | median | x floor | target | holds |\n|---|---:|---:|---:|---|\n";
-    std::printf("\n%-44s %12s %9s %9s  %s\n", "case (median of the repetitions)", "time", "x floor", "target", "holds");
+    // Through std::cout, where the library's own report went before.
+    char line[160];
+    std::snprintf(line, sizeof line, "\n%-44s %12s %9s %9s  %s\n", "case (median of the repetitions)", "time", "x floor",
+                  "target", "holds");
+    std::cout << line;
     for (const std::string& name : reporter.order()) {
         const double t = reporter.median(name);
         const Target* target = targetOf(name);
@@ -127,14 +136,15 @@ int main(int argc, char** argv)
                 ++judged;
             }
         }
-        std::printf("%-44s %12s %9s %9s  %s\n", name.c_str(), formatTime(t).c_str(), ratio, limit, verdict);
+        std::snprintf(line, sizeof line, "%-44s %12s %9s %9s  %s\n", name.c_str(), formatTime(t).c_str(), ratio, limit, verdict);
+        std::cout << line;
         table += "| " + name + " | " + formatTime(t) + " | " + ratio + " | " + limit + " | " + verdict + " |\n";
     }
     if (floor <= 0) {
-        std::printf("\nThe floor (%s) was not run: no target judged.\n", floorCase);
+        std::cout << "\nThe floor (" << floorCase << ") was not run: no target judged.\n";
     } else {
-        std::printf("\n%d targets judged against the floor %s: %s\n", judged, formatTime(floor).c_str(),
-                    allHold ? "all hold" : "SOME DO NOT HOLD");
+        std::cout << "\n" << judged << " targets judged against the floor " << formatTime(floor) << ": "
+                  << (allHold ? "all hold" : "SOME DO NOT HOLD") << "\n";
     }
     if (!markdownFile.empty()) {
         std::ofstream out(markdownFile);
