@@ -240,8 +240,13 @@ void TForm1::showCurrentFrame()
 
 void TForm1::setLabel(QLabel* label, const std::string& text)
 {
+    const QRect before = label->geometry();
     label->setText(QString::fromStdString(text));
     label->adjustSize();
+    // Painted now, as the picture is: playback sleeps right after without handling events. The parent
+    // repaints the label and whatever a shorter text uncovered.
+    if (QWidget* parent = label->parentWidget())
+        parent->repaint(before.united(label->geometry()));
 }
 
 void TForm1::updateFrameLabels()

@@ -126,6 +126,47 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlaybackEnds, ::testing::Values(
     StopCase{"CloseDuringPlayback", true, {{2, During::Close}}, {10, 20}, 1, "2/3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Records, for each widget watched, what it showed when it was last painted.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(std::function<std::string(QObject*)> read) : read_(std::move(read)) {}
+    void watch(QWidget* widget) { widget->installEventFilter(this); }
+    std::map<QObject*, std::string> painted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted[watched] = read_(watched);
+        return false;
+    }
+
+private:
+    std::function<std::string(QObject*)> read_;
+};
+
+// No events are handled during the pause, so what is on screen then is what the cycle painted itself.
+TEST_F(Playback, PictureAndLabelsAreOnScreenDuringEachPause)
+{
+    // Frames of 2, 4 and 2 coded bytes: 18 + 6 + 8 + 6 bytes in all.
+    TForm1& f = startWith(sbaFile(2, 1, false, 4, {{2, 10}, {1, 20, 1, 20}, {2, 30}}));
+    PaintWatch watch([&f](QObject* widget) {
+        if (widget == f.Image1)
+            return std::to_string(f.Image1->picture().pixelIndex(0, 0));
+        return static_cast<QLabel*>(widget)->text().toStdString();
+    });
+    for (QWidget* widget : std::initializer_list<QWidget*>{f.Image1, f.Label7, f.Label8})
+        watch.watch(widget);
+    std::vector<std::vector<std::string>> onScreen;
+    toolkit.onSleep = [&] {
+        onScreen.push_back({watch.painted[f.Image1], watch.painted[f.Label7], watch.painted[f.Label8]});
+    };
+    QTest::mouseClick(f.Button1, Qt::LeftButton);
+    toolkit.onSleep = nullptr;
+    EXPECT_EQ(onScreen, (std::vector<std::vector<std::string>>{
+                            {"10", "2/38b", "1/3"}, {"20", "4/38b", "2/3"}, {"30", "2/38b", "3/3"}}));
+}
+
 TEST_F(Playback, ChangingLoopDuringPlaybackOffersSaveAs)
 {
     play({10, 20, 30}, true, {{2, During::ClickLoop}});

@@ -42,6 +42,13 @@ void ScriptedToolkit::processEvents()
         onProcessEvents(processEventsCalls);
 }
 
+void ScriptedToolkit::sleep(std::chrono::milliseconds pause)
+{
+    if (onSleep)
+        onSleep();
+    ToolkitRunner::sleep(pause);
+}
+
 Bytes sbaFile(int width, int height, bool loop, std::uint8_t recordType, const std::vector<Bytes>& records)
 {
     Bytes out{0x01, 0x00, 0x06, 0x00, static_cast<std::uint8_t>(width), 0x00, static_cast<std::uint8_t>(height), 0x00,

@@ -47,6 +47,8 @@ public:
     // Runs after the real event handling of every processEvents call, with its count (1 for the first).
     std::function<void(int)> onProcessEvents;
     int processEventsCalls = 0;
+    // Runs at the start of every pause of playback, before the real sleep.
+    std::function<void()> onSleep;
 
     void answer(const std::string& fileName, int filterIndex = 1) { answers.push_back(DialogAnswer{{fileName}, filterIndex}); }
     void cancel() { answers.emplace_back(std::nullopt); }
@@ -54,6 +56,7 @@ public:
     std::optional<DialogAnswer> runFileDialog(const FileDialog& dialog) override;
     void messageBox(const std::string& caption, const std::string& text) override;
     void processEvents() override;
+    void sleep(std::chrono::milliseconds pause) override;
 };
 
 using Bytes = std::vector<std::uint8_t>;
