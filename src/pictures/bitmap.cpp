@@ -3,18 +3,14 @@
 #include <QByteArrayView>
 #include <QImage>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "document/file_error.h"
+#include "document/file_io.h"
 #include "pictures/qt_picture.h"
-#include "sba/sba_file.h"
 
 namespace tarvin {
 namespace {
@@ -34,10 +30,8 @@ constexpr std::uint32_t biBitfields = 3;
 constexpr std::int64_t maxSide = 32768;
 // Larger pictures are refused by QImage's reader anyway; refusing them here gives a clear reason.
 constexpr std::int64_t maxPixels = std::int64_t{16384} * 16384;
-// The largest picture in its least compact form, with room for headers and a colour table.
-constexpr std::size_t maxFileBytes = (std::size_t{1} << 30) + (std::size_t{1} << 20);
-// What is read at most from a pipe or a device, which gives no size beforehand.
-constexpr std::size_t maxStreamBytes = std::size_t{64} << 20;
+// Far beyond any phone picture; also what is read at most from a pipe or a device that does not end.
+constexpr std::size_t maxFileBytes = std::size_t{64} << 20;
 
 constexpr std::uint32_t resolution72Dpi = 2835;  // pixels per metre
 
@@ -263,66 +257,13 @@ void checkRunLengths(std::span<const std::uint8_t> b, const Layout& l, const std
     }
 }
 
-class FileHandle {
-public:
-    explicit FileHandle(int fd) : fd_(fd) {}
-    ~FileHandle()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-// At most limit bytes of the file; with refuseLarger a longer file is refused instead of cut.
+// At most limit bytes of the file; a longer one is refused, except for the header probe, which takes its start.
 std::vector<std::uint8_t> readFile(const std::string& fileName, std::size_t limit, bool refuseLarger)
 {
-    if (fileName.empty())
-        throw FileError(Cause::InvalidFileName, fileName);
-    // Opening a FIFO that nobody writes would wait for ever; without a writer it then reads as empty.
-    const FileHandle file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.get() < 0)
-        throw FileError::fromErrno(errno, fileName);
-    const int flags = ::fcntl(file.get(), F_GETFL);
-    if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-        throw FileError::fromErrno(errno, fileName);
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0)
-        throw FileError::fromErrno(errno, fileName);
-    if (S_ISDIR(info.st_mode))
-        throw FileError::fromErrno(EISDIR, fileName);
-    std::vector<std::uint8_t> bytes;
-    if (S_ISREG(info.st_mode)) {
-        const auto size = static_cast<std::uint64_t>(info.st_size);
-        if (refuseLarger && size > limit)
-            broken(fileName, "a file of " + str(size) + " bytes is too large for a picture");
-        bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(size, limit)));
-    } else if (refuseLarger) {
-        limit = std::min(limit, maxStreamBytes);  // a pipe or device may never end
-    }
-    std::vector<std::uint8_t> chunk(65536);
-    // One byte past the limit tells a file that is too long.
-    const std::size_t readLimit = refuseLarger ? limit + 1 : limit;
-    while (bytes.size() < readLimit) {
-        const std::size_t want = std::min(chunk.size(), readLimit - bytes.size());
-        const ssize_t got = ::read(file.get(), chunk.data(), want);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw FileError::fromErrno(errno, fileName);
-        }
-        if (got == 0)
-            break;
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
-    }
-    if (refuseLarger && bytes.size() > limit)
+    FileBytes file = readFileBytes(fileName, limit, !refuseLarger);
+    if (file.cut && refuseLarger)
         broken(fileName, "more than " + str(limit) + " bytes, too large for a picture");
-    return bytes;
+    return std::move(file.bytes);
 }
 
 }  // namespace

@@ -1,16 +1,11 @@
 #include "sba/sba_file.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 #include "coding/colours.h"
 #include "document/file_error.h"
+#include "document/file_io.h"
 
 namespace tarvin {
 namespace {
@@ -113,88 +108,6 @@ void readOrEmpty(Animation& doc, Read read)
     }
 }
 
-class FileHandle {
-public:
-    explicit FileHandle(int fd) : fd_(fd) {}
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    ~FileHandle()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-    // Closes now, reporting the error a late write may only show here.
-    int close()
-    {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
-
-private:
-    int fd_;
-};
-
-std::vector<std::uint8_t> readWholeFile(const std::string& fileName)
-{
-    if (fileName.empty())
-        throw FileError(Cause::InvalidFileName, fileName);
-    // Opening a FIFO that nobody writes would wait for ever; without a writer it then reads as empty.
-    FileHandle file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.get() < 0)
-        throw FileError::fromErrno(errno, fileName);
-    const int flags = ::fcntl(file.get(), F_GETFL);
-    if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-        throw FileError::fromErrno(errno, fileName);
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0)
-        throw FileError::fromErrno(errno, fileName);
-    if (S_ISDIR(info.st_mode))
-        throw FileError::fromErrno(EISDIR, fileName);
-    std::vector<std::uint8_t> bytes;
-    if (S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) > maxFileSize)
-        throw FileError(Cause::TooManyRecords, fileName);
-    bytes.reserve(S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0);
-    std::uint8_t chunk[65536];
-    for (;;) {
-        const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw FileError::fromErrno(errno, fileName);
-        }
-        if (got == 0)
-            break;
-        bytes.insert(bytes.end(), chunk, chunk + got);
-        if (bytes.size() > maxFileSize)  // a pipe or device that does not end
-            throw FileError(Cause::TooManyRecords, fileName);
-    }
-    return bytes;
-}
-
-void writeAll(int fd, std::span<const std::uint8_t> bytes, const std::string& fileName)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            throw FileError::fromErrno(errno, fileName);
-        }
-        done += static_cast<std::size_t>(put);
-    }
-}
-
-std::string folderOf(const std::string& fileName)
-{
-    const auto slash = fileName.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : fileName.substr(0, slash);
-}
-
 }  // namespace
 
 void readAnimationFromBytes(Animation& doc, std::span<const std::uint8_t> bytes, const std::string& fileName,
@@ -206,8 +119,10 @@ void readAnimationFromBytes(Animation& doc, std::span<const std::uint8_t> bytes,
 void readAnimation(Animation& doc, const std::string& fileName, DocumentListener& listener)
 {
     readOrEmpty(doc, [&] {
-        const std::vector<std::uint8_t> bytes = readWholeFile(fileName);
-        readRecords(doc, ByteReader(bytes, fileName), fileName, listener);
+        const FileBytes file = readFileBytes(fileName, maxFileSize);
+        if (file.cut)
+            throw FileError(Cause::TooManyRecords, fileName);
+        readRecords(doc, ByteReader(file.bytes, fileName), fileName, listener);
     });
 }
 
@@ -267,66 +182,6 @@ std::vector<std::uint8_t> animationBytes(const Animation& doc, bool loop, const 
 void writeAnimation(const Animation& doc, const std::string& fileName, bool loop)
 {
     writeFileAtomically(fileName, animationBytes(doc, loop, fileName));
-}
-
-void writeFileAtomically(const std::string& fileName, std::span<const std::uint8_t> bytes)
-{
-    if (fileName.empty())
-        throw FileError(Cause::InvalidFileName, fileName);
-    struct stat info {};
-    const bool exists = ::stat(fileName.c_str(), &info) == 0;
-    if (exists && S_ISDIR(info.st_mode))
-        throw FileError::fromErrno(EISDIR, fileName);
-    if (exists && !S_ISREG(info.st_mode)) {
-        // A device or pipe cannot be replaced; it takes the bytes itself.
-        FileHandle file(::open(fileName.c_str(), O_WRONLY | O_CLOEXEC));
-        if (file.get() < 0)
-            throw FileError::fromErrno(errno, fileName);
-        writeAll(file.get(), bytes, fileName);
-        if (file.close() != 0)
-            throw FileError::fromErrno(errno, fileName);
-        return;
-    }
-    // A file marked read-only stays as it is, also for a user who could replace it.
-    if (exists && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        throw FileError(Cause::AccessDenied, fileName);
-    if (exists && ::access(fileName.c_str(), W_OK) != 0)
-        throw FileError::fromErrno(errno, fileName);
-
-    // Through a link the file it names is replaced, and the link stays a link.
-    std::string target = fileName;
-    struct stat linkInfo {};
-    if (exists && ::lstat(fileName.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
-        char* resolved = ::realpath(fileName.c_str(), nullptr);
-        if (resolved == nullptr)
-            throw FileError::fromErrno(errno, fileName);
-        target = resolved;
-        std::free(resolved);
-    }
-
-    std::string temporary = folderOf(target) + "/.tarvin-XXXXXX";
-    FileHandle file(::mkstemp(temporary.data()));
-    if (file.get() < 0 && errno == ENOENT)
-        throw FileError(Cause::FileNotFound, fileName, "no such folder");
-    if (file.get() < 0)
-        throw FileError::fromErrno(errno, fileName);
-    try {
-        writeAll(file.get(), bytes, fileName);
-        const mode_t mode = exists ? (info.st_mode & 07777) : [] {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            return static_cast<mode_t>(0666 & ~mask);
-        }();
-        if (::fchmod(file.get(), mode) != 0 || ::fsync(file.get()) != 0)
-            throw FileError::fromErrno(errno, fileName);
-        if (file.close() != 0)
-            throw FileError::fromErrno(errno, fileName);
-        if (::rename(temporary.c_str(), target.c_str()) != 0)
-            throw FileError::fromErrno(errno, fileName);
-    } catch (...) {
-        ::unlink(temporary.c_str());
-        throw;
-    }
 }
 
 }  // namespace tarvin

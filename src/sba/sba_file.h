@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "document/animation.h"
+#include "document/file_io.h"
 
 namespace tarvin {
 
@@ -43,8 +44,5 @@ std::vector<std::uint8_t> animationBytes(const Animation& doc, bool loop, const 
 // Writes the document under fileName. The bytes go to a temporary file beside it that replaces it
 // only once complete, so a failed save leaves an existing file whole. Throws FileError.
 void writeAnimation(const Animation& doc, const std::string& fileName, bool loop);
-
-// Writes bytes to fileName through a temporary file beside it (for any file the program writes).
-void writeFileAtomically(const std::string& fileName, std::span<const std::uint8_t> bytes);
 
 }  // namespace tarvin

@@ -1,0 +1,173 @@
+#include "document/file_io.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "document/file_error.h"
+
+namespace tarvin {
+namespace {
+
+using Cause = FileError::Cause;
+
+class FileHandle {
+public:
+    explicit FileHandle(int fd) : fd_(fd) {}
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int get() const { return fd_; }
+    // Closes now, reporting the error a late write may only show here.
+    int close()
+    {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
+
+private:
+    int fd_;
+};
+
+void writeAll(int fd, std::span<const std::uint8_t> bytes, const std::string& fileName)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError::fromErrno(errno, fileName);
+        }
+        done += static_cast<std::size_t>(put);
+    }
+}
+
+std::string folderOf(const std::string& fileName)
+{
+    const auto slash = fileName.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : fileName.substr(0, slash);
+}
+
+}  // namespace
+
+FileBytes readFileBytes(const std::string& fileName, std::size_t limit, bool keepPrefix)
+{
+    if (fileName.empty())
+        throw FileError(Cause::InvalidFileName, fileName);
+    // Opening a FIFO that nobody writes would wait for ever; without a writer it then reads as empty.
+    FileHandle file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0)
+        throw FileError::fromErrno(errno, fileName);
+    const int flags = ::fcntl(file.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        throw FileError::fromErrno(errno, fileName);
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0)
+        throw FileError::fromErrno(errno, fileName);
+    if (S_ISDIR(info.st_mode))
+        throw FileError::fromErrno(EISDIR, fileName);
+
+    FileBytes result;
+    if (S_ISREG(info.st_mode)) {
+        const auto size = static_cast<std::uint64_t>(info.st_size);
+        if (size > limit && !keepPrefix)
+            return FileBytes{{}, true};
+        result.bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(size, limit)));
+    }
+    // One byte past the limit tells a stream that is too long.
+    const std::size_t readLimit = limit + 1;
+    std::vector<std::uint8_t> chunk(65536);
+    while (result.bytes.size() < readLimit) {
+        const std::size_t want = std::min(chunk.size(), readLimit - result.bytes.size());
+        const ssize_t got = ::read(file.get(), chunk.data(), want);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError::fromErrno(errno, fileName);
+        }
+        if (got == 0)
+            break;
+        result.bytes.insert(result.bytes.end(), chunk.begin(), chunk.begin() + got);
+    }
+    if (result.bytes.size() > limit) {
+        result.cut = true;
+        if (keepPrefix)
+            result.bytes.resize(limit);
+        else
+            result.bytes.clear();
+    }
+    return result;
+}
+
+void writeFileAtomically(const std::string& fileName, std::span<const std::uint8_t> bytes)
+{
+    if (fileName.empty())
+        throw FileError(Cause::InvalidFileName, fileName);
+    struct stat info {};
+    const bool exists = ::stat(fileName.c_str(), &info) == 0;
+    if (exists && S_ISDIR(info.st_mode))
+        throw FileError::fromErrno(EISDIR, fileName);
+    if (exists && !S_ISREG(info.st_mode)) {
+        // A device or pipe cannot be replaced; it takes the bytes itself.
+        FileHandle file(::open(fileName.c_str(), O_WRONLY | O_CLOEXEC));
+        if (file.get() < 0)
+            throw FileError::fromErrno(errno, fileName);
+        writeAll(file.get(), bytes, fileName);
+        if (file.close() != 0)
+            throw FileError::fromErrno(errno, fileName);
+        return;
+    }
+    // A file marked read-only stays as it is, also for a user who could replace it.
+    if (exists && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        throw FileError(Cause::AccessDenied, fileName);
+    if (exists && ::access(fileName.c_str(), W_OK) != 0)
+        throw FileError::fromErrno(errno, fileName);
+
+    // Through a link the file it names is replaced, and the link stays a link.
+    std::string target = fileName;
+    struct stat linkInfo {};
+    if (exists && ::lstat(fileName.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
+        char* resolved = ::realpath(fileName.c_str(), nullptr);
+        if (resolved == nullptr)
+            throw FileError::fromErrno(errno, fileName);
+        target = resolved;
+        std::free(resolved);
+    }
+
+    std::string temporary = folderOf(target) + "/.tarvin-XXXXXX";
+    FileHandle file(::mkstemp(temporary.data()));
+    if (file.get() < 0 && errno == ENOENT)
+        throw FileError(Cause::FileNotFound, fileName, "no such folder");
+    if (file.get() < 0)
+        throw FileError::fromErrno(errno, fileName);
+    try {
+        writeAll(file.get(), bytes, fileName);
+        const mode_t mode = exists ? (info.st_mode & 07777) : [] {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            return static_cast<mode_t>(0666 & ~mask);
+        }();
+        if (::fchmod(file.get(), mode) != 0 || ::fsync(file.get()) != 0)
+            throw FileError::fromErrno(errno, fileName);
+        if (file.close() != 0)
+            throw FileError::fromErrno(errno, fileName);
+        if (::rename(temporary.c_str(), target.c_str()) != 0)
+            throw FileError::fromErrno(errno, fileName);
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
+}
+
+}  // namespace tarvin
