@@ -21,7 +21,7 @@ work=${WORK:-$(mktemp -d /tmp/tarvin-compare.XXXXXX)}
 mkdir -p "$work"
 
 cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVIN_BENCH=ON -DTARVIN_WERROR=ON >/dev/null
-cmake --build "$dir" --target tarvin_bench_fixtures qt_floor_process qt_floor_window >/dev/null
+cmake --build "$dir" --target tarvin_bench_fixtures qt_floor_process qt_floor_window tarvin_no_fsync >/dev/null
 # The programs measured; a missing one leaves its figures out (and fails the run).
 cli=$dir/src/cli/tarvin-cli
 window=$dir/src/app/tarvin
@@ -76,6 +76,12 @@ if [[ -x $cli ]]; then
     read -r exported magick < <(medians "$work/export.csv")
     echo "   tarvin-cli $(ms "$exported") ms, ImageMagick $(ms "$magick") ms"
     verdict "tarvin-cli export / ImageMagick GIF to BMPs" "$(ratio "$exported" "$magick")" 0.25 "x"
+    # For information: the same export with fsync made a no-op, to show what the synchronised writes cost.
+    hyperfine -N --warmup 2 --runs "$runs" --export-csv "$work/export-nofsync.csv" --prepare "bash $work/prepare-export.sh" \
+        "env LD_PRELOAD=$dir/bench/libtarvin_no_fsync.so $cli export $work/export.sba --out-dir $work/out-cli" >/dev/null
+    read -r unsynced < <(medians "$work/export-nofsync.csv")
+    echo "   without fsync: tarvin-cli $(ms "$unsynced") ms ($(ratio "$unsynced" "$magick") x ImageMagick)"
+    report+=("$(printf '%-58s %10s %-3s  (no target: fsync made a no-op)' "tarvin-cli export without fsync / ImageMagick" "$(ratio "$unsynced" "$magick")" "x")")
 else
     missing "tarvin-cli export / ImageMagick GIF to BMPs" "$cli"
 fi
