@@ -41,6 +41,7 @@ protected:
                 shown.push_back(probe());
             EXPECT_FALSE(f.Button1->isVisible());
             EXPECT_EQ(f.centralWidget()->childAt(30, 140), f.Button4);
+            EXPECT_TRUE(f.Button4->isEnabled());
             const auto action = actions.find(call);
             if (action != actions.end())
                 act(action->second);
@@ -81,6 +82,12 @@ protected:
         EXPECT_TRUE(form->doc.stopRequested);
     }
 };
+
+TEST_F(Playback, PausesFor150MillisecondsUnlessTestsShortenIt)
+{
+    const TForm1 fresh(toolkit, QStringList{QStringLiteral("tarvin")});
+    EXPECT_EQ(fresh.pause, std::chrono::milliseconds(150));
+}
 
 TEST_F(Playback, OnceThroughEndsOnTheLastFrame)
 {

@@ -31,7 +31,10 @@ std::optional<DialogAnswer> ScriptedToolkit::runFileDialog(const FileDialog& dia
 
 void ScriptedToolkit::messageBox(const std::string& caption, const std::string& text)
 {
-    boxes.push_back(Box{caption, text});
+    bool shown = false;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        shown = shown || (qobject_cast<TForm1*>(window) != nullptr && window->isVisible());
+    boxes.push_back(Box{caption, text, shown});
 }
 
 void ScriptedToolkit::processEvents()

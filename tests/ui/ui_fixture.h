@@ -38,6 +38,7 @@ public:
     struct Box {
         std::string caption;
         std::string text;
+        bool mainWindowShown;  // whether the main window was on screen when the box came up
     };
 
     // Answers in order; nullopt cancels. A dialog without an answer fails the test and is cancelled.

@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QDragEnterEvent>
@@ -45,16 +46,23 @@ Names with(Names names, const std::string& name)
     return names;
 }
 
+// What no event ever disables (or hides), and the dividing line that is never enabled.
+void expectAlwaysUsable(const TForm1& f)
+{
+    for (QAction* always : {f.new1, f.NewMC601, f.Open2, f.Quit1, f.about, f.open1->menuAction(), f.Edit1->menuAction()})
+        EXPECT_TRUE(always->isEnabled()) << always->objectName().toStdString();
+    EXPECT_FALSE(f.N1->isEnabled());
+    EXPECT_TRUE(f.Button4->isEnabled());
+    EXPECT_FALSE(f.Button4->isHidden());
+}
+
 using WindowStart = WindowTest;
 
 TEST_F(WindowStart, WithoutArgumentEverythingFrameRelatedIsOff)
 {
     TForm1& f = start();
     EXPECT_EQ(enabledFrameCommands(f), Names{});
-    for (QAction* always : {f.new1, f.NewMC601, f.Open2, f.Quit1, f.about})
-        EXPECT_TRUE(always->isEnabled()) << always->objectName().toStdString();
-    EXPECT_FALSE(f.N1->isEnabled());
-    EXPECT_TRUE(f.Button4->isEnabled());
+    expectAlwaysUsable(f);
     for (QLabel* value : {f.Label5, f.Label7, f.Label8, f.Label12})
         EXPECT_EQ(text(value), "");
     EXPECT_FALSE(f.CheckBox1->isChecked());
@@ -78,6 +86,7 @@ TEST_F(WindowStart, TwoFrameLoopedAnimationFromTheCommandLine)
     EXPECT_EQ(codeOnShow(), 0x11);
     // The box changed from clear to checked, so the animation counts as changed.
     EXPECT_EQ(enabledFrameCommands(f), with(manyFrameCommands, "save1"));
+    expectAlwaysUsable(f);
     EXPECT_EQ(f.OpenDialog1.fileName, name);
     EXPECT_TRUE(toolkit.boxes.empty());
     // Values stand clear of their captions and inside the window.
@@ -107,7 +116,9 @@ TEST_F(WindowStart, FailedOpenShowsItsErrorAndLeavesTheResetState)
     EXPECT_EQ(toolkit.boxes[0].caption, "Tarvin by Ostrel.");
     EXPECT_NE(toolkit.boxes[0].text.find("File not found"), std::string::npos) << toolkit.boxes[0].text;
     EXPECT_NE(toolkit.boxes[0].text.find(missing), std::string::npos) << toolkit.boxes[0].text;
+    EXPECT_FALSE(toolkit.boxes[0].mainWindowShown);
     EXPECT_EQ(enabledFrameCommands(f), Names{});
+    expectAlwaysUsable(f);
     EXPECT_TRUE(f.Image1->picture().isNull());
 }
 
@@ -203,6 +214,7 @@ TEST_F(WindowTest, FailedReadAfterALoopChangeLeavesSaveAsOff)
     EXPECT_TRUE(f.CheckBox1->isChecked());
     EXPECT_TRUE(f.doc.empty());
     EXPECT_EQ(enabledFrameCommands(f), Names{});
+    expectAlwaysUsable(f);
     // Ctrl+S cannot reach the disabled item either.
     f.save1->trigger();
     EXPECT_EQ(toolkit.dialogs.size(), 1u);
@@ -227,6 +239,7 @@ TEST_F(WindowTest, CancelledOpenKeepsPictureAndLabelsButDisablesFrameCommands)
     EXPECT_FALSE(seen.multiSelect);
     EXPECT_TRUE(f.doc.empty());
     EXPECT_EQ(enabledFrameCommands(f), Names{});
+    expectAlwaysUsable(f);
     EXPECT_EQ(text(f.Label8), "2/2");
     EXPECT_EQ(text(f.Label7), sizeText);
     EXPECT_EQ(text(f.Label5), "2x2");
@@ -280,6 +293,7 @@ TEST_F(WindowTest, DeletingDownToOneFrame)
     EXPECT_EQ(text(f.Label8), "1/1");
     EXPECT_EQ(codeOnShow(), 1);
     EXPECT_EQ(enabledFrameCommands(f), with(oneFrameCommands, "save1"));
+    expectAlwaysUsable(f);
     // The last frame stays.
     QTest::keyClick(&f, Qt::Key_Delete);
     EXPECT_EQ(f.doc.frameCount(), 1);
@@ -324,6 +338,7 @@ TEST_F(WindowTest, FailedSaveShowsItsErrorAndChangesNothing)
     ASSERT_EQ(toolkit.boxes.size(), 1u);
     EXPECT_EQ(toolkit.boxes[0].caption, "Tarvin by Ostrel.");
     EXPECT_NE(toolkit.boxes[0].text.find(target), std::string::npos) << toolkit.boxes[0].text;
+    EXPECT_TRUE(toolkit.boxes[0].mainWindowShown);
     EXPECT_EQ(text(f.Label8), "1/2");
     EXPECT_EQ(enabledFrameCommands(f), with(manyFrameCommands, "save1"));
 }
@@ -380,22 +395,44 @@ TEST_F(WindowTest, ControlsHaveTheirDesignedPlaces)
     EXPECT_EQ(f.CheckBox1->nextInFocusChain(), f.Button1);
     EXPECT_EQ(f.Button1->nextInFocusChain(), f.Button4);
 
-    const std::vector<std::tuple<QAction*, const char*, QKeySequence>> items{
-        {f.new1, "New CF62", QKeySequence(Qt::CTRL | Qt::Key_N)},
-        {f.NewMC601, "New MC60", QKeySequence(Qt::CTRL | Qt::Key_M)},
-        {f.Open2, "Open", QKeySequence(Qt::CTRL | Qt::Key_O)},
-        {f.save1, "Save as", QKeySequence(Qt::CTRL | Qt::Key_S)},
-        {f.Quit1, "Quit", QKeySequence(Qt::CTRL | Qt::Key_W)},
-        {f.AddFrame1, "Add frame after current", QKeySequence(Qt::Key_Insert)},
-        {f.Delframe1, "Del current frame", QKeySequence(Qt::Key_Delete)},
-        {f.Exportframe1, "Export frame", QKeySequence()},
-        {f.Exportallframes2, "Export all frames", QKeySequence()},
-        {f.about, "@", QKeySequence()}};
-    for (const auto& [action, caption, shortcut] : items) {
+    // Every control is found by its designed name; the captions of the fixed labels.
+    const std::vector<std::tuple<QWidget*, const char*, const char*>> controls{
+        {f.Label1, "Label1", "Size:"},   {f.Label2, "Label2", "WxH:"},      {f.Label4, "Label4", "Frame:"},
+        {f.Label5, "Label5", ""},        {f.Label7, "Label7", ""},          {f.Label8, "Label8", ""},
+        {f.Image1, "Image1", nullptr},   {f.Label11, "Label11", "Colors:"}, {f.Label12, "Label12", ""},
+        {f.Button4, "Button4", nullptr}, {f.Button2, "Button2", "<"},       {f.Button3, "Button3", ">"},
+        {f.CheckBox1, "CheckBox1", "Loop"}, {f.Button1, "Button1", nullptr}};
+    for (const auto& [control, name, caption] : controls) {
+        EXPECT_EQ(f.findChild<QWidget*>(QLatin1String(name)), control) << name;
+        if (const auto* label = qobject_cast<QLabel*>(control)) {
+            EXPECT_EQ(label->text().toStdString(), caption) << name;
+        } else if (const auto* button = qobject_cast<QAbstractButton*>(control); button != nullptr && caption != nullptr) {
+            EXPECT_EQ(button->text().toStdString(), caption) << name;
+        }
+    }
+
+    const std::vector<std::tuple<QAction*, const char*, QKeySequence, const char*>> items{
+        {f.new1, "New CF62", QKeySequence(Qt::CTRL | Qt::Key_N), "Create new animation"},
+        {f.NewMC601, "New MC60", QKeySequence(Qt::CTRL | Qt::Key_M), ""},
+        {f.Open2, "Open", QKeySequence(Qt::CTRL | Qt::Key_O), ""},
+        {f.save1, "Save as", QKeySequence(Qt::CTRL | Qt::Key_S), "Save current animation"},
+        {f.Quit1, "Quit", QKeySequence(Qt::CTRL | Qt::Key_W), ""},
+        {f.AddFrame1, "Add frame after current", QKeySequence(Qt::Key_Insert), ""},
+        {f.Delframe1, "Del current frame", QKeySequence(Qt::Key_Delete), ""},
+        {f.Exportframe1, "Export frame", QKeySequence(), ""},
+        {f.Exportallframes2, "Export all frames", QKeySequence(), ""},
+        {f.about, "@", QKeySequence(), ""}};
+    for (const auto& [action, caption, shortcut, hint] : items) {
         EXPECT_EQ(action->text().toStdString(), caption);
         EXPECT_EQ(action->shortcut(), shortcut) << caption;
         EXPECT_EQ(f.findChild<QAction*>(action->objectName()), action) << caption;
+        // Qt falls back to the caption when an action has no tool tip of its own.
+        const std::string tip = action->toolTip().toStdString();
+        EXPECT_EQ(tip, *hint == '\0' ? std::string(caption) : std::string(hint)) << caption;
     }
+    EXPECT_EQ(f.open1->menuAction()->toolTip().toStdString(), "Opens a \".sba\" animation");
+    EXPECT_EQ(f.N1->objectName().toStdString(), "N1");
+    EXPECT_TRUE(f.N1->isSeparator());
     const QList<QAction*> bar = f.MainMenu1->actions();
     ASSERT_EQ(bar.size(), 3);
     EXPECT_EQ(bar[0]->text().toStdString(), "File");
