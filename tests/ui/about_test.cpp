@@ -44,7 +44,14 @@ TEST_F(About, LabelsAndLinks)
     for (QLabel* link : {static_cast<QLabel*>(form2.Label8), static_cast<QLabel*>(form2.Label9)}) {
         EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
         EXPECT_TRUE(link->font().underline());
+        EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(Qt::blue));
     }
+    // The names and the button are bold, the rest in the window's font.
+    const std::vector<std::pair<QWidget*, bool>> bold{
+        {form2.Label2, false}, {form2.Label3, true}, {form2.Label4, false}, {form2.Label5, true},
+        {form2.Label6, false}, {form2.Label7, false}, {form2.Label8, false}, {form2.Button1, true}};
+    for (const auto& [widget, isBold] : bold)
+        EXPECT_EQ(widget->font().bold(), isBold) << widget->objectName().toStdString();
     // Labels do not run into each other or out of the window.
     EXPECT_LE(form2.Label6->geometry().right(), form2.Label8->geometry().left());
     EXPECT_LE(form2.Label7->geometry().right(), form2.Label9->geometry().left());

@@ -378,7 +378,11 @@ TEST_F(WindowTest, ControlsHaveTheirDesignedPlaces)
     TForm1& f = start();
     EXPECT_EQ(f.centralWidget()->size(), QSize(127, 230));
     EXPECT_EQ(f.Image1->geometry(), QRect(0, 0, 128, 128));
+    EXPECT_EQ(f.Button4->geometry(), QRect(24, 130, 25, 20));
     EXPECT_EQ(f.Button1->geometry(), f.Button4->geometry());
+    EXPECT_EQ(f.CheckBox1->geometry(), QRect(-1, 214, 60, 17));
+    EXPECT_TRUE(f.Button2->font().bold());
+    EXPECT_TRUE(f.Button3->font().bold());
     EXPECT_EQ(f.Button2->geometry(), QRect(0, 130, 25, 20));
     EXPECT_EQ(f.Button3->geometry(), QRect(48, 130, 25, 20));
     EXPECT_EQ(f.CheckBox1->text().toStdString(), "Loop");
