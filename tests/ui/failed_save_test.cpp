@@ -111,9 +111,8 @@ protected:
 TEST_P(FailedSave, LosesNothing)
 {
     const Case& c = GetParam();
-    const bool asNobody = c.target == Target::ReadOnlyFolder;
-    if (asNobody && ::geteuid() != 0 && ::access(root().c_str(), W_OK) != 0)
-        GTEST_SKIP() << "cannot make a folder read-only for this user";
+    // Folder rights stop any user but root; root acts as nobody for them.
+    const bool asNobody = c.target == Target::ReadOnlyFolder && ::geteuid() == 0;
     const fs::perms open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                            fs::perms::others_read | fs::perms::others_exec;
     openUp(root(), open);
