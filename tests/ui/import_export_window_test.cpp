@@ -3,16 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
-#include <deque>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,23 +17,19 @@
 #include "coding/decoder.h"
 #include "pictures/bmp_fixture.h"
 #include "sba/sba_file.h"
-#include "ui/tform1.h"
+#include "ui_fixture.h"
 
-namespace tarvin {
+namespace tarvin::test {
 namespace {
 
 using fixture::BmpOptions;
-using fixture::Bytes;
-using fixture::TempFolder;
 
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "import_export_window_tests";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance() == nullptr)
-        new QApplication(argc, argv);  // lives to the end of the process
-}
+// "Images (*.bmp)" in the open dialog's filter list.
+constexpr int picturesFilter = 2;
+
+// Every command that needs a frame; a reset disables them all.
+const std::vector<const char*> frameCommands{"save1",   "AddFrame1", "Delframe1", "Exportframe1", "Exportallframes2",
+                                             "Button1", "Button2",   "Button3",   "CheckBox1"};
 
 struct Box {
     std::string caption;
@@ -46,67 +39,38 @@ struct Box {
 
 void PrintTo(const Box& b, std::ostream* os) { *os << b.caption << " " << testing::PrintToString(b.text); }
 
-// A dialog as it was when it ran.
-struct DialogSeen {
-    FileDialog::Kind kind;
-    std::string title;
-    int filterIndex;
-    bool multiSelect;
-    std::string fileName;
-    std::string defaultExt;
-};
-
-// Answers dialogs from a script (nothing left: cancel) and records message boxes.
-class ScriptedToolkit : public ToolkitRunner {
-public:
-    std::deque<std::optional<std::vector<std::string>>> answers;
-    std::vector<DialogSeen> dialogs;
-    std::vector<Box> boxes;
-
-    void choose(std::vector<std::string> names) { answers.push_back(std::move(names)); }
-    void cancel() { answers.push_back(std::nullopt); }
-
-    std::optional<DialogAnswer> runFileDialog(const FileDialog& dialog) override
-    {
-        dialogs.push_back({dialog.kind(), dialog.title, dialog.filterIndex, dialog.multiSelect, dialog.fileName,
-                           dialog.defaultExt});
-        if (answers.empty())
-            return std::nullopt;
-        auto answer = std::move(answers.front());
-        answers.pop_front();
-        if (!answer)
-            return std::nullopt;
-        return DialogAnswer{*answer, dialog.filterIndex};
-    }
-    void messageBox(const std::string& caption, const std::string& text) override { boxes.push_back({caption, text}); }
-    void sleep(std::chrono::milliseconds) override {}
-};
-
-class ImportExportWindow : public testing::Test {
+class ImportExportWindow : public WindowTest {
 protected:
-    static void SetUpTestSuite() { ensureApplication(); }
-
-    ScriptedToolkit toolkit;
-    TForm1 form{toolkit, QStringList{QStringLiteral("tarvin")}};
-    TempFolder folder;
+    void SetUp() override { start(); }
 
     void trigger(const char* name)
     {
-        QAction* action = form.findChild<QAction*>(QLatin1String(name));
+        QAction* action = form->findChild<QAction*>(QLatin1String(name));
         ASSERT_NE(action, nullptr) << name;
         action->trigger();
     }
-    std::string label(const char* name) { return form.findChild<QLabel*>(QLatin1String(name))->text().toStdString(); }
+    std::string label(const char* name) { return form->findChild<QLabel*>(QLatin1String(name))->text().toStdString(); }
     bool enabled(const char* name)
     {
-        if (auto* action = form.findChild<QAction*>(QLatin1String(name)))
+        if (auto* action = form->findChild<QAction*>(QLatin1String(name)))
             return action->isEnabled();
-        return form.findChild<QWidget*>(QLatin1String(name))->isEnabled();
+        return form->findChild<QWidget*>(QLatin1String(name))->isEnabled();
+    }
+    // The message boxes shown so far, each while the window was on screen.
+    std::vector<Box> boxes() const
+    {
+        std::vector<Box> out;
+        for (const ScriptedToolkit::Box& box : toolkit.boxes) {
+            EXPECT_TRUE(box.mainWindowShown) << box.text;
+            out.push_back({box.caption, box.text});
+        }
+        return out;
     }
 
-    std::string picture(const std::string& name, int width, int height, fixture::ColourAt colourAt, BmpOptions options = {})
+    std::string picture(const std::string& name, int width, int height, const fixture::ColourAt& colourAt,
+                        BmpOptions options = {})
     {
-        return folder.picture(name, width, height, std::move(colourAt), options);
+        return folder.write(name, fixture::bmp(width, height, colourAt, options));
     }
     std::vector<std::string> pictures(const std::string& prefix, int count, int width, int height, int bits = 24)
     {
@@ -129,8 +93,13 @@ protected:
     // Builds a new animation from the given pictures through the menu.
     void newAnimation(const char* command, const std::vector<std::string>& names)
     {
-        toolkit.choose(names);
+        toolkit.answerFiles(names, picturesFilter);
         trigger(command);
+    }
+    void addFrames(const std::vector<std::string>& names)
+    {
+        toolkit.answerFiles(names, picturesFilter);
+        trigger("AddFrame1");
     }
 };
 
@@ -140,54 +109,125 @@ TEST_F(ImportExportWindow, OpenDialogSelectsOneFileAfterEveryWayOut)
         std::string name;
         std::function<void()> run;
         std::string title;
+        std::vector<std::string> captions;  // of the boxes the way shows
     };
     const std::string good = picture("good.bmp", 16, 16, pattern(0));
     const std::string large = picture("large.bmp", 129, 16, pattern(0));
+    const std::string wide = picture("wide.bmp", 102, 16, pattern(0));
     const std::string other = picture("other.bmp", 16, 17, pattern(0));
+    const std::string topDown = picture("down.bmp", 16, 16, pattern(0), BmpOptions{.topDown = true});
     Bytes unreadable = fixture::bmp(16, 16, pattern(0));
     unreadable[30] = 99;
-    fixture::writeFile(folder.path() / "bad.bmp", unreadable);
-    const std::string bad = folder.file("bad.bmp");
+    const std::string bad = folder.write("bad.bmp", unreadable);
     const std::string newTitle = "Select image(s) for new frame(s)", addTitle = "Select image(s) for new frame";
+    const std::vector<std::string> none, error{"Error:"}, warning{"Warning:"}, failure{applicationTitle};
 
     const std::vector<Way> ways{
-        {"new cancelled", [&] { toolkit.cancel(); trigger("new1"); }, newTitle},
-        {"new refused by size", [&] { newAnimation("new1", {large}); }, newTitle},
-        {"new failing to load", [&] { newAnimation("NewMC601", {good, bad}); }, newTitle},
-        {"new done", [&] { newAnimation("new1", {good, good}); }, newTitle},
-        {"add cancelled", [&] { toolkit.cancel(); trigger("AddFrame1"); }, addTitle},
-        {"add refused by size", [&] { toolkit.choose({other}); trigger("AddFrame1"); }, addTitle},
-        {"add failing to load", [&] { toolkit.choose({bad}); trigger("AddFrame1"); }, addTitle},
-        {"add limited", [&] { toolkit.choose({good, good, good, good, good}); trigger("AddFrame1"); }, addTitle},
-        {"add no room", [&] { toolkit.choose({good}); trigger("AddFrame1"); }, addTitle},
+        {"new cancelled", [&] { toolkit.cancel(); trigger("new1"); }, newTitle, none},
+        {"new refused by size", [&] { newAnimation("new1", {large}); }, newTitle, error},
+        {"new failing to load", [&] { newAnimation("NewMC601", {good, bad}); }, newTitle, failure},
+        {"new refused at a later picture", [&] { newAnimation("new1", {good, other}); }, newTitle, error},
+        {"new refused in the loop", [&] { newAnimation("new1", {topDown}); }, newTitle, error},
+        {"new limited", [&] { newAnimation("new1", std::vector<std::string>(7, good)); }, newTitle, warning},
+        {"MC60 cancelled", [&] { toolkit.cancel(); trigger("NewMC601"); }, newTitle, none},
+        {"MC60 refused by size", [&] { newAnimation("NewMC601", {wide}); }, newTitle, error},
+        {"new done", [&] { newAnimation("new1", {good, good}); }, newTitle, none},
+        {"add cancelled", [&] { toolkit.cancel(); trigger("AddFrame1"); }, addTitle, none},
+        {"add refused by size", [&] { addFrames({other}); }, addTitle, error},
+        {"add failing to load", [&] { addFrames({bad}); }, addTitle, failure},
+        {"add limited", [&] { addFrames({good, good, good, good, good}); }, addTitle, warning},
+        {"add no room", [&] { addFrames({good}); }, addTitle, warning},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         const std::size_t before = toolkit.dialogs.size();
+        const std::size_t boxesBefore = toolkit.boxes.size();
         way.run();
         ASSERT_EQ(toolkit.dialogs.size(), before + 1);
-        const DialogSeen& seen = toolkit.dialogs.back();
+        const ScriptedToolkit::SeenDialog& seen = toolkit.dialogs.back();
         EXPECT_EQ(seen.title, way.title);
         EXPECT_EQ(seen.filterIndex, 2);
         EXPECT_TRUE(seen.multiSelect);
-        EXPECT_FALSE(form.OpenDialog1.multiSelect);
+        EXPECT_FALSE(form->OpenDialog1.multiSelect);
+        std::vector<std::string> captions;
+        for (std::size_t k = boxesBefore; k < toolkit.boxes.size(); ++k)
+            captions.push_back(toolkit.boxes[k].caption);
+        EXPECT_EQ(captions, way.captions);
     }
-    EXPECT_EQ(toolkit.boxes.size(), 6u);  // size, load error, add size, load error, two limits
+    // size, load error, later size, loop, limit, MC60 size, add size, load error, two limits
+    EXPECT_EQ(toolkit.boxes.size(), 10u);
     EXPECT_EQ(toolkit.boxes[1].caption, applicationTitle);
-    EXPECT_EQ(form.doc.frames.size(), 6u);
+    EXPECT_EQ(form->doc.frames.size(), 6u);
 }
 
+// Every way of a New command that makes no frame: the document is emptied and the frame commands go off,
+// while the picture and labels of the animation before stay on show.
 TEST_F(ImportExportWindow, CancelledNewLeavesAnEmptyAnimation)
 {
-    newAnimation("new1", pictures("p", 2, 8, 8));
-    ASSERT_EQ(form.doc.frames.size(), 2u);
-    toolkit.cancel();
-    trigger("NewMC601");
-    EXPECT_TRUE(form.doc.frames.empty());
-    EXPECT_TRUE(form.doc.paletteMode);
-    for (const char* name : {"save1", "AddFrame1", "Delframe1", "Exportframe1", "Exportallframes2", "Button1",
-                             "Button2", "Button3", "CheckBox1"})
+    struct Case {
+        std::string name;
+        const char* command;
+        std::function<void()> answer;
+        bool paletteMode;
+    };
+    const std::string large = picture("large.bmp", 129, 8, pattern(0));
+    const std::vector<Case> cases{
+        {"MC60 cancelled", "NewMC601", [&] { toolkit.cancel(); }, true},
+        {"CF62 cancelled", "new1", [&] { toolkit.cancel(); }, false},
+        {"first picture too large", "new1", [&] { toolkit.answerFiles({large}, picturesFilter); }, false},
+    };
+    const char* const labels[] = {"Label5", "Label7", "Label8", "Label12"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        newAnimation("new1", pictures("p", 2, 8, 8));
+        ASSERT_EQ(form->doc.frames.size(), 2u);
+        const Picture before = form->Image1->picture();
+        ASSERT_FALSE(before.isNull());
+        std::vector<std::string> labelsBefore;
+        for (const char* name : labels)
+            labelsBefore.push_back(label(name));
+        ASSERT_EQ(labelsBefore[0], "8x8");
+        ASSERT_FALSE(labelsBefore[1].empty());
+        ASSERT_EQ(labelsBefore[2], "2/2");
+        ASSERT_EQ(labelsBefore[3], "16bit");
+
+        c.answer();
+        trigger(c.command);
+        EXPECT_TRUE(form->doc.frames.empty());
+        EXPECT_TRUE(form->doc.palette.empty());
+        EXPECT_EQ(form->doc.paletteMode, c.paletteMode);
+        for (const char* name : frameCommands)
+            EXPECT_FALSE(enabled(name)) << name;
+        const Picture shown = form->Image1->picture();
+        EXPECT_EQ(shown.width(), before.width());
+        EXPECT_EQ(shown.height(), before.height());
+        EXPECT_EQ(shown.bits(), before.bits());
+        for (std::size_t k = 0; k < std::size(labels); ++k)
+            EXPECT_EQ(label(labels[k]), labelsBefore[k]) << labels[k];
+    }
+}
+
+// A top-down picture's height is negative: the first size test lets it through, the loop refuses it
+// after the labels have been set from its low 8 bits.
+TEST_F(ImportExportWindow, TopDownFirstPictureSetsTheLabelsButMakesNoFrame)
+{
+    newAnimation("new1", {picture("flat.bmp", 32, 16, pattern(1), BmpOptions{.bitsPerPixel = 8})});
+    ASSERT_EQ(form->doc.frames.size(), 1u);
+    ASSERT_EQ(label("Label5"), "32x16");
+    ASSERT_EQ(label("Label12"), "8bit");
+
+    newAnimation("new1", {picture("down.bmp", 64, 64, pattern(2), BmpOptions{.topDown = true}),
+                          picture("up.bmp", 64, 64, pattern(2))});
+    EXPECT_EQ(boxes(), (std::vector<Box>{{"Error:", "Wrong picture dimensions(WxH)! No frame was added."}}));
+    EXPECT_TRUE(form->doc.frames.empty());
+    EXPECT_EQ(form->doc.frameWidth, 64);
+    EXPECT_EQ(form->doc.frameHeight, 192);
+    EXPECT_TRUE(form->doc.highColour);
+    EXPECT_EQ(label("Label5"), "64x192");
+    EXPECT_EQ(label("Label12"), "16bit");
+    for (const char* name : frameCommands)
         EXPECT_FALSE(enabled(name)) << name;
+    EXPECT_FALSE(form->OpenDialog1.multiSelect);
 }
 
 TEST_F(ImportExportWindow, LabelsShowAndEnablingFollowEachFrame)
@@ -213,8 +253,7 @@ TEST_F(ImportExportWindow, LabelsShowAndEnablingFollowEachFrame)
     newAnimation("new1", names);
     EXPECT_EQ(label("Label7"), "300/630b");
     EXPECT_EQ(label("Label8"), "3/3");
-    for (const char* name : {"save1", "AddFrame1", "Delframe1", "Exportframe1", "Exportallframes2", "Button1",
-                             "Button2", "Button3", "CheckBox1"})
+    for (const char* name : frameCommands)
         EXPECT_TRUE(enabled(name)) << name;
 }
 
@@ -222,10 +261,10 @@ TEST_F(ImportExportWindow, WrongSecondPictureKeepsTheFirstOnShow)
 {
     const std::string first = picture("a.bmp", 64, 64, pattern(3));
     newAnimation("new1", {first, picture("b.bmp", 64, 65, pattern(4))});
-    EXPECT_EQ(toolkit.boxes, (std::vector<Box>{{"Error:", "Wrong picture dimensions(WxH)! No frame was added."}}));
-    ASSERT_EQ(form.doc.frames.size(), 1u);
-    const Picture shown = form.Image1->picture();
-    const Picture expected = decodeFrame(form.doc, form.doc.frames[0].data);
+    EXPECT_EQ(boxes(), (std::vector<Box>{{"Error:", "Wrong picture dimensions(WxH)! No frame was added."}}));
+    ASSERT_EQ(form->doc.frames.size(), 1u);
+    const Picture shown = form->Image1->picture();
+    const Picture expected = decodeFrame(form->doc, form->doc.frames[0].data);
     ASSERT_EQ(shown.width(), 64);
     EXPECT_EQ(shown.bits(), expected.bits());
     EXPECT_EQ(label("Label8"), "1/1");
@@ -236,7 +275,7 @@ TEST_F(ImportExportWindow, MC60LabelsCountThePalette)
     newAnimation("NewMC601", {picture("a.bmp", 101, 80, [](int x, int) { return x < 50 ? Colour{1, 2, 3} : Colour{4, 5, 6}; })});
     EXPECT_EQ(label("Label5"), "101x80");
     EXPECT_EQ(label("Label12"), "2");
-    EXPECT_TRUE(form.doc.highColour);
+    EXPECT_TRUE(form->doc.highColour);
 }
 
 TEST_F(ImportExportWindow, ExportNamesComeFromTheFirstPictureChosen)
@@ -246,65 +285,65 @@ TEST_F(ImportExportWindow, ExportNamesComeFromTheFirstPictureChosen)
     old.frameWidth = 2;
     old.frameHeight = 1;
     old.frames = {img{{0x02, 0xE0}, 2}};
-    const std::string oldFile = folder.file("old.sba");
+    const std::string oldFile = folder.path("old.sba");
     writeAnimation(old, oldFile, false);
-    form.openAnimation(oldFile);
-    ASSERT_EQ(form.OpenDialog1.fileName, oldFile);
+    form->openAnimation(oldFile);
+    ASSERT_EQ(form->OpenDialog1.fileName, oldFile);
 
     const auto names = pictures("pic", 3, 8, 8);
     newAnimation("new1", names);
-    form.doc.currentFrame = 0;
-    form.showCurrentFrame();
-    form.updateFrameLabels();
+    form->doc.currentFrame = 0;
+    form->showCurrentFrame();
+    form->updateFrameLabels();
     trigger("Exportallframes2");
 
-    const std::string base = folder.file("pic0");
+    const std::string base = folder.path("pic0");
     std::string list;
     for (int k = 1; k <= 3; ++k) {
         const std::string name = base + "[" + std::to_string(k) + "].bmp";
         EXPECT_TRUE(std::filesystem::exists(name)) << name;
         list += name + "\n\r";
     }
-    EXPECT_EQ(toolkit.boxes, (std::vector<Box>{{"Exported as:", list}}));
-    EXPECT_EQ(form.doc.currentFrame, 2);
+    EXPECT_EQ(boxes(), (std::vector<Box>{{"Exported as:", list}}));
+    EXPECT_EQ(form->doc.currentFrame, 2);
     EXPECT_EQ(label("Label8"), "3/3");
-    EXPECT_EQ(form.Image1->picture().bits(), decodeFrame(form.doc, form.doc.frames[2].data).bits());
-    EXPECT_EQ(form.SaveDialog1.fileName, base + "[3].bmp");
-    EXPECT_FALSE(std::filesystem::exists(folder.file("old[1].bmp")));
+    EXPECT_EQ(form->Image1->picture().bits(), decodeFrame(form->doc, form->doc.frames[2].data).bits());
+    EXPECT_EQ(form->SaveDialog1.fileName, base + "[3].bmp");
+    EXPECT_FALSE(std::filesystem::exists(folder.path("old[1].bmp")));
 }
 
 TEST_F(ImportExportWindow, ExportFrameProposesTheCurrentFramesName)
 {
     newAnimation("new1", pictures("logo", 3, 8, 8));
-    form.doc.currentFrame = 1;
-    form.showCurrentFrame();
-    form.SaveDialog1.filterIndex = 2;
-    form.SaveDialog1.defaultExt = "sba";
-    const std::string chosen = folder.file("chosen");
+    form->doc.currentFrame = 1;
+    form->showCurrentFrame();
+    form->SaveDialog1.filterIndex = 2;
+    form->SaveDialog1.defaultExt = "sba";
+    const std::string chosen = folder.path("chosen");
 
-    toolkit.choose({chosen});
+    toolkit.answer(chosen, 1);
     trigger("Exportframe1");
     ASSERT_EQ(toolkit.dialogs.back().kind, FileDialog::Kind::Save);
-    EXPECT_EQ(toolkit.dialogs.back().fileName, folder.file("logo0[2].bmp"));
+    EXPECT_EQ(toolkit.dialogs.back().fileName, folder.path("logo0[2].bmp"));
     EXPECT_EQ(toolkit.dialogs.back().filterIndex, 1);
     EXPECT_EQ(toolkit.dialogs.back().defaultExt, "bmp");
     const QImage written(QString::fromStdString(chosen + ".bmp"));
     ASSERT_FALSE(written.isNull());
     EXPECT_EQ(written.width(), 8);
-    EXPECT_EQ(form.doc.currentFrame, 1);
+    EXPECT_EQ(form->doc.currentFrame, 1);
 
     // Cancelled: nothing written, the proposal stays.
-    form.doc.currentFrame = 2;
+    form->doc.currentFrame = 2;
     toolkit.cancel();
     trigger("Exportframe1");
-    EXPECT_FALSE(std::filesystem::exists(folder.file("logo0[3].bmp")));
-    EXPECT_EQ(form.SaveDialog1.fileName, folder.file("logo0[3].bmp"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path("logo0[3].bmp")));
+    EXPECT_EQ(form->SaveDialog1.fileName, folder.path("logo0[3].bmp"));
     EXPECT_TRUE(toolkit.boxes.empty());
 }
 
 int bitsPerPixelOf(const std::string& file)
 {
-    const Bytes bytes = fixture::readFile(file);
+    const Bytes bytes = readFile(file);
     return bytes.size() < 54 ? -1 : bytes[28] | (bytes[29] << 8);
 }
 
@@ -312,16 +351,16 @@ TEST_F(ImportExportWindow, ExportedPixelFormats)
 {
     // 16-bit frames: 32 bits per pixel.
     newAnimation("new1", pictures("deep", 2, 8, 8, 24));
-    ASSERT_TRUE(form.doc.highColour);
+    ASSERT_TRUE(form->doc.highColour);
     trigger("Exportallframes2");
-    EXPECT_EQ(bitsPerPixelOf(folder.file("deep0[1].bmp")), 32);
+    EXPECT_EQ(bitsPerPixelOf(folder.path("deep0[1].bmp")), 32);
 
     // 8-bit frames: 8 bits per pixel with the 256 entries of the fixed table.
     newAnimation("new1", pictures("flat", 2, 8, 8, 8));
-    ASSERT_FALSE(form.doc.highColour);
+    ASSERT_FALSE(form->doc.highColour);
     trigger("Exportallframes2");
-    EXPECT_EQ(bitsPerPixelOf(folder.file("flat0[2].bmp")), 8);
-    const QImage flat(QString::fromStdString(folder.file("flat0[2].bmp")));
+    EXPECT_EQ(bitsPerPixelOf(folder.path("flat0[2].bmp")), 8);
+    const QImage flat(QString::fromStdString(folder.path("flat0[2].bmp")));
     ASSERT_EQ(flat.colorCount(), 256);
     for (int i = 0; i < 256; ++i) {
         const Colour c = colourTable8[static_cast<std::size_t>(i)];
@@ -332,10 +371,10 @@ TEST_F(ImportExportWindow, ExportedPixelFormats)
     const Colour a{10, 20, 30}, b{200, 100, 50}, g{0, 255, 0};
     newAnimation("NewMC601", {picture("pal.bmp", 6, 2, [&](int x, int) { return x < 2 ? a : x < 4 ? b : g; }),
                               picture("pal2.bmp", 6, 2, [&](int, int y) { return y ? a : b; })});
-    ASSERT_EQ(form.doc.palette.size(), 3u);
+    ASSERT_EQ(form->doc.palette.size(), 3u);
     trigger("Exportallframes2");
-    EXPECT_EQ(bitsPerPixelOf(folder.file("pal[1].bmp")), 8);
-    const QImage pal(QString::fromStdString(folder.file("pal[1].bmp")));
+    EXPECT_EQ(bitsPerPixelOf(folder.path("pal[1].bmp")), 8);
+    const QImage pal(QString::fromStdString(folder.path("pal[1].bmp")));
     ASSERT_EQ(pal.colorCount(), 3);
     EXPECT_EQ(pal.color(1) & 0xFFFFFF, 0xC86432u);
     EXPECT_EQ(pal.pixelIndex(0, 0), 0);
@@ -371,20 +410,20 @@ TEST_P(RoundTrip, FramesBuiltHereComeBackByteForByte)
 {
     const int bits = GetParam();
     newAnimation("new1", pictures("src", 4, 20, 12, bits));
-    const std::vector<img> before = form.doc.frames;
-    const bool highColour = form.doc.highColour;
+    const std::vector<img> before = form->doc.frames;
+    const bool highColour = form->doc.highColour;
     ASSERT_EQ(highColour, bits > 8);
     trigger("Exportallframes2");
 
     std::vector<std::string> exported;
     for (int k = 1; k <= 4; ++k)
-        exported.push_back(folder.file("src0[" + std::to_string(k) + "].bmp"));
+        exported.push_back(folder.path("src0[" + std::to_string(k) + "].bmp"));
     newAnimation("new1", exported);
-    EXPECT_EQ(form.doc.highColour, highColour);
-    ASSERT_EQ(form.doc.frames.size(), before.size());
+    EXPECT_EQ(form->doc.highColour, highColour);
+    ASSERT_EQ(form->doc.frames.size(), before.size());
     for (std::size_t k = 0; k < before.size(); ++k) {
-        EXPECT_EQ(form.doc.frames[k].data, before[k].data) << k;
-        EXPECT_EQ(form.doc.frames[k].size, before[k].size) << k;
+        EXPECT_EQ(form->doc.frames[k].data, before[k].data) << k;
+        EXPECT_EQ(form->doc.frames[k].size, before[k].size) << k;
     }
 }
 
@@ -434,16 +473,16 @@ TEST_F(ImportExportWindow, FramesFromAFileKeepTheirCodes)
         source.frameHeight = 20;
         source.highColour = c.highColour;
         source.frames = {img{c.code, static_cast<std::int32_t>(c.code.size())}};
-        const std::string file = folder.file(c.highColour ? "deep.sba" : "flat.sba");
+        const std::string file = folder.path(c.highColour ? "deep.sba" : "flat.sba");
         writeAnimation(source, file, false);
-        form.openAnimation(file);
-        ASSERT_EQ(form.doc.frames.size(), 1u);
+        form->openAnimation(file);
+        ASSERT_EQ(form->doc.frames.size(), 1u);
 
-        toolkit.choose({folder.file("again.bmp")});
+        toolkit.answer(folder.path("again.bmp"), 1);
         trigger("Exportframe1");
-        newAnimation("new1", {folder.file("again.bmp")});
-        ASSERT_EQ(form.doc.frames.size(), 1u);
-        EXPECT_EQ(form.doc.highColour, c.highColour);
+        newAnimation("new1", {folder.path("again.bmp")});
+        ASSERT_EQ(form->doc.frames.size(), 1u);
+        EXPECT_EQ(form->doc.highColour, c.highColour);
 
         const int unit = c.highColour ? 2 : 1;
         const std::vector<std::uint16_t> original = codesOf(source.frames[0], unit, 500);
@@ -451,9 +490,9 @@ TEST_F(ImportExportWindow, FramesFromAFileKeepTheirCodes)
         std::vector<std::uint16_t> expected;
         for (std::uint16_t code : original)
             expected.push_back(c.after(code));
-        EXPECT_EQ(codesOf(form.doc.frames[0], unit, 500), expected);
+        EXPECT_EQ(codesOf(form->doc.frames[0], unit, 500), expected);
     }
 }
 
 }  // namespace
-}  // namespace tarvin
+}  // namespace tarvin::test

@@ -52,6 +52,11 @@ public:
     std::function<void()> onSleep;
 
     void answer(const std::string& fileName, int filterIndex = 1) { answers.push_back(DialogAnswer{{fileName}, filterIndex}); }
+    // Several files chosen at once, as a multiple-selection dialog gives them.
+    void answerFiles(const std::vector<std::string>& fileNames, int filterIndex)
+    {
+        answers.push_back(DialogAnswer{fileNames, filterIndex});
+    }
     void cancel() { answers.emplace_back(std::nullopt); }
 
     std::optional<DialogAnswer> runFileDialog(const FileDialog& dialog) override;
