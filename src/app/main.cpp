@@ -34,7 +34,8 @@ int main(int argc, char* argv[])
     // A failed open of the argument shows its error here, before the window shows.
     tarvin::TForm1 form1(toolkit, QApplication::arguments());
     toolkit.setParentWindow(&form1);
-    tarvin::TForm2 form2;
+    // Owned by the main window, so that the main window has the only taskbar entry; destroyed before it.
+    tarvin::TForm2 form2(&form1);
     form1.setAboutWindow(&form2);
     // Quitting takes effect once the running handler (a playback, say) has returned to the event loop.
     QObject::connect(&form1, &tarvin::TForm1::closed, &app, [&form2] {

@@ -12,6 +12,11 @@ void makeToolWindow(QWidget& window)
     window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 }
 
+void makeOwnedToolWindow(QWidget& window)
+{
+    window.setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+}
+
 void placeOnScreen(QWidget& window, QPoint designed)
 {
     window.adjustSize();

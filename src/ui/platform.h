@@ -11,6 +11,8 @@ namespace tarvin {
 
 // Small title bar with a close box only, not resizable.
 void makeToolWindow(QWidget& window);
+// Like makeToolWindow, for a window its parent owns: kept above the parent, no taskbar entry of its own.
+void makeOwnedToolWindow(QWidget& window);
 // Moves the window to its designed place, or as near it as keeps it on its screen (at high scale
 // factors the designed place can lie beyond the screen's edge).
 void placeOnScreen(QWidget& window, QPoint designed);

@@ -83,7 +83,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Contacts"));
-    makeToolWindow(*this);
+    makeOwnedToolWindow(*this);
     setFont(windowFont(windowPointSize));
 
     Label1 = makeLabel(this, "Label1", envelopeSymbol, {-2, 8});

@@ -27,7 +27,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-// The about window: shown without blocking the main window, hidden again, never destroyed.
+// The about window: shown without blocking the main window, hidden again, never destroyed. Its parent
+// is the main window, which owns it.
 class TForm2 : public QWidget {
     Q_OBJECT
 public:

@@ -1,9 +1,12 @@
 #include <QAction>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
+#include <QWindow>
 
 #include "ui/tform2.h"
 #include "ui_fixture.h"
@@ -21,9 +24,10 @@ public slots:
     void open(const QUrl& url) { opened.push_back(url); }
 };
 
+// As the program makes it: owned by the main window, and destroyed before it.
 class About : public WindowTest {
 protected:
-    About() { form2.show(); }
+    About() : form2(&start()) { form2.show(); }
     TForm2 form2;
 };
 
@@ -86,11 +90,22 @@ TEST_F(About, LinksOpenTheirAddresses)
 TEST_F(About, ShownBesideTheMainWindowAndHiddenAgain)
 {
     form2.hide();
-    TForm1& f = start();
+    TForm1& f = *form;
     f.setAboutWindow(&form2);
+    const QPointer<TForm2> alive(&form2);
+    // A window of its own, owned by the main window: the main window has the only taskbar entry.
+    EXPECT_TRUE(form2.isWindow());
+    EXPECT_EQ(form2.parentWidget(), &f);
+    EXPECT_EQ(form2.windowType(), Qt::Tool);
+    EXPECT_FALSE(form2.testAttribute(Qt::WA_DeleteOnClose));
+
     f.about->trigger();
     EXPECT_TRUE(form2.isVisible());
     EXPECT_FALSE(form2.isModal());
+    EXPECT_EQ(form2.windowModality(), Qt::NonModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_NE(form2.windowHandle(), nullptr);
+    EXPECT_EQ(form2.windowHandle()->transientParent(), f.windowHandle());
     QTest::mouseClick(form2.Button1, Qt::LeftButton);
     EXPECT_FALSE(form2.isVisible());
     // The close box hides it too; it can be shown again.
@@ -100,6 +115,16 @@ TEST_F(About, ShownBesideTheMainWindowAndHiddenAgain)
     f.about->trigger();
     EXPECT_TRUE(form2.isVisible());
     EXPECT_TRUE(f.isVisible());
+    // The close box as the window system sends it.
+    QCloseEvent closeBox;
+    QCoreApplication::sendEvent(form2.windowHandle(), &closeBox);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_FALSE(form2.isVisible());
+    f.about->trigger();
+    EXPECT_TRUE(form2.isVisible());
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.isEnabled());
 }
 
 }  // namespace
