@@ -80,7 +80,7 @@ protected:
     void expectErrorBox(const fs::path& path, const char* cause)
     {
         ASSERT_EQ(toolkit.boxes.size(), 1u);
-        EXPECT_EQ(toolkit.boxes[0].caption, applicationTitle);
+        EXPECT_EQ(toolkit.boxes[0].caption, "Tarvin by Ostrel.");
         EXPECT_NE(toolkit.boxes[0].text.find(path.string()), std::string::npos) << toolkit.boxes[0].text;
         EXPECT_NE(toolkit.boxes[0].text.find(cause), std::string::npos) << toolkit.boxes[0].text;
     }

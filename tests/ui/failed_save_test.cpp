@@ -171,7 +171,7 @@ TEST_P(FailedSave, LosesNothing)
         }
 
         ASSERT_EQ(toolkit.boxes.size(), 1u) << "one error box, and no \"Exported as:\" list";
-        EXPECT_EQ(toolkit.boxes[0].caption, applicationTitle);
+        EXPECT_EQ(toolkit.boxes[0].caption, "Tarvin by Ostrel.");
         EXPECT_NE(toolkit.boxes[0].text.find(name.string()), std::string::npos) << toolkit.boxes[0].text;
         EXPECT_NE(toolkit.boxes[0].text.find(c.cause), std::string::npos) << toolkit.boxes[0].text;
         EXPECT_EQ(badinput::snapshot(root()), files) << "a file was changed, or a temporary one left";
@@ -245,7 +245,7 @@ TEST_F(WindowSession, OpensPlaysEditsAndSaves)
     toolkit.answer(readOnly, 2);
     f.save1->trigger();
     ASSERT_EQ(toolkit.boxes.size(), 1u);
-    EXPECT_EQ(toolkit.boxes[0].caption, applicationTitle);
+    EXPECT_EQ(toolkit.boxes[0].caption, "Tarvin by Ostrel.");
 
     const std::string saved = folder.path("saved.sba");
     toolkit.answer(saved, 2);
