@@ -1,5 +1,7 @@
 #include "coding/picture.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <stdexcept>
 
@@ -15,10 +17,19 @@ Picture::Picture(int width, int height, PixelFormat format, std::vector<Colour> 
     bytesPerLine_ = (width_ * bytesPerPixel + 3) & ~3;
     const auto total = static_cast<std::size_t>(bytesPerLine_) * static_cast<std::size_t>(height_);
     if (format == PixelFormat::Rgb32) {
-        bits_.resize(total);
-        const std::uint32_t black = packRgb32(Colour{});
-        for (std::size_t i = 0; i + 4 <= total; i += 4)
-            std::memcpy(bits_.data() + i, &black, 4);
+        // Copied in from a block of black words: one pass over the pixels, not a zero fill and then another.
+        static const std::array<std::uint8_t, 4096> blackBlock = [] {
+            std::array<std::uint8_t, 4096> block{};
+            const std::uint32_t black = packRgb32(Colour{});
+            for (std::size_t i = 0; i < block.size(); i += 4)
+                std::memcpy(block.data() + i, &black, 4);
+            return block;
+        }();
+        bits_.reserve(total);
+        while (bits_.size() < total) {
+            const std::size_t chunk = std::min(blackBlock.size(), total - bits_.size());
+            bits_.insert(bits_.end(), blackBlock.begin(), blackBlock.begin() + static_cast<std::ptrdiff_t>(chunk));
+        }
     } else {
         bits_.assign(total, 0);
     }
