@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <ostream>
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -36,6 +37,11 @@ struct Case {
     Target target;
     const char* cause;
 };
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 const Case cases[] = {
     {"SaveAsIntoReadOnlyFolder", Command::SaveAs, Target::ReadOnlyFolder, "Access denied"},
