@@ -77,8 +77,12 @@ void requireFrame(const Animation& doc, int number, const std::string& file)
 void requireFolder(const fs::path& folder, const std::string& forFile)
 {
     std::error_code error;
-    if (!fs::is_directory(folder.empty() ? fs::path(".") : folder, error))
-        throw Refusal("Folder not found (" + folder.string() + "): " + forFile);
+    const fs::path where = folder.empty() ? fs::path(".") : folder;
+    if (fs::is_directory(where, error))
+        return;
+    if (fs::exists(where, error))
+        throw Refusal("Not a folder (" + folder.string() + "): " + forFile);
+    throw Refusal("Folder not found (" + folder.string() + "): " + forFile);
 }
 
 // The writer's own refusals of an existing file, checked ahead.

@@ -537,7 +537,7 @@ TEST_F(CliTest, ExportRefusesAMissingFrameOrFolder)
         {{"export", "logo.sba", "--frame", "3"}, "No frame 3 (the animation has 2 frames): logo.sba"},
         {{"export", "logo.sba", "--frame", "99999999999"}, "No frame"},
         {{"export", "logo.sba", "--out-dir", "nowhere"}, "Folder not found (nowhere)"},
-        {{"export", "logo.sba", "--out-dir", "file"}, "Folder not found (file)"},
+        {{"export", "logo.sba", "--out-dir", "file"}, "Not a folder (file)"},
         {{"export", "logo.sba", "--out-dir", "taken"}, "Invalid file name (Is a directory): taken/logo[1].bmp"},
         {{"export", "logo.sba", "--out-dir", "locked"}, "Access denied: locked/logo[2].bmp"},
     });
