@@ -35,7 +35,8 @@ void decodeRuns(std::span<const std::uint8_t> code, Out* __restrict out, std::si
             const std::size_t wanted = 256 - c;
             const std::size_t there = std::min(wanted, (length - p) / unitBytes);
             const std::size_t stored = n < pixels ? std::min(there, pixels - n) : 0;
-            unit.many(bytes + p, out + n, stored);
+            if (stored != 0)  // out may be null: a picture without pixels
+                unit.many(bytes + p, out + n, stored);
             n += there;
             p += there * unitBytes;
             if (there < wanted)
