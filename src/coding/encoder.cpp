@@ -312,14 +312,18 @@ std::vector<std::uint8_t> encodeFramePalette(const Picture& picture, std::vector
     const std::uint8_t* words = picture.bits().data();
     std::vector<std::uint8_t> codes(n);
     // Every pixel is looked up, runs too, many at a time; only a colour that is not there yet stops
-    // that, to be added (or refused) in scan order.
-    for (std::size_t i = 0; i < n; ++i) {
+    // that, to be added (or refused) in scan order. New colours come in bunches (the first pixels of
+    // a picture): after one, pixels go one at a time until eight in a row were there.
+    std::size_t i = 0;
+    while (i < n) {
         i += index.findAll(words + 4 * i, n - i, codes.data() + i);
-        if (i == n)
-            break;
-        std::uint32_t word;
-        std::memcpy(&word, words + 4 * i, 4);
-        codes[i] = index.add(word);
+        for (std::size_t known = 0; i < n && known < 8; ++i) {
+            std::uint32_t word;
+            std::memcpy(&word, words + 4 * i, 4);
+            const int found = index.find(word);
+            known = found >= 0 ? known + 1 : 0;
+            codes[i] = found >= 0 ? static_cast<std::uint8_t>(found) : index.add(word);
+        }
     }
     return packCodes<std::uint8_t, true>(codes);
 }
