@@ -20,6 +20,8 @@ memory_runs=${MEMORY_RUNS:-5}
 work=${WORK:-$(mktemp -d /tmp/tarvin-compare.XXXXXX)}
 mkdir -p "$work"
 
+"$here/scripts/install-deps"
+
 cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVIN_BENCH=ON -DTARVIN_WERROR=ON >/dev/null
 cmake --build "$dir" --target tarvin_bench_fixtures qt_floor_process qt_floor_window tarvin_no_fsync >/dev/null
 # The programs measured; a missing one leaves its figures out (and fails the run).
