@@ -28,7 +28,6 @@ void decodeRuns(std::span<const std::uint8_t> code, Out* __restrict out, std::si
     const std::size_t length = code.size();
     std::size_t p = 0;
     std::size_t n = 0;
-    std::size_t reach = 0;  // the end of what the blocks wrote
     while (p + 1 < length) {
         const unsigned c = bytes[p++];
         if (c >= 0x80) {
@@ -58,8 +57,6 @@ void decodeRuns(std::span<const std::uint8_t> code, Out* __restrict out, std::si
                     } while (k < count && room - k >= block);
                     if (k < count)
                         std::copy_n(splat, count - k, to + k);  // the picture's last pixels
-                    else
-                        reach = std::max(reach, n + k);
                 } else {
                     std::copy_n(splat, count, to);
                 }
@@ -68,22 +65,33 @@ void decodeRuns(std::span<const std::uint8_t> code, Out* __restrict out, std::si
             p += unitBytes;
         }
     }
-    if (reach > n)
-        std::fill(out + n, out + reach, background);
+    // No run reaches past n, and no block reaches a whole block past the end of its run.
+    if (n < pixels)
+        std::fill(out + n, out + std::min(n + block, pixels), background);
 }
 
 // 16-bit codes to Rgb32 words, without branches so that literal runs vectorise: the widened
 // channels of decodeColour16, and pure green for the transparency code.
 struct Unit16 {
     static constexpr std::size_t bytes = 2;
+    // The word of a code is the sum of a part from each byte: the widened green is
+    // 33 * (high & 7) + 8 * (low >> 6), red comes from the high byte and blue from the low one.
+    static constexpr std::array<std::uint32_t, 256> fromHigh = [] {
+        std::array<std::uint32_t, 256> part{};
+        for (std::uint32_t h = 0; h < 256; ++h)
+            part[h] = 0xFF000000u | (std::uint32_t{widen5(h >> 3)} << 16) | ((33 * (h & 7)) << 8);
+        return part;
+    }();
+    static constexpr std::array<std::uint32_t, 256> fromLow = [] {
+        std::array<std::uint32_t, 256> part{};
+        for (std::uint32_t l = 0; l < 256; ++l)
+            part[l] = ((8 * (l >> 6)) << 8) | widen5(l & 31);
+        return part;
+    }();
     static std::uint32_t one(const std::uint8_t* unit)
     {
-        const std::uint32_t code = unit[0] | (std::uint32_t{unit[1]} << 8);
-        const std::uint32_t r = code >> 11;
-        const std::uint32_t g = (code >> 6) & 31;
-        const std::uint32_t b = code & 31;
-        const std::uint32_t word = 0xFF000000u | ((r * 8 + (r >> 2)) << 16) | ((g * 8 + (g >> 2)) << 8) | (b * 8 + (b >> 2));
-        return code == transparencyCode16 ? packRgb32(transparencyColour) : word;
+        const std::uint32_t word = fromHigh[unit[1]] + fromLow[unit[0]];
+        return (unit[1] << 8 | unit[0]) == transparencyCode16 ? packRgb32(transparencyColour) : word;
     }
     [[gnu::noinline]] static void many(const std::uint8_t* __restrict units, std::uint32_t* __restrict out, std::size_t count)
     {
