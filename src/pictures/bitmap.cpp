@@ -4,6 +4,8 @@
 #include <QImage>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -343,23 +345,39 @@ std::vector<std::uint8_t> bmpBytes(const Picture& picture, const std::string& na
 
     // An index outside the table shows black; it is stored as the entry nearest to black.
     const std::uint8_t black = nearestEntry(table, Colour{});
+    // Rows are written in place, bottom row first; their padding stays 0.
+    const auto start = static_cast<std::size_t>(offset);
+    out.resize(static_cast<std::size_t>(offset + imageBytes), 0);
+    const auto width = static_cast<std::size_t>(picture.width());
     for (int y = picture.height() - 1; y >= 0; --y) {
-        const std::size_t rowStart = out.size();
+        std::uint8_t* row = out.data() + start + static_cast<std::size_t>(picture.height() - 1 - y) * rowBytes;
+        const std::uint8_t* from = picture.scanLine(y);
         if (indexed) {
-            for (int x = 0; x < picture.width(); ++x) {
-                const std::uint8_t index = picture.pixelIndex(x, y);
-                out.push_back(index < table.size() ? index : black);
+            if (table.size() >= 256) {
+                std::memcpy(row, from, width);
+            } else {
+                // A byte compare, so that the loop vectorises: the table has 1 to 255 entries here.
+                const auto last = static_cast<std::uint8_t>(table.size() - 1);
+                for (std::size_t x = 0; x < width; ++x)
+                    row[x] = from[x] <= last ? from[x] : black;
+            }
+        } else if constexpr (std::endian::native == std::endian::little) {
+            // A word 0xffRRGGBB lies in memory as BB GG RR ff: the BMP's blue, green, red and a 0 byte.
+            for (std::size_t x = 0; x < width; ++x) {
+                std::uint32_t word;
+                std::memcpy(&word, from + 4 * x, 4);
+                word &= 0x00FFFFFF;
+                std::memcpy(row + 4 * x, &word, 4);
             }
         } else {
-            for (int x = 0; x < picture.width(); ++x) {
-                const Colour c = picture.pixel(x, y);
-                out.push_back(c.blue);
-                out.push_back(c.green);
-                out.push_back(c.red);
-                out.push_back(0);
+            for (std::size_t x = 0; x < width; ++x) {
+                const Colour c = picture.pixel(static_cast<int>(x), y);
+                row[4 * x] = c.blue;
+                row[4 * x + 1] = c.green;
+                row[4 * x + 2] = c.red;
+                row[4 * x + 3] = 0;
             }
         }
-        out.resize(rowStart + rowBytes, 0);
     }
     return out;
 }
