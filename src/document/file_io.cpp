@@ -61,44 +61,83 @@ std::string folderOf(const std::string& fileName)
 
 }  // namespace
 
-FileBytes readFileBytes(const std::string& fileName, std::size_t limit, bool keepPrefix)
+InputFile::InputFile(const std::string& fileName) : fileName_(fileName)
 {
     if (fileName.empty())
         throw FileError(Cause::InvalidFileName, fileName);
     // Opening a FIFO that nobody writes would wait for ever; without a writer it then reads as empty.
-    FileHandle file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.get() < 0)
+    fd_ = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0)
         throw FileError::fromErrno(errno, fileName);
-    const int flags = ::fcntl(file.get(), F_GETFL);
-    if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-        throw FileError::fromErrno(errno, fileName);
+    const int flags = ::fcntl(fd_, F_GETFL);
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0)
-        throw FileError::fromErrno(errno, fileName);
-    if (S_ISDIR(info.st_mode))
+    if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0 || ::fstat(fd_, &info) != 0) {
+        const int error = errno;
+        ::close(fd_);
+        throw FileError::fromErrno(error, fileName);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        ::close(fd_);
         throw FileError::fromErrno(EISDIR, fileName);
+    }
+    regular_ = S_ISREG(info.st_mode);
+    size_ = regular_ ? static_cast<std::uint64_t>(info.st_size) : 0;
+}
 
+InputFile::~InputFile()
+{
+    ::close(fd_);
+}
+
+void InputFile::readAt(std::uint64_t offset, std::uint8_t* out, std::size_t count) const
+{
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(fd_, out + done, count - done, static_cast<off_t>(offset + done));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError::fromErrno(errno, fileName_);
+        }
+        if (got == 0)
+            throw FileError(Cause::ReadBeyondEnd, fileName_);
+        done += static_cast<std::size_t>(got);
+    }
+}
+
+std::size_t InputFile::readSome(std::uint8_t* out, std::size_t count)
+{
+    for (;;) {
+        const ssize_t got = ::read(fd_, out, count);
+        if (got >= 0)
+            return static_cast<std::size_t>(got);
+        if (errno != EINTR)
+            throw FileError::fromErrno(errno, fileName_);
+    }
+}
+
+FileBytes readFileBytes(const std::string& fileName, std::size_t limit, bool keepPrefix)
+{
+    InputFile file(fileName);
+    return readFileBytes(file, limit, keepPrefix);
+}
+
+FileBytes readFileBytes(InputFile& file, std::size_t limit, bool keepPrefix)
+{
     FileBytes result;
-    if (S_ISREG(info.st_mode)) {
-        const auto size = static_cast<std::uint64_t>(info.st_size);
-        if (size > limit && !keepPrefix)
+    if (file.isRegular()) {
+        if (file.size() > limit && !keepPrefix)
             return FileBytes{{}, true};
-        result.bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(size, limit)));
+        result.bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), limit)));
     }
     // One byte past the limit tells a stream that is too long.
     const std::size_t readLimit = limit + 1;
     std::vector<std::uint8_t> chunk(65536);
     while (result.bytes.size() < readLimit) {
-        const std::size_t want = std::min(chunk.size(), readLimit - result.bytes.size());
-        const ssize_t got = ::read(file.get(), chunk.data(), want);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw FileError::fromErrno(errno, fileName);
-        }
+        const std::size_t got = file.readSome(chunk.data(), std::min(chunk.size(), readLimit - result.bytes.size()));
         if (got == 0)
             break;
-        result.bytes.insert(result.bytes.end(), chunk.begin(), chunk.begin() + got);
+        result.bytes.insert(result.bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
     }
     if (result.bytes.size() > limit) {
         result.cut = true;

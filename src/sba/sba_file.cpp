@@ -1,5 +1,6 @@
 #include "sba/sba_file.h"
 
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -15,27 +16,58 @@ using Cause = FileError::Cause;
 // No valid file is longer: 256 records of the largest size and one stray byte.
 constexpr std::size_t maxFileSize = headerSize + maxFrames * (recordHeadSize + maxFrameSize) + 1;
 
+// The file's bytes, from memory or read from the file as they are needed, so that a frame's bytes
+// go straight into the frame.
 class ByteReader {
 public:
-    ByteReader(std::span<const std::uint8_t> bytes, const std::string& fileName) : bytes_(bytes), fileName_(fileName) {}
+    explicit ByteReader(const std::string& fileName) : fileName_(fileName) {}
+    virtual ~ByteReader() = default;
+    virtual std::size_t size() const = 0;
 
     std::uint8_t at(std::size_t offset) const
     {
-        if (offset >= bytes_.size())
-            throw FileError(Cause::ReadBeyondEnd, fileName_);
-        return bytes_[offset];
+        std::uint8_t byte = 0;
+        read(offset, &byte, 1);
+        return byte;
     }
-    std::span<const std::uint8_t> range(std::size_t offset, std::size_t count) const
+    // count bytes from offset; the file must hold them.
+    void read(std::size_t offset, std::uint8_t* out, std::size_t count) const
     {
-        if (offset > bytes_.size() || bytes_.size() - offset < count)
+        if (offset > size() || size() - offset < count)
             throw FileError(Cause::ReadBeyondEnd, fileName_);
-        return bytes_.subspan(offset, count);
+        if (count > 0)
+            copy(offset, out, count);
     }
-    std::size_t size() const { return bytes_.size(); }
 
 private:
-    std::span<const std::uint8_t> bytes_;
+    virtual void copy(std::size_t offset, std::uint8_t* out, std::size_t count) const = 0;
     const std::string& fileName_;
+};
+
+class MemoryReader : public ByteReader {
+public:
+    MemoryReader(std::span<const std::uint8_t> bytes, const std::string& fileName) : ByteReader(fileName), bytes_(bytes) {}
+    std::size_t size() const override { return bytes_.size(); }
+
+private:
+    void copy(std::size_t offset, std::uint8_t* out, std::size_t count) const override
+    {
+        std::memcpy(out, bytes_.data() + offset, count);
+    }
+    std::span<const std::uint8_t> bytes_;
+};
+
+class FileReader : public ByteReader {
+public:
+    FileReader(const InputFile& file, const std::string& fileName) : ByteReader(fileName), file_(file) {}
+    std::size_t size() const override { return static_cast<std::size_t>(file_.size()); }
+
+private:
+    void copy(std::size_t offset, std::uint8_t* out, std::size_t count) const override
+    {
+        file_.readAt(offset, out, count);
+    }
+    const InputFile& file_;
 };
 
 void readRecords(Animation& doc, const ByteReader& file, const std::string& fileName, DocumentListener& listener)
@@ -76,8 +108,9 @@ void readRecords(Animation& doc, const ByteReader& file, const std::string& file
         const auto size = static_cast<std::int32_t>(file.at(p + 2) | (file.at(p + 3) << 8));
         if (records.empty() && doc.paletteMode)
             listener.coloursText(std::to_string(size / 2));
-        const auto code = file.range(p + recordHeadSize, static_cast<std::size_t>(size));
-        records.push_back(img{std::vector<std::uint8_t>(code.begin(), code.end()), size});
+        img record{std::vector<std::uint8_t>(static_cast<std::size_t>(size)), size};
+        file.read(p + recordHeadSize, record.data.data(), record.data.size());
+        records.push_back(std::move(record));
         p += recordHeadSize + static_cast<std::size_t>(size);
     }
 
@@ -113,16 +146,24 @@ void readOrEmpty(Animation& doc, Read read)
 void readAnimationFromBytes(Animation& doc, std::span<const std::uint8_t> bytes, const std::string& fileName,
                             DocumentListener& listener)
 {
-    readOrEmpty(doc, [&] { readRecords(doc, ByteReader(bytes, fileName), fileName, listener); });
+    readOrEmpty(doc, [&] { readRecords(doc, MemoryReader(bytes, fileName), fileName, listener); });
 }
 
 void readAnimation(Animation& doc, const std::string& fileName, DocumentListener& listener)
 {
     readOrEmpty(doc, [&] {
-        const FileBytes file = readFileBytes(fileName, maxFileSize);
-        if (file.cut)
+        InputFile file(fileName);
+        if (file.isRegular()) {
+            if (file.size() > maxFileSize)
+                throw FileError(Cause::TooManyRecords, fileName);
+            readRecords(doc, FileReader(file, fileName), fileName, listener);
+            return;
+        }
+        // A pipe or device tells no size: it is read whole first, as far as any animation goes.
+        const FileBytes stream = readFileBytes(file, maxFileSize);
+        if (stream.cut)
             throw FileError(Cause::TooManyRecords, fileName);
-        readRecords(doc, ByteReader(file.bytes, fileName), fileName, listener);
+        readRecords(doc, MemoryReader(stream.bytes, fileName), fileName, listener);
     });
 }
 
