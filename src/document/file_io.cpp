@@ -149,7 +149,7 @@ FileBytes readFileBytes(InputFile& file, std::size_t limit, bool keepPrefix)
     return result;
 }
 
-void writeFileAtomically(const std::string& fileName, std::span<const std::uint8_t> bytes)
+void writeFileAtomically(const std::string& fileName, std::span<const std::uint8_t> bytes, Durability durability)
 {
     if (fileName.empty())
         throw FileError(Cause::InvalidFileName, fileName);
@@ -197,7 +197,7 @@ void writeFileAtomically(const std::string& fileName, std::span<const std::uint8
             ::umask(mask);
             return static_cast<mode_t>(0666 & ~mask);
         }();
-        if (::fchmod(file.get(), mode) != 0 || ::fsync(file.get()) != 0)
+        if (::fchmod(file.get(), mode) != 0 || (durability == Durability::Synced && ::fsync(file.get()) != 0))
             throw FileError::fromErrno(errno, fileName);
         if (file.close() != 0)
             throw FileError::fromErrno(errno, fileName);

@@ -44,9 +44,14 @@ FileBytes readFileBytes(const std::string& fileName, std::size_t limit, bool kee
 // The same for a file already open, from where its reading stands.
 FileBytes readFileBytes(InputFile& file, std::size_t limit, bool keepPrefix = false);
 
+// Synced: on the disk before it replaces the old file, so that a crash leaves the old or the new one.
+// Unsynced: left to the system's own time, for files that can be made again (exported pictures).
+enum class Durability { Synced, Unsynced };
+
 // Writes bytes to fileName through a temporary file beside it that replaces it only once complete, so a
 // failed write leaves an existing file whole. A file with no write bits is refused as read-only, a device
 // takes the bytes itself, and through a link the file it names is replaced. Throws FileError.
-void writeFileAtomically(const std::string& fileName, std::span<const std::uint8_t> bytes);
+void writeFileAtomically(const std::string& fileName, std::span<const std::uint8_t> bytes,
+                         Durability durability = Durability::Synced);
 
 }  // namespace tarvin

@@ -384,7 +384,8 @@ std::vector<std::uint8_t> bmpBytes(const Picture& picture, const std::string& na
 
 void savePicture(const Picture& picture, const std::string& fileName)
 {
-    writeFileAtomically(fileName, bmpBytes(picture, fileName));
+    // An exported picture can always be made again from its animation: not worth a wait for the disk.
+    writeFileAtomically(fileName, bmpBytes(picture, fileName), Durability::Unsynced);
 }
 
 PictureHeader probePictureBytes(std::span<const std::uint8_t> bytes, const std::string& nameForErrors)
