@@ -34,7 +34,14 @@ std::uint16_t at16(const Bytes& b, std::size_t at)
 
 std::string show(Colour c)
 {
-    return "(" + std::to_string(c.red) + ", " + std::to_string(c.green) + ", " + std::to_string(c.blue) + ")";
+    // Appended piece by piece: GCC 12 at -O3 sees a false overlap in "(" + std::to_string(...).
+    std::string text = "(";
+    text += std::to_string(c.red);
+    text += ", ";
+    text += std::to_string(c.green);
+    text += ", ";
+    text += std::to_string(c.blue);
+    return text + ")";
 }
 
 Colour colourOf(QRgb rgb)
