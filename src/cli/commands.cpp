@@ -53,11 +53,17 @@ struct Opened {
     bool loop = false;
 };
 
-Opened open(const std::string& file)
+// info needs the frames' sizes only.
+enum class Need { Frames, Sizes };
+
+Opened open(const std::string& file, Need need = Need::Frames)
 {
     Opened opened;
     ReadListener listener;
-    readAnimation(opened.doc, file, listener);
+    if (need == Need::Sizes)
+        readAnimationSizes(opened.doc, file, listener);
+    else
+        readAnimation(opened.doc, file, listener);
     opened.loop = listener.loop();
     return opened;
 }
@@ -221,7 +227,7 @@ void printInfo(const std::string& file, const Animation& doc, bool loop)
 int infoCommand(const std::string& file, bool json)
 {
     return guarded([&] {
-        const Opened opened = open(file);
+        const Opened opened = open(file, Need::Sizes);
         if (json)
             std::cout << QJsonDocument(infoJson(opened.doc, opened.loop)).toJson(QJsonDocument::Compact).toStdString() << '\n';
         else

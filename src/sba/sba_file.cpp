@@ -30,11 +30,15 @@ public:
         read(offset, &byte, 1);
         return byte;
     }
-    // count bytes from offset; the file must hold them.
-    void read(std::size_t offset, std::uint8_t* out, std::size_t count) const
+    // The file must hold count bytes from offset.
+    void require(std::size_t offset, std::size_t count) const
     {
         if (offset > size() || size() - offset < count)
             throw FileError(Cause::ReadBeyondEnd, fileName_);
+    }
+    void read(std::size_t offset, std::uint8_t* out, std::size_t count) const
+    {
+        require(offset, count);
         if (count > 0)
             copy(offset, out, count);
     }
@@ -70,7 +74,10 @@ private:
     const InputFile& file_;
 };
 
-void readRecords(Animation& doc, const ByteReader& file, const std::string& fileName, DocumentListener& listener)
+enum class FrameBytes { Read, Skipped };
+
+void readRecords(Animation& doc, const ByteReader& file, const std::string& fileName, DocumentListener& listener,
+                 FrameBytes frameBytes = FrameBytes::Read)
 {
     const std::uint8_t width = file.at(4);
     const std::uint8_t height = file.at(6);
@@ -105,12 +112,21 @@ void readRecords(Animation& doc, const ByteReader& file, const std::string& file
     while (p + 2 <= file.size()) {
         if (records.size() >= static_cast<std::size_t>(maxFrames))
             throw FileError(Cause::TooManyRecords, fileName);
-        const auto size = static_cast<std::int32_t>(file.at(p + 2) | (file.at(p + 3) << 8));
+        // Both size bytes at once: a head cut after 2 or 3 bytes fails either way.
+        std::uint8_t sizeBytes[2];
+        file.read(p + 2, sizeBytes, 2);
+        const auto size = static_cast<std::int32_t>(sizeBytes[0] | (sizeBytes[1] << 8));
         if (records.empty() && doc.paletteMode)
             listener.coloursText(std::to_string(size / 2));
-        img record{std::vector<std::uint8_t>(static_cast<std::size_t>(size)), size};
-        file.read(p + recordHeadSize, record.data.data(), record.data.size());
-        records.push_back(std::move(record));
+        // The palette record is always read: it is the palette.
+        if (frameBytes == FrameBytes::Skipped && !(records.empty() && doc.paletteMode)) {
+            file.require(p + recordHeadSize, static_cast<std::size_t>(size));
+            records.push_back(img{{}, size});
+        } else {
+            img record{std::vector<std::uint8_t>(static_cast<std::size_t>(size)), size};
+            file.read(p + recordHeadSize, record.data.data(), record.data.size());
+            records.push_back(std::move(record));
+        }
         p += recordHeadSize + static_cast<std::size_t>(size);
     }
 
@@ -149,22 +165,34 @@ void readAnimationFromBytes(Animation& doc, std::span<const std::uint8_t> bytes,
     readOrEmpty(doc, [&] { readRecords(doc, MemoryReader(bytes, fileName), fileName, listener); });
 }
 
-void readAnimation(Animation& doc, const std::string& fileName, DocumentListener& listener)
+namespace {
+void readFile(Animation& doc, const std::string& fileName, DocumentListener& listener, FrameBytes frameBytes)
 {
     readOrEmpty(doc, [&] {
         InputFile file(fileName);
         if (file.isRegular()) {
             if (file.size() > maxFileSize)
                 throw FileError(Cause::TooManyRecords, fileName);
-            readRecords(doc, FileReader(file, fileName), fileName, listener);
+            readRecords(doc, FileReader(file, fileName), fileName, listener, frameBytes);
             return;
         }
         // A pipe or device tells no size: it is read whole first, as far as any animation goes.
         const FileBytes stream = readFileBytes(file, maxFileSize);
         if (stream.cut)
             throw FileError(Cause::TooManyRecords, fileName);
-        readRecords(doc, MemoryReader(stream.bytes, fileName), fileName, listener);
+        readRecords(doc, MemoryReader(stream.bytes, fileName), fileName, listener, frameBytes);
     });
+}
+}  // namespace
+
+void readAnimation(Animation& doc, const std::string& fileName, DocumentListener& listener)
+{
+    readFile(doc, fileName, listener, FrameBytes::Read);
+}
+
+void readAnimationSizes(Animation& doc, const std::string& fileName, DocumentListener& listener)
+{
+    readFile(doc, fileName, listener, FrameBytes::Skipped);
 }
 
 // A record head holds 16 bits of size: a document that does not fit is refused, never cut.

@@ -34,7 +34,10 @@ enum RecordType : std::uint8_t {
 // dimensions text, the loop flag and the colours text. Throws FileError; after a failure the
 // document holds no frame and no palette, while what was handed over stays.
 void readAnimation(Animation& doc, const std::string& fileName, DocumentListener& listener);
-// The same from bytes in memory; fileName only names them in errors.
+// The same, checking the whole file, but the frames keep only their sizes, not their bytes: for
+// telling what a file holds, never for showing or saving (the writer refuses such frames).
+void readAnimationSizes(Animation& doc, const std::string& fileName, DocumentListener& listener);
+// The same as readAnimation from bytes in memory; fileName only names them in errors.
 void readAnimationFromBytes(Animation& doc, std::span<const std::uint8_t> bytes, const std::string& fileName,
                             DocumentListener& listener);
 
