@@ -11,17 +11,16 @@
 
 namespace tarvin {
 
-std::uint8_t findOrAddColour(std::vector<Colour>& palette, Colour colour, DocumentListener& listener)
+namespace {
+
+// A colour that the search did not find: appended, the listener told the new count (not for the
+// first colour), or, with a full palette, index 0 and the overflow text.
+std::uint8_t addMissingColour(std::vector<Colour>& palette, Colour colour, DocumentListener& listener)
 {
     if (palette.empty()) {
         palette.push_back(colour);
         return 0;
     }
-    // An index is a byte: a longer palette (only a file brings one) is searched in its first 256.
-    const auto searched = palette.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(palette.size(), 256));
-    const auto found = std::find(palette.begin(), searched, colour);
-    if (found != searched)
-        return static_cast<std::uint8_t>(found - palette.begin());
     if (palette.size() >= 256) {
         listener.coloursText(std::to_string(palette.size()) + "[cutted!]");
         return 0;
@@ -29,6 +28,18 @@ std::uint8_t findOrAddColour(std::vector<Colour>& palette, Colour colour, Docume
     palette.push_back(colour);
     listener.coloursText(std::to_string(palette.size()));
     return static_cast<std::uint8_t>(palette.size() - 1);
+}
+
+}  // namespace
+
+std::uint8_t findOrAddColour(std::vector<Colour>& palette, Colour colour, DocumentListener& listener)
+{
+    // An index is a byte: a longer palette (only a file brings one) is searched in its first 256.
+    const auto searched = palette.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(palette.size(), 256));
+    const auto found = std::find(palette.begin(), searched, colour);
+    if (found != searched)
+        return static_cast<std::uint8_t>(found - palette.begin());
+    return addMissingColour(palette, colour, listener);
 }
 
 ColourIndex::ColourIndex(std::vector<Colour>& palette, DocumentListener& listener)
@@ -69,18 +80,11 @@ void ColourIndex::insert(std::uint32_t colour, std::uint8_t index)
 
 std::uint8_t ColourIndex::add(std::uint32_t word)
 {
-    // Not among the first 256 entries: what findOrAddColour does after its search.
     const std::uint32_t colour = word & colourBits;
-    if (palette_.empty()) {
-        palette_.push_back(unpackRgb32(colour));
-    } else if (palette_.size() >= 256) {
-        listener_.coloursText(std::to_string(palette_.size()) + "[cutted!]");
-        return 0;
-    } else {
-        palette_.push_back(unpackRgb32(colour));
-        listener_.coloursText(std::to_string(palette_.size()));
-    }
-    const auto index = static_cast<std::uint8_t>(palette_.size() - 1);
+    const std::size_t before = palette_.size();
+    const std::uint8_t index = addMissingColour(palette_, unpackRgb32(colour), listener_);
+    if (palette_.size() == before)
+        return index;  // the palette is full
     if (colour == free_) {
         // It marked the free slots: another colour does from now on.
         const std::uint32_t old = free_;
@@ -93,14 +97,9 @@ std::uint8_t ColourIndex::add(std::uint32_t word)
     return index;
 }
 
-std::size_t ColourIndex::findAll(const std::uint8_t* words, std::size_t count, std::uint8_t* out) const
+std::size_t ColourIndex::findEach(const std::uint8_t* words, std::size_t from, std::size_t count, std::uint8_t* out) const
 {
-#if defined(__x86_64__) || defined(__i386__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2)
-        return findAllAvx2(words, count, out);
-#endif
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = from; i < count; ++i) {
         std::uint32_t word;
         std::memcpy(&word, words + 4 * i, 4);
         const int found = find(word);
@@ -109,6 +108,16 @@ std::size_t ColourIndex::findAll(const std::uint8_t* words, std::size_t count, s
         out[i] = static_cast<std::uint8_t>(found);
     }
     return count;
+}
+
+std::size_t ColourIndex::findAll(const std::uint8_t* words, std::size_t count, std::uint8_t* out) const
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        return findAllAvx2(words, count, out);
+#endif
+    return findEach(words, 0, count, out);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -153,14 +162,8 @@ std::size_t ColourIndex::findAll(const std::uint8_t* words, std::size_t count, s
             const __m256i hitSecond =
                 _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_and_si256(second, colourMask), colour), lookedFor);
             if (_mm256_movemask_epi8(_mm256_or_si256(hit, hitSecond)) != -1) {
-                for (std::size_t k = i; k < i + 8; ++k) {
-                    std::uint32_t word;
-                    std::memcpy(&word, words + 4 * k, 4);
-                    const int found = find(word);
-                    if (found < 0)
-                        return k;
-                    out[k] = static_cast<std::uint8_t>(found);
-                }
+                if (const std::size_t found = findEach(words, i, i + 8, out); found < i + 8)
+                    return found;
                 continue;
             }
             entry = _mm256_blendv_epi8(second, entry, hit);
@@ -171,15 +174,7 @@ std::size_t ColourIndex::findAll(const std::uint8_t* words, std::size_t count, s
         std::memcpy(out + i, &low, 4);
         std::memcpy(out + i + 4, &high, 4);
     }
-    for (; i < count; ++i) {
-        std::uint32_t word;
-        std::memcpy(&word, words + 4 * i, 4);
-        const int found = find(word);
-        if (found < 0)
-            return i;
-        out[i] = static_cast<std::uint8_t>(found);
-    }
-    return count;
+    return findEach(words, i, count, out);
 }
 #endif
 

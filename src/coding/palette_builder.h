@@ -57,6 +57,8 @@ private:
     void insert(std::uint32_t colour, std::uint8_t index);
     // A colour that is not in the palette marks the free slots, so that an entry is one word to compare.
     std::uint32_t freeColour() const;
+    // find() pixel by pixel, from pixel from up to count, as findAll does.
+    std::size_t findEach(const std::uint8_t* words, std::size_t from, std::size_t count, std::uint8_t* out) const;
     std::size_t findAllAvx2(const std::uint8_t* words, std::size_t count, std::uint8_t* out) const;
 
     std::vector<Colour>& palette_;
