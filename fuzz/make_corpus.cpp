@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "coding/encoder.h"
+#include "pictures/bmp_fixture.h"
 #include "sba/sba_file.h"
 
 using namespace tarvin;
@@ -135,43 +136,17 @@ void roundTripSeeds()
     }
 }
 
-void put16(Bytes& b, std::size_t at, unsigned v)
-{
-    b[at] = static_cast<std::uint8_t>(v);
-    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-void put32(Bytes& b, std::size_t at, std::int64_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(v) >> (8 * i));
-}
-
 // An uncompressed BMP; rows bottom up unless height is negative.
 Bytes bmp(int width, int height, int bits)
 {
-    const int rows = height < 0 ? -height : height;
-    const int colours = bits <= 8 ? 1 << bits : 0;
-    const std::size_t stride = static_cast<std::size_t>((width * bits + 31) / 32 * 4);
-    const std::size_t offset = 54 + 4 * static_cast<std::size_t>(colours);
-    Bytes b(offset + stride * static_cast<std::size_t>(rows), 0);
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(b, 2, static_cast<std::int64_t>(b.size()));
-    put32(b, 10, static_cast<std::int64_t>(offset));
-    put32(b, 14, 40);
-    put32(b, 18, width);
-    put32(b, 22, height);
-    put16(b, 26, 1);
-    put16(b, 28, static_cast<unsigned>(bits));
-    put32(b, 34, static_cast<std::int64_t>(stride * static_cast<std::size_t>(rows)));
-    put32(b, 46, colours);
-    for (int i = 0; i < colours; ++i) {
-        b[54 + 4 * static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 85);
-        b[55 + 4 * static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(255 - i);
-        b[56 + 4 * static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 7);
+    const fixture::BmpShape shape{width, height, bits, bits <= 8 ? std::size_t{1} << bits : 0};
+    Bytes b = fixture::bmpFrame(shape);
+    for (std::size_t i = 0; i < shape.colours; ++i) {
+        b[54 + 4 * i] = static_cast<std::uint8_t>(i * 85);
+        b[55 + 4 * i] = static_cast<std::uint8_t>(255 - i);
+        b[56 + 4 * i] = static_cast<std::uint8_t>(i * 7);
     }
-    for (std::size_t i = offset; i < b.size(); ++i)
+    for (std::size_t i = shape.pixelsAt(); i < b.size(); ++i)
         b[i] = static_cast<std::uint8_t>((i * 37) >> 2);
     return b;
 }
@@ -187,8 +162,8 @@ void pictureSeeds()
     put(t, "top-down.bmp", bmp(3, -3, 24));
     put(t, "empty.bmp", bmp(0, 0, 24));
     Bytes lying = bmp(4, 4, 8);
-    put32(lying, 10, 5000);   // pixels said to start past the end
-    put32(lying, 46, 70000);  // more colours than any table
+    fixture::put32(lying, 10, 5000);   // pixels said to start past the end
+    fixture::put32(lying, 46, 70000);  // more colours than any table
     put(t, "lying.bmp", lying);
     Bytes cut = bmp(4, 4, 24);
     cut.resize(40);

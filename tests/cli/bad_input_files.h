@@ -16,6 +16,8 @@
 
 #include <sys/stat.h>
 
+#include "pictures/bmp_fixture.h"
+
 namespace tarvin::badinput {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -24,41 +26,17 @@ namespace fs = std::filesystem;
 // Frames of the animation that pictures are added to, and of the pictures that match it.
 inline constexpr int frameSide = 4;
 
-inline void put16(Bytes& b, std::size_t at, unsigned v)
-{
-    b[at] = static_cast<std::uint8_t>(v);
-    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-inline void put32(Bytes& b, std::size_t at, std::int64_t v)
-{
-    for (std::size_t i = 0; i < 4; ++i)
-        b[at + i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(v) >> (8 * i));
-}
+using fixture::put16;
+using fixture::put32;
 
 // An uncompressed BMP of 24 bits per pixel (or 8 with a grey table), pixels a pattern of its own.
 inline Bytes bmp(int width, int height, int bits = 24)
 {
-    const int rows = height < 0 ? -height : height;
-    const int w = width < 0 ? -width : width;
-    const std::size_t colours = bits == 8 ? 256 : 0;
-    const std::size_t stride = static_cast<std::size_t>((w * bits + 31) / 32 * 4);
-    const std::size_t offset = 54 + 4 * colours;
-    Bytes b(offset + stride * static_cast<std::size_t>(rows), 0);
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(b, 2, static_cast<std::int64_t>(b.size()));
-    put32(b, 10, static_cast<std::int64_t>(offset));
-    put32(b, 14, 40);
-    put32(b, 18, width);
-    put32(b, 22, height);
-    put16(b, 26, 1);
-    put16(b, 28, static_cast<unsigned>(bits));
-    put32(b, 34, static_cast<std::int64_t>(stride * static_cast<std::size_t>(rows)));
-    put32(b, 46, static_cast<std::int64_t>(colours));
-    for (std::size_t i = 0; i < colours; ++i)
+    const fixture::BmpShape shape{width, height, bits, bits == 8 ? 256u : 0u};
+    Bytes b = fixture::bmpFrame(shape);
+    for (std::size_t i = 0; i < shape.colours; ++i)
         b[54 + 4 * i] = b[55 + 4 * i] = b[56 + 4 * i] = static_cast<std::uint8_t>(i);
-    for (std::size_t i = offset; i < b.size(); ++i)
+    for (std::size_t i = shape.pixelsAt(); i < b.size(); ++i)
         b[i] = static_cast<std::uint8_t>(i * 29);
     return b;
 }

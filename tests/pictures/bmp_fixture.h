@@ -1,16 +1,17 @@
 #pragma once
 
-// Hand-made BMP files for tests: any of 1, 4, 8, 24 or 32 bits per pixel, bottom-up or top-down,
-// with header fields that can be set to odd values.
+// Hand-made BMP files for tests and fuzz seeds: any of 1, 4, 8, 24 or 32 bits per pixel, bottom-up
+// or top-down, with header fields that can be set to odd values.
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <unistd.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "document/colour.h"
 
@@ -37,6 +38,60 @@ inline void put32(Bytes& out, std::uint32_t v)
     put16(out, v >> 16);
 }
 
+// Overwrite in place, little-endian: for headers laid out ahead, and for fields made to lie.
+inline void put16(Bytes& b, std::size_t at, std::uint32_t v)
+{
+    b[at] = static_cast<std::uint8_t>(v);
+    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+inline void put32(Bytes& b, std::size_t at, std::int64_t v)
+{
+    for (std::size_t i = 0; i < 4; ++i)
+        b[at + i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(v) >> (8 * i));
+}
+
+// The frame of an uncompressed BMP; a negative height means rows top down, a negative width is
+// written as given but sized as its magnitude.
+struct BmpShape {
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 24;
+    std::size_t colours = 0;  // entries in the colour table
+    long long imageSize = -1;  // -1: the real size
+    std::uint32_t pixelsPerMetre = 0;
+
+    std::size_t rows() const { return static_cast<std::size_t>(height < 0 ? -height : height); }
+    std::size_t rowBytes() const
+    {
+        const auto w = static_cast<std::size_t>(width < 0 ? -width : width);
+        return (w * static_cast<std::size_t>(bitsPerPixel) + 31) / 32 * 4;
+    }
+    std::size_t tableAt() const { return 54; }
+    std::size_t pixelsAt() const { return 54 + 4 * colours; }
+};
+
+// The headers filled in; the colour table and the pixels left zero for the caller.
+inline Bytes bmpFrame(const BmpShape& shape)
+{
+    const std::size_t pixelBytes = shape.rowBytes() * shape.rows();
+    Bytes b(shape.pixelsAt() + pixelBytes, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(b, 2, static_cast<std::int64_t>(b.size()));
+    put32(b, 10, static_cast<std::int64_t>(shape.pixelsAt()));
+    put32(b, 14, 40);
+    put32(b, 18, shape.width);
+    put32(b, 22, shape.height);
+    put16(b, 26, 1);
+    put16(b, 28, static_cast<std::uint32_t>(shape.bitsPerPixel));
+    put32(b, 34, shape.imageSize < 0 ? static_cast<std::int64_t>(pixelBytes) : shape.imageSize);
+    put32(b, 38, shape.pixelsPerMetre);
+    put32(b, 42, shape.pixelsPerMetre);
+    put32(b, 46, static_cast<std::int64_t>(shape.colours));
+    return b;
+}
+
 inline Bytes bmp(int width, int height, const ColourAt& colourAt, BmpOptions options = {})
 {
     const int bpp = options.bitsPerPixel;
@@ -58,34 +113,17 @@ inline Bytes bmp(int width, int height, const ColourAt& colourAt, BmpOptions opt
         if (table.empty())
             table.push_back(Colour{});
     }
-    const std::size_t rowBytes = ((static_cast<std::size_t>(width) * static_cast<std::size_t>(bpp) + 31) / 32) * 4;
-    const std::size_t pixelBytes = rowBytes * static_cast<std::size_t>(height);
-    const auto offset = static_cast<std::uint32_t>(54 + 4 * table.size());
-
-    Bytes out{'B', 'M'};
-    put32(out, static_cast<std::uint32_t>(offset + pixelBytes));
-    put32(out, 0);
-    put32(out, offset);
-    put32(out, 40);
-    put32(out, static_cast<std::uint32_t>(width));
-    put32(out, static_cast<std::uint32_t>(options.topDown ? -height : height));
-    put16(out, 1);
-    put16(out, static_cast<std::uint32_t>(bpp));
-    put32(out, 0);
-    put32(out, static_cast<std::uint32_t>(options.imageSize < 0 ? static_cast<long long>(pixelBytes) : options.imageSize));
-    put32(out, 2835);
-    put32(out, 2835);
-    put32(out, static_cast<std::uint32_t>(bpp <= 8 ? table.size() : 0));
-    put32(out, 0);
-    for (const Colour& c : table) {
-        out.push_back(c.blue);
-        out.push_back(c.green);
-        out.push_back(c.red);
-        out.push_back(0);
+    const BmpShape shape{width, options.topDown ? -height : height, bpp, table.size(), options.imageSize, 2835};
+    Bytes out = bmpFrame(shape);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const std::size_t at = shape.tableAt() + 4 * i;
+        out[at] = table[i].blue;
+        out[at + 1] = table[i].green;
+        out[at + 2] = table[i].red;
     }
     for (int row = 0; row < height; ++row) {
         const int y = options.topDown ? row : height - 1 - row;
-        Bytes line(rowBytes, 0);
+        std::uint8_t* line = out.data() + shape.pixelsAt() + static_cast<std::size_t>(row) * shape.rowBytes();
         for (int x = 0; x < width; ++x) {
             if (bpp <= 8) {
                 const int index = indices[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
@@ -99,7 +137,6 @@ inline Bytes bmp(int width, int height, const ColourAt& colourAt, BmpOptions opt
                 line[at + 2] = c.red;
             }
         }
-        out.insert(out.end(), line.begin(), line.end());
     }
     return out;
 }
