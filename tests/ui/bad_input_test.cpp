@@ -19,50 +19,6 @@ using badinput::Kind;
 using badinput::Outcome;
 using badinput::Row;
 
-// What a refused picture must leave as it was: the document, the labels, the enabling, the picture on show.
-struct WindowState {
-    std::vector<std::pair<std::int32_t, Bytes>> frames;
-    int currentFrame, lastFrame, width, height;
-    bool paletteMode, highColour;
-    std::vector<Colour> palette;
-    std::int32_t totalSize;
-    std::vector<std::string> labels;
-    bool loop;
-    std::vector<bool> enabled;
-    int pictureWidth, pictureHeight;
-    Bytes pictureBits;
-
-    friend bool operator==(const WindowState&, const WindowState&) = default;
-};
-
-WindowState stateOf(const TForm1& f)
-{
-    WindowState s{};
-    for (const img& frame : f.doc.frames)
-        s.frames.emplace_back(frame.size, frame.data);
-    s.currentFrame = f.doc.currentFrame;
-    s.lastFrame = f.doc.lastFrame;
-    s.width = f.doc.frameWidth;
-    s.height = f.doc.frameHeight;
-    s.paletteMode = f.doc.paletteMode;
-    s.highColour = f.doc.highColour;
-    s.palette = f.doc.palette;
-    s.totalSize = f.doc.totalSize;
-    for (const QLabel* label : {f.Label5, f.Label7, f.Label8, f.Label12})
-        s.labels.push_back(label->text().toStdString());
-    s.loop = f.CheckBox1->isChecked();
-    for (const QWidget* w : {static_cast<const QWidget*>(f.Button1), static_cast<const QWidget*>(f.Button2),
-                             static_cast<const QWidget*>(f.Button3), static_cast<const QWidget*>(f.CheckBox1)})
-        s.enabled.push_back(w->isEnabled());
-    for (const QAction* a : {f.save1, f.AddFrame1, f.Delframe1, f.Exportframe1, f.Exportallframes2})
-        s.enabled.push_back(a->isEnabled());
-    const Picture& picture = f.Image1->picture();
-    s.pictureWidth = picture.width();
-    s.pictureHeight = picture.height();
-    s.pictureBits = picture.bits();
-    return s;
-}
-
 class BadInputWindow : public WindowTest, public ::testing::WithParamInterface<Row> {
 protected:
     fs::path root() const { return fs::path(folder.path("")); }
@@ -92,7 +48,7 @@ TEST_P(BadInputWindow, IsRefusedClearlyAndChangesNothing)
     TForm1& f = startOnGoodAnimation();
     const fs::path path = row.make(root());
     const badinput::Snapshot files = badinput::snapshot(root());
-    const WindowState before = stateOf(f);
+    const WindowSnapshot before = snapshotOf(f);
 
     if (row.kind == Kind::Animation) {
         toolkit.answer(path.string());
@@ -127,7 +83,7 @@ TEST_P(BadInputWindow, IsRefusedClearlyAndChangesNothing)
     }
 
     if (row.kind == Kind::Picture) {
-        EXPECT_TRUE(stateOf(f) == before) << "the animation or the window changed";
+        EXPECT_TRUE(snapshotOf(f) == before) << "the animation or the window changed";
     } else {
         // "Open" empties the document before it reads: what is left must be the empty state, with
         // nothing offered that needs frames.

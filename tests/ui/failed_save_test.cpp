@@ -59,32 +59,6 @@ const Case cases[] = {
     {"ExportAllIntoMissingFolder", Command::ExportAll, Target::MissingFolder, "File not found"},
 };
 
-struct DocumentState {
-    std::vector<Bytes> frames;
-    int currentFrame, lastFrame;
-    std::int32_t totalSize;
-    std::vector<std::string> labels;
-    bool loop;
-    bool saveEnabled;
-    Bytes picture;
-    friend bool operator==(const DocumentState&, const DocumentState&) = default;
-};
-
-DocumentState stateOf(const TForm1& f)
-{
-    DocumentState s{};
-    for (const img& frame : f.doc.frames)
-        s.frames.push_back(Bytes(frame.data.begin(), frame.data.begin() + frame.size));
-    s.currentFrame = f.doc.currentFrame;
-    s.lastFrame = f.doc.lastFrame;
-    s.totalSize = f.doc.totalSize;
-    for (const QLabel* label : {f.Label5, f.Label7, f.Label8, f.Label12})
-        s.labels.push_back(label->text().toStdString());
-    s.loop = f.CheckBox1->isChecked();
-    s.saveEnabled = f.save1->isEnabled();
-    s.picture = f.Image1->picture().bits();
-    return s;
-}
 
 // Runs body as nobody in a child process, for the checks that root would pass by its rights alone;
 // the child's failed expectations are printed there and reported here through its exit status.
@@ -162,11 +136,11 @@ TEST_P(FailedSave, LosesNothing)
 
     auto act = [&] {
         const badinput::Snapshot files = badinput::snapshot(root());
-        const DocumentState before = stateOf(f);
+        f.save1->setEnabled(true);  // whatever the animation left it, "Save as" is offered here
+        const WindowSnapshot before = snapshotOf(f);
         switch (c.command) {
         case Command::SaveAs:
             toolkit.answer(name.string(), 2);
-            f.save1->setEnabled(true);
             f.save1->trigger();
             break;
         case Command::ExportFrame:
@@ -181,9 +155,7 @@ TEST_P(FailedSave, LosesNothing)
         EXPECT_NE(toolkit.boxes[0].text.find(name.string()), std::string::npos) << toolkit.boxes[0].text;
         EXPECT_NE(toolkit.boxes[0].text.find(c.cause), std::string::npos) << toolkit.boxes[0].text;
         EXPECT_EQ(badinput::snapshot(root()), files) << "a file was changed, or a temporary one left";
-        DocumentState after = stateOf(f);
-        after.saveEnabled = before.saveEnabled;  // the test enabled it for the save
-        EXPECT_TRUE(after == before) << "the animation in the window changed";
+        EXPECT_TRUE(snapshotOf(f) == before) << "the animation in the window changed";
 
         // Saved elsewhere at once, it is the same animation.
         const fs::path saved = elsewhere / "saved.sba";
@@ -196,7 +168,7 @@ TEST_P(FailedSave, LosesNothing)
         readAnimation(back, saved.string(), quiet);
         ASSERT_EQ(back.frames.size(), before.frames.size());
         for (std::size_t k = 0; k < back.frames.size(); ++k)
-            EXPECT_EQ(back.frames[k].data, before.frames[k]);
+            EXPECT_EQ(back.frames[k].data, before.frames[k].second);
     };
     if (asNobody) {
         runAsNobody(act);

@@ -1,6 +1,9 @@
 #include "ui_fixture.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <fstream>
 #include <iterator>
@@ -146,5 +149,34 @@ std::string WindowTest::text(const QLabel* label) const
 {
     return label->text().toStdString();
 }
+
+WindowSnapshot snapshotOf(const TForm1& f)
+{
+    WindowSnapshot s{};
+    for (const img& frame : f.doc.frames)
+        s.frames.emplace_back(frame.size, frame.data);
+    s.currentFrame = f.doc.currentFrame;
+    s.lastFrame = f.doc.lastFrame;
+    s.width = f.doc.frameWidth;
+    s.height = f.doc.frameHeight;
+    s.paletteMode = f.doc.paletteMode;
+    s.highColour = f.doc.highColour;
+    s.palette = f.doc.palette;
+    s.totalSize = f.doc.totalSize;
+    for (const QLabel* label : {f.Label5, f.Label7, f.Label8, f.Label12})
+        s.labels.push_back(label->text().toStdString());
+    s.loop = f.CheckBox1->isChecked();
+    for (const QWidget* w : {static_cast<const QWidget*>(f.Button1), static_cast<const QWidget*>(f.Button2),
+                             static_cast<const QWidget*>(f.Button3), static_cast<const QWidget*>(f.CheckBox1)})
+        s.enabled.push_back(w->isEnabled());
+    for (const QAction* a : {f.save1, f.AddFrame1, f.Delframe1, f.Exportframe1, f.Exportallframes2})
+        s.enabled.push_back(a->isEnabled());
+    const Picture& picture = f.Image1->picture();
+    s.pictureWidth = picture.width();
+    s.pictureHeight = picture.height();
+    s.pictureBits = picture.bits();
+    return s;
+}
+
 
 }  // namespace tarvin::test

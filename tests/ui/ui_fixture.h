@@ -76,6 +76,23 @@ Bytes filledFrame16(int count, std::uint16_t code);
 // An 8-bit animation of width x height frames, frame k filled with codes[k].
 Bytes animation8(int width, int height, bool loop, const std::vector<std::uint8_t>& codes);
 
+// What a command that fails must leave as it was: the document, the labels, the enabling, the picture on show.
+struct WindowSnapshot {
+    std::vector<std::pair<std::int32_t, Bytes>> frames;
+    int currentFrame, lastFrame, width, height;
+    bool paletteMode, highColour;
+    std::vector<Colour> palette;
+    std::int32_t totalSize;
+    std::vector<std::string> labels;
+    bool loop;
+    std::vector<bool> enabled;
+    int pictureWidth, pictureHeight;
+    Bytes pictureBits;
+
+    friend bool operator==(const WindowSnapshot&, const WindowSnapshot&) = default;
+};
+WindowSnapshot snapshotOf(const TForm1& f);
+
 class TempFolder {
 public:
     TempFolder();
