@@ -43,7 +43,8 @@ void copyFrame(benchmark::State& state, std::size_t destinationOffset, std::size
         benchmark::DoNotOptimize(to);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(CopyBuffers::bytes));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations())
+                            * static_cast<std::int64_t>(CopyBuffers::bytes));
 }
 
 // The floor of every target: memcpy of 128 x 128 x 4 bytes.

@@ -34,7 +34,8 @@ const std::vector<Colour>& distinctColours()
         bool used[256] = {};
         for (unsigned k = 0; k < 256; ++k) {
             // The level bits of k spread over the channels, off the level edges.
-            const Colour c{static_cast<std::uint8_t>(((k & 7) << 5) | 16), static_cast<std::uint8_t>((((k >> 3) & 7) << 5) | 12),
+            const Colour c{static_cast<std::uint8_t>(((k & 7) << 5) | 16),
+                           static_cast<std::uint8_t>((((k >> 3) & 7) << 5) | 12),
                            static_cast<std::uint8_t>((((k >> 6) & 3) << 6) | 20)};
             const std::uint8_t code = encodeColour8(c);
             if (used[code])
@@ -92,7 +93,8 @@ Picture benchPicture(Kind kind, int shift)
                     if (d2 <= 41 * 41) {
                         // Bands of a gradient: runs of a few pixels to whole rows.
                         const int band = (dy + 41) / 6;
-                        c = Colour{static_cast<std::uint8_t>(120 + 9 * band), static_cast<std::uint8_t>(60 + 11 * band), 32};
+                        c = Colour{static_cast<std::uint8_t>(120 + 9 * band), static_cast<std::uint8_t>(60 + 11 * band),
+                                   32};
                     }
                     // Eyes: a checker of 2 x 2 cells.
                     if (dy > -20 && dy < -8 && ((dx > -22 && dx < -8) || (dx > 8 && dx < 22)))

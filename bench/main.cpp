@@ -45,8 +45,8 @@ public:
             // CPU time, which other processes on a busy machine disturb less, except for the cases that
             // wait on the disk and ask for wall time.
             const bool wall = !run.run_name.time_type.empty();
-            const double seconds = (wall ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime()) /
-                                   benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const double seconds = (wall ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime())
+                                   / benchmark::GetTimeUnitMultiplier(run.time_unit);
             const std::string name = run.run_name.function_name;
             if (!seen_.count(name)) {
                 seen_.insert(name);
@@ -117,8 +117,8 @@ int main(int argc, char** argv)
     std::string table = "| case | median | x floor | target | holds |\n|---|---:|---:|---:|---|\n";
     // Through std::cout, where the library's own report went before.
     char line[160];
-    std::snprintf(line, sizeof line, "\n%-44s %12s %9s %9s  %s\n", "case (median of the repetitions)", "time", "x floor",
-                  "target", "holds");
+    std::snprintf(line, sizeof line, "\n%-44s %12s %9s %9s  %s\n", "case (median of the repetitions)", "time",
+                  "x floor", "target", "holds");
     std::cout << line;
     for (const std::string& name : reporter.order()) {
         const double t = reporter.median(name);
@@ -136,14 +136,16 @@ int main(int argc, char** argv)
                 ++judged;
             }
         }
-        std::snprintf(line, sizeof line, "%-44s %12s %9s %9s  %s\n", name.c_str(), formatTime(t).c_str(), ratio, limit, verdict);
+        std::snprintf(line, sizeof line, "%-44s %12s %9s %9s  %s\n", name.c_str(), formatTime(t).c_str(), ratio, limit,
+                      verdict);
         std::cout << line;
         table += "| " + name + " | " + formatTime(t) + " | " + ratio + " | " + limit + " | " + verdict + " |\n";
     }
     if (floor <= 0) {
         std::cout << "\nThe floor (" << floorCase << ") was not run: no target judged.\n";
     } else {
-        std::cout << "\n" << judged << " targets judged against the floor " << formatTime(floor) << ": "
+        std::cout << "\n"
+                  << judged << " targets judged against the floor " << formatTime(floor) << ": "
                   << (allHold ? "all hold" : "SOME DO NOT HOLD") << "\n";
     }
     if (!markdownFile.empty()) {

@@ -26,7 +26,10 @@ void writeBmp(const std::filesystem::path& name, const Picture& picture)
 std::string numbered(int n, int digits)
 {
     std::string text = std::to_string(n);
-    return std::string(static_cast<std::size_t>(digits) - std::min<std::size_t>(text.size(), static_cast<std::size_t>(digits)), '0') + text;
+    return std::string(static_cast<std::size_t>(digits)
+                           - std::min<std::size_t>(text.size(), static_cast<std::size_t>(digits)),
+                       '0')
+           + text;
 }
 
 }  // namespace
@@ -42,12 +45,14 @@ int main(int argc, char** argv)
         std::filesystem::create_directories(folder / "export-bmp");
         std::filesystem::create_directories(folder / "new");
 
-        writeAnimation(benchAnimation(Kind::Literals, ColourMode::Colour16, maxFrames, true), (folder / "info.sba").string(), true);
+        writeAnimation(benchAnimation(Kind::Literals, ColourMode::Colour16, maxFrames, true),
+                       (folder / "info.sba").string(), true);
 
         const Animation moving = benchAnimation(Kind::Sprite, ColourMode::Colour16, maxFrames, true);
         writeAnimation(moving, (folder / "export.sba").string(), true);
         for (int k = 0; k < moving.frameCount(); ++k)
-            writeBmp(folder / "export-bmp" / (numbered(k + 1, 3) + ".bmp"), decodeFrame(moving, moving.frames[static_cast<std::size_t>(k)].data));
+            writeBmp(folder / "export-bmp" / (numbered(k + 1, 3) + ".bmp"),
+                     decodeFrame(moving, moving.frames[static_cast<std::size_t>(k)].data));
 
         for (int k = 0; k < 9; ++k)
             writeBmp(folder / "new" / (std::to_string(k + 1) + ".bmp"), benchPicture(Kind::Sprite, 3 * k));

@@ -1,5 +1,11 @@
 // Loaded with LD_PRELOAD by compare.sh to show what the writers' fsync costs: fsync and fdatasync
 // return at once. Only ever used for that measurement.
 
-extern "C" int fsync(int) { return 0; }
-extern "C" int fdatasync(int) { return 0; }
+extern "C" int fsync(int)
+{
+    return 0;
+}
+extern "C" int fdatasync(int)
+{
+    return 0;
+}

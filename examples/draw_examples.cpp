@@ -115,7 +115,8 @@ QImage drawSweep(int frame)
     for (int y = 0; y < size; ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < size; ++x) {
-            const int d2 = square(2 * x + 1 - size) + square(2 * y + 1 - size);  // twice the distance from the centre, squared
+            const int d2 =
+                square(2 * x + 1 - size) + square(2 * y + 1 - size);  // twice the distance from the centre, squared
             if (d2 <= square(20))
                 row[x] = qRgb(232, 232, 232);
             else if (d2 <= square(24))
@@ -136,9 +137,9 @@ QImage drawRipples(int frame)
     constexpr int ringWidth = 9;
     constexpr int shades = 12;
     static constexpr std::array<QRgb, shades> water{
-        qRgb(17, 34, 85),    qRgb(17, 51, 102),   qRgb(17, 68, 119),   qRgb(34, 85, 136),
-        qRgb(51, 102, 153),  qRgb(68, 136, 187),  qRgb(102, 170, 204), qRgb(153, 204, 238),
-        qRgb(102, 170, 204), qRgb(68, 119, 170),  qRgb(34, 85, 136),   qRgb(17, 51, 102),
+        qRgb(17, 34, 85),    qRgb(17, 51, 102),  qRgb(17, 68, 119),   qRgb(34, 85, 136),
+        qRgb(51, 102, 153),  qRgb(68, 136, 187), qRgb(102, 170, 204), qRgb(153, 204, 238),
+        qRgb(102, 170, 204), qRgb(68, 119, 170), qRgb(34, 85, 136),   qRgb(17, 51, 102),
     };
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y) {

@@ -34,7 +34,8 @@ Picture makePicture(const Input& in, int width, int height, bool indexed)
     std::vector<Colour> colours;
     for (std::size_t i = 0; i < colourCount; ++i)
         colours.push_back(Colour{in.at(headBytes + 3 * i), in.at(headBytes + 3 * i + 1), in.at(headBytes + 3 * i + 2)});
-    Picture picture = indexed ? Picture(width, height, PixelFormat::Indexed8, colours) : Picture(width, height, PixelFormat::Rgb32);
+    Picture picture =
+        indexed ? Picture(width, height, PixelFormat::Indexed8, colours) : Picture(width, height, PixelFormat::Rgb32);
 
     const std::size_t start = headBytes + 3 * colourCount;
     const std::size_t streamSize = in.size > start ? in.size - start : 0;
@@ -64,13 +65,14 @@ std::vector<Colour> prefilledPalette(std::uint8_t flags, std::uint8_t count)
     std::size_t n = 0;
     switch ((flags >> 3) & 3) {
     case 1: n = count; break;
-    case 2: n = 256; break;   // full: new colours get index 0
-    case 3: n = 300; break;   // longer than an index reaches, as only a file brings
+    case 2: n = 256; break;  // full: new colours get index 0
+    case 3: n = 300; break;  // longer than an index reaches, as only a file brings
     default: break;
     }
     std::vector<Colour> palette;
     for (std::size_t i = 0; i < n; ++i)
-        palette.push_back(Colour{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i * 3)});
+        palette.push_back(
+            Colour{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i * 3)});
     return palette;
 }
 
@@ -115,7 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const Colour c = picture.pixel(x, y);
-            const std::uint32_t unit = runs.units[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+            const std::uint32_t unit =
+                runs.units[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
             switch (mode) {
             case ColourMode::Colour8: check(unit == encodeColour8(c), "8-bit code comes back"); break;
             case ColourMode::Colour16: check(unit == encodeColour16(c), "16-bit code comes back"); break;
@@ -140,7 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     indexOf.fill(-1);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const std::uint32_t unit = runs.units[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+            const std::uint32_t unit =
+                runs.units[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
             if (mode == ColourMode::Colour16) {
                 check(shown.pixel(x, y) == decodeColour16(static_cast<std::uint16_t>(unit)), "decoded 16-bit colour");
                 continue;
@@ -148,7 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             int& index = indexOf[unit];
             if (index < 0) {
                 if (mode == ColourMode::Colour8)
-                    index = unit == transparencyCode8 ? nearestEntry(table, transparencyColour) : static_cast<int>(unit);
+                    index =
+                        unit == transparencyCode8 ? nearestEntry(table, transparencyColour) : static_cast<int>(unit);
                 else
                     index = nearestEntry(table, palette[unit] == shownTransparent ? transparencyColour : palette[unit]);
             }

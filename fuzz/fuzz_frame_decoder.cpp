@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::array<std::uint8_t, 256> indexOf{};
     for (unsigned u = 0; u < 256 && mode != ColourMode::Colour16; ++u) {
         if (mode == ColourMode::Colour8)
-            indexOf[u] = u == transparencyCode8 ? nearestEntry(table, transparencyColour) : static_cast<std::uint8_t>(u);
+            indexOf[u] =
+                u == transparencyCode8 ? nearestEntry(table, transparencyColour) : static_cast<std::uint8_t>(u);
         else
             indexOf[u] = nearestEntry(table, shownColour(palette, u));
     }
@@ -73,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const std::size_t n = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+            const std::size_t n =
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
             const bool reached = n < runs.units.size();
             if (mode == ColourMode::Colour16) {
                 check(picture.format() == PixelFormat::Rgb32, "16-bit frames give 32-bit pictures");

@@ -56,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkConsistent(again);
     check(listenerAgain.loop == listener.loop, "loop flag survives");
     check(again.frameWidth == doc.frameWidth && again.frameHeight == doc.frameHeight, "size survives");
-    check(again.paletteMode == doc.paletteMode && again.highColour == doc.highColour &&
-              again.colourMode() == doc.colourMode(),
+    check(again.paletteMode == doc.paletteMode && again.highColour == doc.highColour
+              && again.colourMode() == doc.colourMode(),
           "colour mode survives");
     check(again.palette == doc.palette, "palette survives");
     check(again.frames.size() == doc.frames.size(), "frame count survives");

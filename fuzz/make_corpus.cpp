@@ -73,8 +73,8 @@ void sbaSeeds()
     put(t, "colour16.sba", animationBytes(animation(ColourMode::Colour16, 6, 3, 2), false));
     put(t, "palette.sba", animationBytes(animation(ColourMode::Palette, 7, 5, 3), true));
     // The smallest file with a frame, and one with a stray byte after the last record.
-    put(t, "tiny.sba", {0x01, 0x00, 0x06, 0x00, 0x02, 0x00, 0x01, 0x00, 0x01, 0x00, 0x02, 0x00, 0x04, 0x00, 0xFA, 0x00,
-                        0x01, 0x00, 0x04, 0x00, 0x02, 0x00, 0x02, 0xE0});
+    put(t, "tiny.sba", {0x01, 0x00, 0x06, 0x00, 0x02, 0x00, 0x01, 0x00, 0x01, 0x00, 0x02, 0x00,
+                        0x04, 0x00, 0xFA, 0x00, 0x01, 0x00, 0x04, 0x00, 0x02, 0x00, 0x02, 0xE0});
     Bytes stray = animationBytes(animation(ColourMode::Colour8, 3, 3, 1), false);
     stray.push_back(0x42);
     put(t, "stray-byte.sba", stray);
@@ -112,10 +112,10 @@ void roundTripSeeds()
 {
     const std::string t = "encoder_round_trip";
     Bytes colours;
-    const std::uint8_t table[16][3] = {{0, 0, 0},     {255, 255, 255}, {0, 255, 0},   {10, 240, 20},
-                                       {219, 0, 0},   {200, 10, 30},   {255, 0, 0},   {0, 0, 255},
-                                       {100, 150, 200}, {36, 36, 85},  {1, 2, 3},     {128, 128, 128},
-                                       {255, 255, 0}, {0, 255, 255},   {7, 250, 7},   {250, 5, 5}};
+    const std::uint8_t table[16][3] = {{0, 0, 0},       {255, 255, 255}, {0, 255, 0}, {10, 240, 20},
+                                       {219, 0, 0},     {200, 10, 30},   {255, 0, 0}, {0, 0, 255},
+                                       {100, 150, 200}, {36, 36, 85},    {1, 2, 3},   {128, 128, 128},
+                                       {255, 255, 0},   {0, 255, 255},   {7, 250, 7}, {250, 5, 5}};
     for (const auto& c : table)
         colours.insert(colours.end(), c, c + 3);
     const Bytes pixels{0x00, 0x01, 0x12, 0x23, 0xF4, 0x05, 0x16, 0x07, 0x08, 0x79, 0x0A, 0x1B, 0x0C, 0xFD, 0x0E, 0x0F};
@@ -123,10 +123,14 @@ void roundTripSeeds()
         const char* name;
         std::uint8_t width, height, flags, count;
     } cases[] = {
-        {"colour8.bin", 16, 8, 0, 0},     {"colour16.bin", 16, 8, 1, 0},
-        {"palette.bin", 16, 8, 2, 0},     {"palette-full.bin", 12, 12, 2 | (2 << 3), 0},
-        {"palette-long.bin", 12, 12, 2 | (3 << 3), 0}, {"indexed16.bin", 128, 128, 1 | 4, 0},
-        {"palette-some.bin", 101, 80, 2 | (1 << 3), 250}, {"empty.bin", 0, 5, 0, 0},
+        {"colour8.bin", 16, 8, 0, 0},
+        {"colour16.bin", 16, 8, 1, 0},
+        {"palette.bin", 16, 8, 2, 0},
+        {"palette-full.bin", 12, 12, 2 | (2 << 3), 0},
+        {"palette-long.bin", 12, 12, 2 | (3 << 3), 0},
+        {"indexed16.bin", 128, 128, 1 | 4, 0},
+        {"palette-some.bin", 101, 80, 2 | (1 << 3), 250},
+        {"empty.bin", 0, 5, 0, 0},
     };
     for (const auto& c : cases) {
         Bytes in{c.width, c.height, c.flags, c.count};

@@ -36,8 +36,7 @@ void note(const std::string& text)
     std::cerr << "tarvin-cli: " << text << '\n';
 }
 
-template <typename Body>
-int guarded(Body body)
+template <typename Body> int guarded(Body body)
 {
     try {
         return body();
@@ -76,8 +75,8 @@ std::string framesText(int count)
 void requireFrame(const Animation& doc, int number, const std::string& file)
 {
     if (number > doc.frameCount())
-        throw Refusal("No frame " + std::to_string(number) + " (the animation has " + framesText(doc.frameCount()) +
-                      "): " + file);
+        throw Refusal("No frame " + std::to_string(number) + " (the animation has " + framesText(doc.frameCount())
+                      + "): " + file);
 }
 
 void requireFolder(const fs::path& folder, const std::string& forFile)
@@ -94,7 +93,7 @@ void requireFolder(const fs::path& folder, const std::string& forFile)
 // The writer's own refusals of an existing file, checked ahead.
 void requireReplaceable(const std::string& name)
 {
-    struct stat info {};
+    struct stat info { };
     if (::stat(name.c_str(), &info) != 0)
         return;  // made anew
     if (S_ISDIR(info.st_mode))
@@ -134,15 +133,17 @@ bool importAccepted(ImportStatus status, const ConsoleHost& host, const std::vec
         const auto refused = static_cast<std::size_t>(host.framesAdded());
         if (refused < pictures.size()) {
             const PictureHeader header = probePicture(pictures[refused]);
-            note("Picture refused (" + std::to_string(header.width) + "x" + std::to_string(header.height) +
-                 "): " + pictures[refused]);
+            note("Picture refused (" + std::to_string(header.width) + "x" + std::to_string(header.height)
+                 + "): " + pictures[refused]);
         }
         note("Nothing written: " + out);
         return false;
     }
     if (!host.paletteOverflow().empty())
-        std::cerr << boxText(warningCaption, "Colors: " + host.paletteOverflow() +
-                                                 "\n\rThe colour table holds 256 colours; pixels of further colours use its first colour.")
+        std::cerr << boxText(
+            warningCaption,
+            "Colors: " + host.paletteOverflow()
+                + "\n\rThe colour table holds 256 colours; pixels of further colours use its first colour.")
                   << '\n';
     return true;
 }
@@ -150,9 +151,9 @@ bool importAccepted(ImportStatus status, const ConsoleHost& host, const std::vec
 // The window's export of all frames, each name moved into the chosen folder.
 class ExportToFolder : public ExportHost {
 public:
-    ExportToFolder(const Animation& doc, std::optional<std::string> folder) : doc_(doc), folder_(std::move(folder)) {}
+    ExportToFolder(const Animation& doc, std::optional<std::string> folder) : doc_(doc), folder_(std::move(folder)) { }
 
-    void showCurrentFrame() override {}
+    void showCurrentFrame() override { }
     void savePictureOnShow(const std::string& fileName) override
     {
         const std::string name = placed(fileName);
@@ -229,7 +230,8 @@ int infoCommand(const std::string& file, bool json)
     return guarded([&] {
         const Opened opened = open(file, Need::Sizes);
         if (json)
-            std::cout << QJsonDocument(infoJson(opened.doc, opened.loop)).toJson(QJsonDocument::Compact).toStdString() << '\n';
+            std::cout << QJsonDocument(infoJson(opened.doc, opened.loop)).toJson(QJsonDocument::Compact).toStdString()
+                      << '\n';
         else
             printInfo(file, opened.doc, opened.loop);
         return exitDone;
@@ -291,8 +293,8 @@ int addCommand(const std::string& file, int after, const std::optional<std::stri
             return exitFailed;
         if (host.framesAdded() == 0) {
             // The limit left no room: nothing was done, so nothing is written either.
-            note("No frame added (the animation has " + framesText(doc.frameCount()) + ", the limit is " +
-                 std::to_string(frameLimit(doc)) + "): " + file);
+            note("No frame added (the animation has " + framesText(doc.frameCount()) + ", the limit is "
+                 + std::to_string(frameLimit(doc)) + "): " + file);
             return exitFailed;
         }
         writeAnimation(doc, target, opened.loop);

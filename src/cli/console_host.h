@@ -13,7 +13,7 @@ std::string boxText(const std::string& caption, const std::string& text);
 // What the import tells the window, kept for the command to act on afterwards.
 class ConsoleHost : public ImportHost {
 public:
-    explicit ConsoleHost(std::ostream& err) : err_(err) {}
+    explicit ConsoleHost(std::ostream& err) : err_(err) { }
 
     void message(const std::string& caption, const std::string& text) override;
     void frameAdded() override { ++framesAdded_; }

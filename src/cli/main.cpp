@@ -170,7 +170,8 @@ int wrongArguments(const QString& command)
         {"delete", "delete FILE.sba N [-o OUT.sba]"},
         {"loop", "loop FILE.sba on|off [-o OUT.sba]"},
     };
-    return usageError(QStringLiteral("Wrong arguments for '%1'. Usage: tarvin-cli %2").arg(command, synopses.at(command)));
+    return usageError(
+        QStringLiteral("Wrong arguments for '%1'. Usage: tarvin-cli %2").arg(command, synopses.at(command)));
 }
 
 int run(const QStringList& arguments)

@@ -69,8 +69,8 @@ constexpr Colour decodePaletteEntry(std::uint8_t first, std::uint8_t second)
     const unsigned value = first | (second << 8);
     if ((value >> 12) == 0)
         return transparencyColour;
-    return Colour{static_cast<std::uint8_t>(((value >> 8) & 15) * 17), static_cast<std::uint8_t>(((value >> 4) & 15) * 17),
-                  static_cast<std::uint8_t>((value & 15) * 17)};
+    return Colour{static_cast<std::uint8_t>(((value >> 8) & 15) * 17),
+                  static_cast<std::uint8_t>(((value >> 4) & 15) * 17), static_cast<std::uint8_t>((value & 15) * 17)};
 }
 
 // The entry as a 16-bit value; it is stored low byte first.

@@ -93,7 +93,8 @@ struct Unit16 {
         const std::uint32_t word = fromHigh[unit[1]] + fromLow[unit[0]];
         return (unit[1] << 8 | unit[0]) == transparencyCode16 ? packRgb32(transparencyColour) : word;
     }
-    [[gnu::noinline]] static void many(const std::uint8_t* __restrict units, std::uint32_t* __restrict out, std::size_t count)
+    [[gnu::noinline]] static void many(const std::uint8_t* __restrict units, std::uint32_t* __restrict out,
+                                       std::size_t count)
     {
         std::size_t i = 0;
 #if defined(__x86_64__) || defined(__i386__)
@@ -131,7 +132,8 @@ std::size_t Unit16::manySse2(const std::uint8_t* __restrict units, std::uint32_t
     // The last vector ends at count and overlaps the one before: those pixels are written twice alike.
     for (std::size_t i = 0;; i = std::min(i + 8, count - 8)) {
         const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + 2 * i));
-        const __m128i blue = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(c, 3), f8), _mm_and_si128(_mm_srli_epi16(c, 2), seven));
+        const __m128i blue =
+            _mm_or_si128(_mm_and_si128(_mm_slli_epi16(c, 3), f8), _mm_and_si128(_mm_srli_epi16(c, 2), seven));
         const __m128i green = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(c, 5), f800), _mm_and_si128(c, seven00));
         const __m128i red = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(c, 8), f8), _mm_srli_epi16(c, 13));
         const __m128i isTransparent = _mm_cmpeq_epi16(c, transparent);
@@ -144,8 +146,8 @@ std::size_t Unit16::manySse2(const std::uint8_t* __restrict units, std::uint32_t
     }
 }
 
-[[gnu::target("avx2")]] std::size_t Unit16::manyAvx2(const std::uint8_t* __restrict units, std::uint32_t* __restrict out,
-                                                     std::size_t count)
+[[gnu::target("avx2")]] std::size_t Unit16::manyAvx2(const std::uint8_t* __restrict units,
+                                                     std::uint32_t* __restrict out, std::size_t count)
 {
     const __m256i transparent = _mm256_set1_epi16(static_cast<short>(transparencyCode16));
     const __m256i opaque = _mm256_set1_epi16(static_cast<short>(0xFF00));
@@ -160,7 +162,8 @@ std::size_t Unit16::manySse2(const std::uint8_t* __restrict units, std::uint32_t
         const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(units + 2 * i));
         const __m256i blue = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(c, 3), f8),
                                              _mm256_and_si256(_mm256_srli_epi16(c, 2), seven));
-        const __m256i green = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(c, 5), f800), _mm256_and_si256(c, seven00));
+        const __m256i green =
+            _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(c, 5), f800), _mm256_and_si256(c, seven00));
         const __m256i red = _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(c, 8), f8), _mm256_srli_epi16(c, 13));
         const __m256i isTransparent = _mm256_cmpeq_epi16(c, transparent);
         const __m256i low = _mm256_or_si256(_mm256_or_si256(blue, green), _mm256_and_si256(isTransparent, opaque));
@@ -187,7 +190,8 @@ struct UnitNearlySame {
     std::uint8_t beyond;
 
     std::uint8_t one(const std::uint8_t* unit) const { return select(*unit, special, specialEntry, last, beyond); }
-    [[gnu::noinline]] void many(const std::uint8_t* __restrict units, std::uint8_t* __restrict out, std::size_t count) const
+    [[gnu::noinline]] void many(const std::uint8_t* __restrict units, std::uint8_t* __restrict out,
+                                std::size_t count) const
     {
         // Locals, so that the stores cannot be taken to change them.
         const std::uint8_t s = special;
@@ -325,16 +329,19 @@ Picture framePicture(ColourMode mode, int width, int height, std::span<const Col
     switch (mode) {
     case ColourMode::Colour16: return Picture(width, height, PixelFormat::Rgb32);
     case ColourMode::Colour8:
-        return Picture(width, height, PixelFormat::Indexed8, std::vector<Colour>(colourTable8.begin(), colourTable8.end()));
+        return Picture(width, height, PixelFormat::Indexed8,
+                       std::vector<Colour>(colourTable8.begin(), colourTable8.end()));
     case ColourMode::Palette: break;
     }
-    std::vector<Colour> table(palette.begin(), palette.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(palette.size(), 256)));
+    std::vector<Colour> table(
+        palette.begin(), palette.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(palette.size(), 256)));
     if (table.empty())
         table.push_back(Colour{});
     return Picture(width, height, PixelFormat::Indexed8, std::move(table));
 }
 
-void decodeFrameInto(std::span<const std::uint8_t> code, ColourMode mode, std::span<const Colour> palette, Picture& picture)
+void decodeFrameInto(std::span<const std::uint8_t> code, ColourMode mode, std::span<const Colour> palette,
+                     Picture& picture)
 {
     const std::size_t pixels = static_cast<std::size_t>(picture.width()) * static_cast<std::size_t>(picture.height());
     switch (mode) {
@@ -345,8 +352,7 @@ void decodeFrameInto(std::span<const std::uint8_t> code, ColourMode mode, std::s
         return;
     case ColourMode::Colour8:
         // Every code but the transparency code keeps the table entry of its own index.
-        decodeIndexed(code,
-                      UnitNearlySame{transparencyCode8, nearestEntry(colourTable8, transparencyColour), 255, 0},
+        decodeIndexed(code, UnitNearlySame{transparencyCode8, nearestEntry(colourTable8, transparencyColour), 255, 0},
                       nearestEntry(colourTable8, Colour{}), picture);
         return;
     case ColourMode::Palette: break;
@@ -389,7 +395,8 @@ void showFramePalette(const Animation& doc, std::span<const std::uint8_t> code, 
 void showCurrentFrame(const Animation& doc, ImageSink& sink)
 {
     const img& frame = doc.current();
-    const std::span<const std::uint8_t> code(frame.data.data(), std::min<std::size_t>(frame.data.size(), static_cast<std::size_t>(std::max(frame.size, 0))));
+    const std::span<const std::uint8_t> code(
+        frame.data.data(), std::min<std::size_t>(frame.data.size(), static_cast<std::size_t>(std::max(frame.size, 0))));
     switch (doc.colourMode()) {
     case ColourMode::Palette: showFramePalette(doc, code, sink); return;
     case ColourMode::Colour16: showFrame16(doc, code, sink); return;

@@ -17,20 +17,19 @@ constexpr int maxRun = 127;
 
 std::size_t pixelCount(const Picture& picture)
 {
-    return picture.isNull() ? 0 : static_cast<std::size_t>(picture.width()) * static_cast<std::size_t>(picture.height());
+    return picture.isNull() ? 0
+                            : static_cast<std::size_t>(picture.width()) * static_cast<std::size_t>(picture.height());
 }
 
 // Spans are found eight bytes of codes at a time where the machine stores the first code lowest.
 constexpr bool wordScan = std::endian::native == std::endian::little;
 
-template <typename Code>
-constexpr std::uint64_t lanes(unsigned value)
+template <typename Code> constexpr std::uint64_t lanes(unsigned value)
 {
     return std::uint64_t{value} * (~std::uint64_t{0} / ((std::uint64_t{1} << (8 * sizeof(Code))) - 1));
 }
 
-template <typename Code>
-std::uint64_t load8(const Code* at)
+template <typename Code> std::uint64_t load8(const Code* at)
 {
     std::uint64_t v;
     std::memcpy(&v, at, 8);
@@ -38,22 +37,19 @@ std::uint64_t load8(const Code* at)
 }
 
 // The lane of the lowest set bit.
-template <typename Code>
-std::size_t firstLane(std::uint64_t bits)
+template <typename Code> std::size_t firstLane(std::uint64_t bits)
 {
     return static_cast<std::size_t>(std::countr_zero(bits)) / (8 * sizeof(Code));
 }
 
 // The top bit of each lane of x that is zero; exact for the lowest such lane, which is all that is used.
-template <typename Code>
-std::uint64_t zeroLanes(std::uint64_t x)
+template <typename Code> std::uint64_t zeroLanes(std::uint64_t x)
 {
     return (x - lanes<Code>(1)) & ~x & lanes<Code>(1u << (8 * sizeof(Code) - 1));
 }
 
 // The end of the span that begins at i: the first index after it with another code, or n.
-template <typename Code>
-std::size_t spanEnd(const Code* codes, std::size_t i, std::size_t n)
+template <typename Code> std::size_t spanEnd(const Code* codes, std::size_t i, std::size_t n)
 {
     const Code c = codes[i];
     std::size_t j = i + 1;
@@ -76,8 +72,7 @@ std::size_t spanEnd(const Code* codes, std::size_t i, std::size_t n)
 // The end of the literal stretch that begins with a span of count 1 at i: the start of the first
 // later span that does not join it, or n. With pairs (one-byte units) that is a span of 3 or more,
 // which starts at the first three equal codes in a row; else a span of 2 or more, at the first two.
-template <typename Code, bool Pairs>
-std::size_t stretchEnd(const Code* codes, std::size_t i, std::size_t n)
+template <typename Code, bool Pairs> std::size_t stretchEnd(const Code* codes, std::size_t i, std::size_t n)
 {
     constexpr std::size_t ahead = Pairs ? 2 : 1;
     std::size_t k = i + 1;
@@ -117,8 +112,7 @@ void copyShort(std::uint8_t* to, const std::uint8_t* from, std::size_t n)
     }
 }
 
-template <typename Code>
-std::uint8_t* putUnits(std::uint8_t* at, const Code* codes, std::size_t count)
+template <typename Code> std::uint8_t* putUnits(std::uint8_t* at, const Code* codes, std::size_t count)
 {
     if constexpr (sizeof(Code) == 1 || std::endian::native == std::endian::little) {
         copyShort(at, reinterpret_cast<const std::uint8_t*>(codes), count * sizeof(Code));
@@ -134,8 +128,7 @@ std::uint8_t* putUnits(std::uint8_t* at, const Code* codes, std::size_t count)
 
 // The codes, in scan order, as runs, into a buffer of the largest size. With pairs, a literal stretch also
 // takes the spans of count 2 that follow it; the units of a stretch are its codes as they stand.
-template <typename Code, bool Pairs>
-std::vector<std::uint8_t> packCodes(const std::vector<Code>& codeList)
+template <typename Code, bool Pairs> std::vector<std::uint8_t> packCodes(const std::vector<Code>& codeList)
 {
     const std::size_t n = codeList.size();
     if (n == 0)
@@ -148,7 +141,7 @@ std::vector<std::uint8_t> packCodes(const std::vector<Code>& codeList)
         const std::size_t end = spanEnd(codes, i, n);
         if (end - i == 1) {
             const std::size_t stop = stretchEnd<Code, Pairs>(codes, i, n);
-            for (; i < stop; ) {
+            for (; i < stop;) {
                 const std::size_t m = std::min<std::size_t>(stop - i, maxRun);
                 *at++ = static_cast<std::uint8_t>(256 - m);
                 at = putUnits(at, codes + i, m);
@@ -207,18 +200,18 @@ std::uint32_t code16(std::uint32_t word)
                         _mm256_and_si256(_mm256_srli_epi32(w, 6), _mm256_set1_epi32(0x03)));
     // The near-colour rules: 0xC0 becomes 0xA0, and 0x1C the transparency code.
     const __m256i transparent = _mm256_set1_epi32(transparencyCode8);
-    const __m256i moved =
-        _mm256_blendv_epi8(packed, _mm256_set1_epi32(0xA0), _mm256_cmpeq_epi32(packed, transparent));
+    const __m256i moved = _mm256_blendv_epi8(packed, _mm256_set1_epi32(0xA0), _mm256_cmpeq_epi32(packed, transparent));
     return _mm256_blendv_epi8(moved, transparent, _mm256_cmpeq_epi32(packed, _mm256_set1_epi32(0x1C)));
 }
 
 [[gnu::target("avx2")]] inline __m256i codes16Of(const std::uint8_t* at)
 {
     const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-    const __m256i packed = _mm256_or_si256(
-        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(w, 8), _mm256_set1_epi32(0xF800)),
-                        _mm256_and_si256(_mm256_srli_epi32(w, 5), _mm256_set1_epi32(0x07C0))),
-        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(w, 3), _mm256_set1_epi32(0x001F)), _mm256_set1_epi32(markerBit16)));
+    const __m256i packed =
+        _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(w, 8), _mm256_set1_epi32(0xF800)),
+                                        _mm256_and_si256(_mm256_srli_epi32(w, 5), _mm256_set1_epi32(0x07C0))),
+                        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(w, 3), _mm256_set1_epi32(0x001F)),
+                                        _mm256_set1_epi32(markerBit16)));
     const __m256i pureGreen = _mm256_set1_epi32(static_cast<int>(packRgb32(transparencyColour) & 0xFFFFFF));
     const __m256i isGreen = _mm256_cmpeq_epi32(_mm256_and_si256(w, _mm256_set1_epi32(0x00FFFFFF)), pureGreen);
     return _mm256_blendv_epi8(packed, _mm256_set1_epi32(transparencyCode16), isGreen);
@@ -233,7 +226,8 @@ std::uint32_t code16(std::uint32_t word)
     for (; i + 32 <= count; i += 32) {
         const __m256i a = _mm256_packus_epi32(codes8Of(words + 4 * i), codes8Of(words + 4 * i + 32));
         const __m256i b = _mm256_packus_epi32(codes8Of(words + 4 * i + 64), codes8Of(words + 4 * i + 96));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permutevar8x32_epi32(_mm256_packus_epi16(a, b), order));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm256_permutevar8x32_epi32(_mm256_packus_epi16(a, b), order));
     }
     return i;
 }
@@ -243,7 +237,8 @@ std::uint32_t code16(std::uint32_t word)
     std::size_t i = 0;
     for (; i + 16 <= count; i += 16) {
         // packus works within 128-bit halves; the 64-bit permutation puts the 16 codes back in order.
-        const __m256i codes = _mm256_permute4x64_epi64(_mm256_packus_epi32(codes16Of(words + 4 * i), codes16Of(words + 4 * i + 32)), 0xD8);
+        const __m256i codes = _mm256_permute4x64_epi64(
+            _mm256_packus_epi32(codes16Of(words + 4 * i), codes16Of(words + 4 * i + 32)), 0xD8);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), codes);
     }
     return i;

@@ -97,7 +97,8 @@ std::uint8_t ColourIndex::add(std::uint32_t word)
     return index;
 }
 
-std::size_t ColourIndex::findEach(const std::uint8_t* words, std::size_t from, std::size_t count, std::uint8_t* out) const
+std::size_t ColourIndex::findEach(const std::uint8_t* words, std::size_t from, std::size_t count,
+                                  std::uint8_t* out) const
 {
     for (std::size_t i = from; i < count; ++i) {
         std::uint32_t word;
@@ -133,8 +134,8 @@ std::size_t ColourIndex::findAll(const std::uint8_t* words, std::size_t count, s
     const __m256i one = _mm256_set1_epi32(1);
     const __m256i freeColour = _mm256_set1_epi32(static_cast<int>(free_));
     // The top byte of each entry (its index), four to a 128-bit half.
-    const __m256i indexBytes = _mm256_setr_epi8(3, 7, 11, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                                3, 7, 11, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i indexBytes = _mm256_setr_epi8(3, 7, 11, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 3, 7, 11,
+                                                15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
     const auto* entries = reinterpret_cast<const int*>(entries_.data());
     std::size_t i = 0;
     for (; i + 8 <= count; i += 8) {

@@ -28,8 +28,14 @@ public:
     int bytesPerLine() const { return bytesPerLine_; }
     const std::vector<Colour>& colourTable() const { return colourTable_; }
 
-    std::uint8_t* scanLine(int y) { return bits_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(bytesPerLine_); }
-    const std::uint8_t* scanLine(int y) const { return bits_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(bytesPerLine_); }
+    std::uint8_t* scanLine(int y)
+    {
+        return bits_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(bytesPerLine_);
+    }
+    const std::uint8_t* scanLine(int y) const
+    {
+        return bits_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(bytesPerLine_);
+    }
     std::vector<std::uint8_t>& bits() { return bits_; }
     const std::vector<std::uint8_t>& bits() const { return bits_; }
 

@@ -36,10 +36,9 @@ std::string messageFor(FileError::Cause cause, const std::string& path, const st
 }  // namespace
 
 FileError::FileError(Cause cause, std::string path, std::string detail, int systemError)
-    : std::runtime_error(messageFor(cause, path, detail, systemError)),
-      cause_(cause), path_(std::move(path)), systemError_(systemError)
-{
-}
+    : std::runtime_error(messageFor(cause, path, detail, systemError)), cause_(cause), path_(std::move(path)),
+      systemError_(systemError)
+{ }
 
 FileError FileError::fromErrno(int error, std::string path)
 {

@@ -16,7 +16,7 @@ using Cause = FileError::Cause;
 
 class FileHandle {
 public:
-    explicit FileHandle(int fd) : fd_(fd) {}
+    explicit FileHandle(int fd) : fd_(fd) { }
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
     ~FileHandle()
@@ -70,7 +70,7 @@ InputFile::InputFile(const std::string& fileName) : fileName_(fileName)
     if (fd_ < 0)
         throw FileError::fromErrno(errno, fileName);
     const int flags = ::fcntl(fd_, F_GETFL);
-    struct stat info {};
+    struct stat info { };
     if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0 || ::fstat(fd_, &info) != 0) {
         const int error = errno;
         ::close(fd_);
@@ -153,7 +153,7 @@ void writeFileAtomically(const std::string& fileName, std::span<const std::uint8
 {
     if (fileName.empty())
         throw FileError(Cause::InvalidFileName, fileName);
-    struct stat info {};
+    struct stat info { };
     const bool exists = ::stat(fileName.c_str(), &info) == 0;
     if (exists && S_ISDIR(info.st_mode))
         throw FileError::fromErrno(EISDIR, fileName);
@@ -175,7 +175,7 @@ void writeFileAtomically(const std::string& fileName, std::span<const std::uint8
 
     // Through a link the file it names is replaced, and the link stays a link.
     std::string target = fileName;
-    struct stat linkInfo {};
+    struct stat linkInfo { };
     if (exists && ::lstat(fileName.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
         char* resolved = ::realpath(fileName.c_str(), nullptr);
         if (resolved == nullptr)

@@ -44,8 +44,8 @@ std::uint16_t get16(std::span<const std::uint8_t> b, std::size_t at)
 
 std::uint32_t get32(std::span<const std::uint8_t> b, std::size_t at)
 {
-    return std::uint32_t{b[at]} | (std::uint32_t{b[at + 1]} << 8) | (std::uint32_t{b[at + 2]} << 16) |
-           (std::uint32_t{b[at + 3]} << 24);
+    return std::uint32_t{b[at]} | (std::uint32_t{b[at + 1]} << 8) | (std::uint32_t{b[at + 2]} << 16)
+           | (std::uint32_t{b[at + 3]} << 24);
 }
 
 void put16(std::vector<std::uint8_t>& out, std::uint32_t v)
@@ -112,18 +112,23 @@ Layout checkHeaders(std::span<const std::uint8_t> b, const std::string& name)
     l.width = width;
     l.height = height < 0 ? -std::int64_t{height} : height;
     if (l.width > maxSide || l.height > maxSide || l.width * l.height > maxPixels)
-        broken(name, "an impossible size of " + str(static_cast<std::uint64_t>(l.width)) + " x " +
-                         str(static_cast<std::uint64_t>(l.height)) + " pixels");
+        broken(name, "an impossible size of " + str(static_cast<std::uint64_t>(l.width)) + " x "
+                         + str(static_cast<std::uint64_t>(l.height)) + " pixels");
     if (planes != 1)
         broken(name, str(planes) + " colour planes instead of 1");
 
     switch (l.bitsPerPixel) {
-    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32: break;
     default: broken(name, str(l.bitsPerPixel) + " bits per pixel");
     }
-    const bool compressionFits = l.compression == biRgb || (l.compression == biRle8 && l.bitsPerPixel == 8) ||
-                                 (l.compression == biRle4 && l.bitsPerPixel == 4) ||
-                                 (l.compression == biBitfields && (l.bitsPerPixel == 16 || l.bitsPerPixel == 32));
+    const bool compressionFits = l.compression == biRgb || (l.compression == biRle8 && l.bitsPerPixel == 8)
+                                 || (l.compression == biRle4 && l.bitsPerPixel == 4)
+                                 || (l.compression == biBitfields && (l.bitsPerPixel == 16 || l.bitsPerPixel == 32));
     if (!compressionFits)
         broken(name, "compression " + str(l.compression) + " at " + str(l.bitsPerPixel) + " bits per pixel");
     if (l.bitsPerPixel < 32 && coloursUsed > (std::uint32_t{1} << l.bitsPerPixel))
@@ -144,11 +149,11 @@ Layout checkHeaders(std::span<const std::uint8_t> b, const std::string& name)
 
     const std::uint32_t offset = get32(b, 10);
     if (offset < headersEnd)
-        broken(name, "the pixel data offset " + str(offset) + " points into the headers, which end at " +
-                         str(headersEnd));
+        broken(name,
+               "the pixel data offset " + str(offset) + " points into the headers, which end at " + str(headersEnd));
     if (offset >= b.size())
-        broken(name, "the pixel data offset " + str(offset) + " lies past the end of the file (" + str(b.size()) +
-                         " bytes)");
+        broken(name,
+               "the pixel data offset " + str(offset) + " lies past the end of the file (" + str(b.size()) + " bytes)");
     l.pixelOffset = offset;
     return l;
 }
@@ -193,8 +198,10 @@ void checkRunLengths(std::span<const std::uint8_t> b, const Layout& l, const std
             return std::nullopt;
         return b[p++];
     };
-    auto cutShort = [&] { broken(name, "the run-length data ends in row " + str(static_cast<std::uint64_t>(y)) + " of " +
-                                           str(static_cast<std::uint64_t>(l.height))); };
+    auto cutShort = [&] {
+        broken(name, "the run-length data ends in row " + str(static_cast<std::uint64_t>(y)) + " of "
+                         + str(static_cast<std::uint64_t>(l.height)));
+    };
     auto fits = [&](unsigned count) {
         if (x + count > l.width)
             broken(name, "a run crosses the end of row " + str(static_cast<std::uint64_t>(y)));
@@ -227,11 +234,13 @@ void checkRunLengths(std::span<const std::uint8_t> b, const Layout& l, const std
         if (!escape || *escape == 1) {  // end of picture
             if (done())
                 return;
-            broken(name, "the run-length data ends before the last pixel, in row " + str(static_cast<std::uint64_t>(y)));
+            broken(name,
+                   "the run-length data ends before the last pixel, in row " + str(static_cast<std::uint64_t>(y)));
         }
         if (*escape == 0) {  // end of row
             if (x != l.width)
-                broken(name, "row " + str(static_cast<std::uint64_t>(y)) + " of the run-length data leaves pixels undefined");
+                broken(name,
+                       "row " + str(static_cast<std::uint64_t>(y)) + " of the run-length data leaves pixels undefined");
             x = 0;
             ++y;
             continue;
@@ -328,7 +337,7 @@ std::vector<std::uint8_t> bmpBytes(const Picture& picture, const std::string& na
     put32(out, infoHeaderBytes);
     put32(out, static_cast<std::uint32_t>(picture.width()));
     put32(out, static_cast<std::uint32_t>(picture.height()));  // positive: bottom row first
-    put16(out, 1);  // planes
+    put16(out, 1);                                             // planes
     put16(out, bpp);
     put32(out, biRgb);
     put32(out, static_cast<std::uint32_t>(imageBytes));

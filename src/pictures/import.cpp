@@ -60,8 +60,8 @@ int frameLimit(const Animation& doc)
 
 std::string frameTooLargeText(std::int32_t size)
 {
-    return "Frame too large: the picture codes to " + std::to_string(size) + " bytes,\n\rmore than the " +
-           std::to_string(maxFrameSize) + " a frame can hold.\n\rNo frame was added.";
+    return "Frame too large: the picture codes to " + std::to_string(size) + " bytes,\n\rmore than the "
+           + std::to_string(maxFrameSize) + " a frame can hold.\n\rNo frame was added.";
 }
 
 void startNewAnimation(Animation& doc, bool paletteMode)

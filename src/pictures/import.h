@@ -28,10 +28,10 @@ inline constexpr const char* errorCaption = "Error:";
 inline constexpr const char* warningCaption = "Warning:";
 inline constexpr const char* tooLargeText = "Wrong picture dimensions(WxH)!.";
 inline constexpr const char* wrongSizeText = "Wrong picture dimensions(WxH)! No frame was added.";
-inline constexpr const char* fullSizeLimitText =
-    "Frame limit exceed:\n\rFor fullscreen animations there must be\n\rless than 9 frames.\n\rSome frame(s) was not added";
-inline constexpr const char* smallSizeLimitText =
-    "Frame limit exceed:\n\rFor non-fullscreen animations\n\rthere must beless than 6 frames.\n\rSome frame(s) was not added";
+inline constexpr const char* fullSizeLimitText = "Frame limit exceed:\n\rFor fullscreen animations there must "
+                                                 "be\n\rless than 9 frames.\n\rSome frame(s) was not added";
+inline constexpr const char* smallSizeLimitText = "Frame limit exceed:\n\rFor non-fullscreen animations\n\rthere must "
+                                                  "beless than 6 frames.\n\rSome frame(s) was not added";
 // A frame record holds at most 65535 bytes; an animation read from a file can be large enough to exceed it.
 std::string frameTooLargeText(std::int32_t size);
 
@@ -40,7 +40,7 @@ public:
     // "Error:" / "Warning:" boxes with one OK button; "\n\r" line breaks.
     virtual void message(const std::string& caption, const std::string& text) = 0;
     // A picture was coded into the current frame: the window shows it, updates the labels and enabling.
-    virtual void frameAdded() {}
+    virtual void frameAdded() { }
 };
 
 // Limited: a frame-limit warning was shown (and no error). Refused: an "Error:" box was shown.

@@ -20,7 +20,7 @@ constexpr std::size_t maxFileSize = headerSize + maxFrames * (recordHeadSize + m
 // go straight into the frame.
 class ByteReader {
 public:
-    explicit ByteReader(const std::string& fileName) : fileName_(fileName) {}
+    explicit ByteReader(const std::string& fileName) : fileName_(fileName) { }
     virtual ~ByteReader() = default;
     virtual std::size_t size() const = 0;
 
@@ -50,7 +50,8 @@ private:
 
 class MemoryReader : public ByteReader {
 public:
-    MemoryReader(std::span<const std::uint8_t> bytes, const std::string& fileName) : ByteReader(fileName), bytes_(bytes) {}
+    MemoryReader(std::span<const std::uint8_t> bytes, const std::string& fileName) : ByteReader(fileName), bytes_(bytes)
+    { }
     std::size_t size() const override { return bytes_.size(); }
 
 private:
@@ -63,7 +64,7 @@ private:
 
 class FileReader : public ByteReader {
 public:
-    FileReader(const InputFile& file, const std::string& fileName) : ByteReader(fileName), file_(file) {}
+    FileReader(const InputFile& file, const std::string& fileName) : ByteReader(fileName), file_(file) { }
     std::size_t size() const override { return static_cast<std::size_t>(file_.size()); }
 
 private:
@@ -146,8 +147,7 @@ void readRecords(Animation& doc, const ByteReader& file, const std::string& file
 }
 
 // A failed read leaves no half-read frames that a later save could write.
-template <typename Read>
-void readOrEmpty(Animation& doc, Read read)
+template <typename Read> void readOrEmpty(Animation& doc, Read read)
 {
     try {
         read();
@@ -206,15 +206,15 @@ void checkStorable(const Animation& doc, const std::string& fileName)
         throw FileError(Cause::TooManyRecords, fileName);
     if (doc.paletteMode && 2 * doc.palette.size() > static_cast<std::size_t>(maxFrameSize))
         throw FileError(Cause::CannotStore, fileName,
-                        std::to_string(doc.palette.size()) + " colours, at most " + std::to_string(maxFrameSize / 2) +
-                            " fit in a record");
+                        std::to_string(doc.palette.size()) + " colours, at most " + std::to_string(maxFrameSize / 2)
+                            + " fit in a record");
     for (std::size_t k = 0; k < doc.frames.size(); ++k) {
         const img& frame = doc.frames[k];
         const std::string which = "frame " + std::to_string(k + 1);
         if (frame.size < 0 || frame.size > maxFrameSize)
             throw FileError(Cause::CannotStore, fileName,
-                            which + " holds " + std::to_string(frame.size) + " bytes, at most " +
-                                std::to_string(maxFrameSize) + " fit in a record");
+                            which + " holds " + std::to_string(frame.size) + " bytes, at most "
+                                + std::to_string(maxFrameSize) + " fit in a record");
         if (frame.data.size() < static_cast<std::size_t>(frame.size))
             throw FileError(Cause::CannotStore, fileName, which + " holds fewer bytes than its size");
     }
@@ -223,9 +223,24 @@ void checkStorable(const Animation& doc, const std::string& fileName)
 std::vector<std::uint8_t> animationBytes(const Animation& doc, bool loop, const std::string& fileName)
 {
     checkStorable(doc, fileName);
-    std::vector<std::uint8_t> out{0x01, 0x00, 0x06, 0x00, doc.frameWidth, 0x00, doc.frameHeight, 0x00,
-                                  static_cast<std::uint8_t>((doc.lastFrame + 1) % 256), 0x00, 0x02, 0x00, 0x04, 0x00,
-                                  0xFA, 0x00, static_cast<std::uint8_t>(loop ? 0x01 : 0x00), 0x00};
+    std::vector<std::uint8_t> out{0x01,
+                                  0x00,
+                                  0x06,
+                                  0x00,
+                                  doc.frameWidth,
+                                  0x00,
+                                  doc.frameHeight,
+                                  0x00,
+                                  static_cast<std::uint8_t>((doc.lastFrame + 1) % 256),
+                                  0x00,
+                                  0x02,
+                                  0x00,
+                                  0x04,
+                                  0x00,
+                                  0xFA,
+                                  0x00,
+                                  static_cast<std::uint8_t>(loop ? 0x01 : 0x00),
+                                  0x00};
     auto putRecordHead = [&out](std::uint8_t type, std::size_t size) {
         out.push_back(type);
         out.push_back(0x00);

@@ -6,7 +6,7 @@
 
 namespace tarvin {
 
-PictureArea::PictureArea(QWidget* parent) : QWidget(parent) {}
+PictureArea::PictureArea(QWidget* parent) : QWidget(parent) { }
 
 void PictureArea::showPicture(Picture picture)
 {

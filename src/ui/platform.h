@@ -4,8 +4,8 @@
 
 #include <QFont>
 #include <QIcon>
-#include <initializer_list>
 #include <QWidget>
+#include <initializer_list>
 
 namespace tarvin {
 

@@ -63,10 +63,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, const char* hint, QRe
 }  // namespace
 
 TForm1::TForm1(ToolkitRunner& runner, const QStringList& arguments, QWidget* parent)
-    : QMainWindow(parent),
-      toolkit(runner),
-      OpenDialog1(runner, animationFilter),
-      SaveDialog1(runner, saveFilter)
+    : QMainWindow(parent), toolkit(runner), OpenDialog1(runner, animationFilter), SaveDialog1(runner, saveFilter)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(mainWindowCaption));
@@ -85,10 +82,11 @@ TForm1::~TForm1() = default;
 void TForm1::makeMenus()
 {
     const auto bind = [this](QAction* action, void (TForm1::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
+        connect(action, &QAction::triggered, this,
+                [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
     };
     const auto item = [this, &bind](QMenu* menu, const char* name, const char* caption, QKeySequence shortcut,
-                                   void (TForm1::*handler)()) {
+                                    void (TForm1::*handler)()) {
         QAction* action = menu->addAction(QString::fromUtf8(caption));
         action->setObjectName(QLatin1String(name));
         action->setShortcut(shortcut);
@@ -120,7 +118,8 @@ void TForm1::makeMenus()
     Edit1 = MainMenu1->addMenu(QStringLiteral("Edit"));
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->menuAction()->setObjectName(QStringLiteral("Edit1"));
-    AddFrame1 = item(Edit1, "AddFrame1", "Add frame after current", QKeySequence(Qt::Key_Insert), &TForm1::AddFrame1Click);
+    AddFrame1 =
+        item(Edit1, "AddFrame1", "Add frame after current", QKeySequence(Qt::Key_Insert), &TForm1::AddFrame1Click);
     Delframe1 = item(Edit1, "Delframe1", "Del current frame", QKeySequence(Qt::Key_Delete), &TForm1::Delframe1Click);
     Exportframe1 = item(Edit1, "Exportframe1", "Export frame", {}, &TForm1::Exportframe1Click);
     Exportallframes2 = item(Edit1, "Exportallframes2", "Export all frames", {}, &TForm1::Exportallframes2Click);
@@ -182,7 +181,8 @@ void TForm1::makeControls()
     setTabOrder(CheckBox1, Button1);
 
     const auto bind = [this](QPushButton* button, void (TForm1::*handler)()) {
-        connect(button, &QPushButton::clicked, this, [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
     };
     bind(Button1, &TForm1::Button1Click);
     bind(Button2, &TForm1::Button2Click);

@@ -62,7 +62,7 @@ public:
     QLabel* Label8 = nullptr;  // "3/7"
     PictureArea* Image1 = nullptr;
     QLabel* Label11 = nullptr;
-    QLabel* Label12 = nullptr;  // "8bit", "16bit", "37", "256[cutted!]"
+    QLabel* Label12 = nullptr;       // "8bit", "16bit", "37", "256[cutted!]"
     QPushButton* Button4 = nullptr;  // stop, under Button1
     QPushButton* Button2 = nullptr;  // previous
     QPushButton* Button3 = nullptr;  // next
@@ -73,8 +73,7 @@ public:
     void setAboutWindow(QWidget* form2) { Form2 = form2; }
 
     // Runs a handler's body through the error guard.
-    template <typename Body>
-    void runCommand(Body&& body) noexcept
+    template <typename Body> void runCommand(Body&& body) noexcept
     {
         tarvin::runCommand(toolkit, std::forward<Body>(body));
     }

@@ -12,7 +12,7 @@ namespace {
 // The animation's "Open" dialog selects one file: multiple selection goes off on every way out.
 class SingleSelectionAfter {
 public:
-    explicit SingleSelectionAfter(FileDialog& dialog) : dialog_(dialog) {}
+    explicit SingleSelectionAfter(FileDialog& dialog) : dialog_(dialog) { }
     ~SingleSelectionAfter() { dialog_.multiSelect = false; }
     SingleSelectionAfter(const SingleSelectionAfter&) = delete;
     SingleSelectionAfter& operator=(const SingleSelectionAfter&) = delete;
@@ -23,7 +23,7 @@ private:
 
 class WindowImportHost : public ImportHost {
 public:
-    explicit WindowImportHost(TForm1& form) : form_(form) {}
+    explicit WindowImportHost(TForm1& form) : form_(form) { }
 
     void message(const std::string& caption, const std::string& text) override { form_.messageBox(caption, text); }
     void dimensionsText(const std::string& text) override { form_.dimensionsText(text); }
@@ -42,7 +42,7 @@ private:
 
 class WindowExportHost : public ExportHost {
 public:
-    explicit WindowExportHost(TForm1& form) : form_(form) {}
+    explicit WindowExportHost(TForm1& form) : form_(form) { }
 
     // The labels follow, so that they never name another frame than the one on show.
     void showCurrentFrame() override

@@ -8,8 +8,7 @@ namespace tarvin {
 
 FileDialog::FileDialog(Kind kind, ToolkitRunner& runner, std::string filterList)
     : filter(std::move(filterList)), kind_(kind), runner_(&runner)
-{
-}
+{ }
 
 bool FileDialog::execute()
 {

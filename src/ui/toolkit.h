@@ -31,7 +31,7 @@ public:
     std::string title;       // empty: the toolkit's own
     std::string defaultExt;  // without the dot; added to a chosen name that has no extension
     bool multiSelect = false;
-    std::string fileName;  // proposed before execute(), chosen after it (the first one under multiSelect)
+    std::string fileName;                // proposed before execute(), chosen after it (the first one under multiSelect)
     std::vector<std::string> fileNames;  // every name chosen, in the dialog's order
 
     // Runs the dialog; true when the user confirmed. A cancel changes no setting.
@@ -44,12 +44,12 @@ private:
 
 class OpenDialog : public FileDialog {
 public:
-    OpenDialog(ToolkitRunner& runner, std::string filter) : FileDialog(Kind::Open, runner, std::move(filter)) {}
+    OpenDialog(ToolkitRunner& runner, std::string filter) : FileDialog(Kind::Open, runner, std::move(filter)) { }
 };
 
 class SaveDialog : public FileDialog {
 public:
-    SaveDialog(ToolkitRunner& runner, std::string filter) : FileDialog(Kind::Save, runner, std::move(filter)) {}
+    SaveDialog(ToolkitRunner& runner, std::string filter) : FileDialog(Kind::Save, runner, std::move(filter)) { }
 };
 
 // What the user confirmed in a file dialog.
@@ -76,8 +76,7 @@ void showUnknownError(ToolkitRunner& runner) noexcept;
 
 // Every handler's body runs through here, so that no exception crosses the toolkit: an error ends the
 // command where it arose, with what it had done so far kept, and the program goes on.
-template <typename Body>
-void runCommand(ToolkitRunner& runner, Body&& body) noexcept
+template <typename Body> void runCommand(ToolkitRunner& runner, Body&& body) noexcept
 {
     try {
         std::forward<Body>(body)();

@@ -152,7 +152,8 @@ public:
 };
 
 // The document of an animation with one-colour frames, each given by its code.
-Animation animationOf(ColourMode mode, int width, int height, const std::vector<int>& codes, std::vector<Colour> palette = {})
+Animation animationOf(ColourMode mode, int width, int height, const std::vector<int>& codes,
+                      std::vector<Colour> palette = {})
 {
     Animation doc;
     doc.paletteMode = mode == ColourMode::Palette;
@@ -317,10 +318,10 @@ TEST_F(CliTest, HelpShowsEveryCommandWithAnExample)
         SCOPED_TRACE(arguments.join(' ').toStdString());
         const Result result = run(arguments);
         EXPECT_EQ(result.status, 0);
-        for (const char* synopsis :
-             {"info FILE.sba [--json]", "export FILE.sba [--frame N] [--out-dir DIR]",
-              "new (--cf62 | --mc60) [--loop] -o OUT.sba PICTURE.bmp...", "add FILE.sba --after N [-o OUT.sba] PICTURE.bmp...",
-              "delete FILE.sba N [-o OUT.sba]", "loop FILE.sba on|off [-o OUT.sba]"})
+        for (const char* synopsis : {"info FILE.sba [--json]", "export FILE.sba [--frame N] [--out-dir DIR]",
+                                     "new (--cf62 | --mc60) [--loop] -o OUT.sba PICTURE.bmp...",
+                                     "add FILE.sba --after N [-o OUT.sba] PICTURE.bmp...",
+                                     "delete FILE.sba N [-o OUT.sba]", "loop FILE.sba on|off [-o OUT.sba]"})
             EXPECT_TRUE(result.out.contains(synopsis)) << synopsis;
         for (const char* command : {"info", "export", "new", "add", "delete", "loop"})
             EXPECT_TRUE(result.out.contains(QStringLiteral("Example: tarvin-cli %1 ").arg(command))) << command;
@@ -412,16 +413,17 @@ TEST_F(CliTest, InfoPrintsTheFactsForAPerson)
     writeAnimation("pal.sba", animationOf(ColourMode::Palette, 7, 3, {1, 0}, {{0, 0, 0}, {255, 0, 0}}), true);
     const Result result = run({"info", "pal.sba"});
     ASSERT_EQ(result.status, 0) << result.err.toStdString();
-    for (const char* line : {"pal.sba\n", "Size:        7x3\n", "Mode:        palette, 2 colours\n", "Loop:        on\n",
-                             "Frames:      2\n", "Total size:  38 bytes\n", "Frame sizes: 2 2 bytes\n",
-                             "Palette: #000000 #ff0000\n"})
+    for (const char* line :
+         {"pal.sba\n", "Size:        7x3\n", "Mode:        palette, 2 colours\n", "Loop:        on\n",
+          "Frames:      2\n", "Total size:  38 bytes\n", "Frame sizes: 2 2 bytes\n", "Palette: #000000 #ff0000\n"})
         EXPECT_TRUE(result.out.contains(line)) << line << "in\n" << result.out.toStdString();
 }
 
 TEST_F(CliTest, UnreadableAnimationsAreRefusedByEveryCommand)
 {
     write("short.sba", QByteArray::fromHex("0100060002000100"));
-    write("empty.sba", QByteArray::fromHex("01000600020001000100020004" "00FA00010000"));
+    write("empty.sba", QByteArray::fromHex("01000600020001000100020004"
+                                           "00FA00010000"));
     write("p.bmp", bmpFile(2, 1, 24, plain(pictureColour(0))));
     QDir(dir_.path()).mkdir("folder.sba");
     const auto before = snapshot();
@@ -483,7 +485,8 @@ TEST_F(CliTest, ExportWritesEveryFrameAsTheWindowShowsIt)
     const std::vector<Case> cases = {
         {animationOf(ColourMode::Colour8, 3, 2, {0xE0, 0x03, 0xFF}), 8, 256},
         {animationOf(ColourMode::Colour16, 3, 2, {0xF820, 0x003F, 0xE000}), 32, 0},
-        {animationOf(ColourMode::Palette, 3, 2, {1, 0, 2}, {{0, 0, 0}, {255, 0, 0}, {0, 0, 255}, {255, 255, 255}}), 8, 4},
+        {animationOf(ColourMode::Palette, 3, 2, {1, 0, 2}, {{0, 0, 0}, {255, 0, 0}, {0, 0, 255}, {255, 255, 255}}), 8,
+         4},
     };
     const std::vector<std::vector<Colour>> expected = {{{255, 0, 0}, {0, 0, 255}, {255, 255, 255}},
                                                        {{255, 0, 0}, {0, 0, 255}, transparencyColour},
@@ -611,23 +614,25 @@ TEST_F(CliTest, NewWarnsWhenTheColourTableIsFull)
 
 TEST_F(CliTest, NewKeepsToTheFrameLimits)
 {
-    const QString fullSize =
-        "Warning: Frame limit exceed:\nFor fullscreen animations there must be\nless than 9 frames.\nSome frame(s) was not added\n";
-    const QString smaller =
-        "Warning: Frame limit exceed:\nFor non-fullscreen animations\nthere must beless than 6 frames.\nSome frame(s) was not added\n";
+    const QString fullSize = "Warning: Frame limit exceed:\nFor fullscreen animations there must be\nless than 9 "
+                             "frames.\nSome frame(s) was not added\n";
+    const QString smaller = "Warning: Frame limit exceed:\nFor non-fullscreen animations\nthere must beless than 6 "
+                            "frames.\nSome frame(s) was not added\n";
     struct Case {
         QString model;
         int width, height, pictures, frames;
         QString warning;
     };
     const std::vector<Case> cases = {
-        {"--cf62", 128, 128, 10, 9, fullSize}, {"--cf62", 128, 128, 9, 9, ""}, {"--cf62", 128, 100, 7, 6, smaller},
-        {"--cf62", 128, 100, 6, 6, ""},        {"--mc60", 101, 80, 10, 9, fullSize}, {"--mc60", 100, 80, 7, 6, smaller},
+        {"--cf62", 128, 128, 10, 9, fullSize}, {"--cf62", 128, 128, 9, 9, ""},
+        {"--cf62", 128, 100, 7, 6, smaller},   {"--cf62", 128, 100, 6, 6, ""},
+        {"--mc60", 101, 80, 10, 9, fullSize},  {"--mc60", 100, 80, 7, 6, smaller},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.model.toStdString() + " " + std::to_string(c.width) + "x" + std::to_string(c.height) + " " +
-                     std::to_string(c.pictures));
-        const Result result = run(QStringList{"new", c.model, "-o", "limit.sba"} + pictures(c.pictures, c.width, c.height, 24));
+        SCOPED_TRACE(c.model.toStdString() + " " + std::to_string(c.width) + "x" + std::to_string(c.height) + " "
+                     + std::to_string(c.pictures));
+        const Result result =
+            run(QStringList{"new", c.model, "-o", "limit.sba"} + pictures(c.pictures, c.width, c.height, 24));
         ASSERT_EQ(result.status, 0) << result.err.toStdString();
         EXPECT_EQ(result.err, c.warning);
         const Loaded loaded = load("limit.sba");
@@ -690,7 +695,8 @@ TEST_F(CliTest, NewFromExportedFramesGivesTheSameAnimation)
         ASSERT_EQ(run(first).status, 0);
         const Result exported = run({"export", "first.sba"});
         ASSERT_EQ(exported.status, 0) << exported.err.toStdString();
-        const Result again = run({"new", "--cf62", "--loop", "-o", "second.sba", "first[1].bmp", "first[2].bmp", "first[3].bmp"});
+        const Result again =
+            run({"new", "--cf62", "--loop", "-o", "second.sba", "first[1].bmp", "first[2].bmp", "first[3].bmp"});
         ASSERT_EQ(again.status, 0) << again.err.toStdString();
         EXPECT_EQ(load("first.sba").doc.colourMode(), bitsPerPixel == 8 ? ColourMode::Colour8 : ColourMode::Colour16);
         EXPECT_EQ(read("second.sba"), read("first.sba"));
@@ -737,7 +743,8 @@ TEST_F(CliTest, AddToAnotherFileLeavesTheInputAlone)
 {
     writeAnimation("pal.sba", animationOf(ColourMode::Palette, 3, 3, {0}, {{255, 255, 255}}), false);
     const QByteArray original = read("pal.sba");
-    const Result result = run(QStringList{"add", "pal.sba", "--after", "1", "-o", "more.sba"} + pictures(1, 3, 3, 24, 2));
+    const Result result =
+        run(QStringList{"add", "pal.sba", "--after", "1", "-o", "more.sba"} + pictures(1, 3, 3, 24, 2));
     ASSERT_EQ(result.status, 0) << result.err.toStdString();
     EXPECT_EQ(read("pal.sba"), original);
     const Loaded loaded = load("more.sba");
@@ -752,8 +759,8 @@ TEST_F(CliTest, AddKeepsToTheFrameLimit)
     writeAnimation("five.sba", animationOf(ColourMode::Colour8, 2, 2, {1, 2, 3, 4, 5}), false);
     const Result result = run(QStringList{"add", "five.sba", "--after", "5"} + pictures(3, 2, 2, 24));
     ASSERT_EQ(result.status, 0) << result.err.toStdString();
-    EXPECT_EQ(result.err,
-              "Warning: Frame limit exceed:\nFor non-fullscreen animations\nthere must beless than 6 frames.\nSome frame(s) was not added\n");
+    EXPECT_EQ(result.err, "Warning: Frame limit exceed:\nFor non-fullscreen animations\nthere must beless than 6 "
+                          "frames.\nSome frame(s) was not added\n");
     EXPECT_EQ(codes(load("five.sba").doc), (std::vector<int>{1, 2, 3, 4, 5, encodeColour8(pictureColour(0))}));
 }
 
@@ -765,10 +772,12 @@ TEST_F(CliTest, AddRefusesAndWritesNothing)
     write("wide.bmp", bmpFile(3, 2, 24, plain(pictureColour(2))));
     expectRefused({
         {{"add", "two.sba", "--after", "3", "ok.bmp"}, "No frame 3 (the animation has 2 frames): two.sba"},
-        {{"add", "two.sba", "--after", "1", "ok.bmp", "wide.bmp"}, "Error: Wrong picture dimensions(WxH)! No frame was added.\n"},
+        {{"add", "two.sba", "--after", "1", "ok.bmp", "wide.bmp"},
+         "Error: Wrong picture dimensions(WxH)! No frame was added.\n"},
         {{"add", "two.sba", "--after", "1", "-o", "out.sba", "wide.bmp"}, "Picture refused (3x2): wide.bmp"},
         {{"add", "two.sba", "--after", "1", "ok.bmp", "gone.bmp"}, "File not found: gone.bmp"},
-        {{"add", "six.sba", "--after", "2", "ok.bmp"}, "No frame added (the animation has 6 frames, the limit is 6): six.sba"},
+        {{"add", "six.sba", "--after", "2", "ok.bmp"},
+         "No frame added (the animation has 6 frames, the limit is 6): six.sba"},
         {{"add", "two.sba", "--after", "1", "-o", "ok.bmp", "ok.bmp"}, "The output would replace one of its pictures"},
         {{"add", "two.sba", "--after", "1", "-o", "no/out.sba", "ok.bmp"}, "Folder not found (no)"},
     });

@@ -56,8 +56,9 @@ TEST(ColourTable8, DiffersFromDecodingOnlyInRedAtLevels1And3)
 TEST(DecodeColour8, LevelsOfEveryCode)
 {
     for (unsigned code = 0; code < 256; ++code) {
-        const Colour expected = code == 0xC0 ? transparencyColour
-                                             : Colour{decodedLevel[code >> 5], decodedLevel[(code >> 2) & 7], blueLevel[code & 3]};
+        const Colour expected =
+            code == 0xC0 ? transparencyColour
+                         : Colour{decodedLevel[code >> 5], decodedLevel[(code >> 2) & 7], blueLevel[code & 3]};
         EXPECT_EQ(decodeColour8(static_cast<std::uint8_t>(code)), expected) << "code " << code;
     }
 }
@@ -70,10 +71,9 @@ struct Decode8Case {
 TEST(DecodeColour8, WorkedExamples)
 {
     const Decode8Case cases[] = {
-        {0x00, {0, 0, 0}},       {0xFF, {255, 255, 255}}, {0x25, {36, 36, 85}},
-        {0x6E, {109, 109, 170}}, {0xDB, {219, 219, 255}}, {0xA0, {182, 0, 0}},
-        {0xC0, {0, 255, 0}},  // the transparency code
-        {0x1C, {0, 255, 0}},  // opaque pure green
+        {0x00, {0, 0, 0}},       {0xFF, {255, 255, 255}}, {0x25, {36, 36, 85}}, {0x6E, {109, 109, 170}},
+        {0xDB, {219, 219, 255}}, {0xA0, {182, 0, 0}},     {0xC0, {0, 255, 0}},  // the transparency code
+        {0x1C, {0, 255, 0}},                                                    // opaque pure green
     };
     for (const Decode8Case& c : cases)
         EXPECT_EQ(decodeColour8(c.code), c.colour) << "code " << int(c.code);
@@ -117,10 +117,9 @@ struct Decode16Case {
 TEST(DecodeColour16, WorkedExamples)
 {
     const Decode16Case cases[] = {
-        {0xE000, {0, 255, 0}},     {0xFFFF, {255, 255, 255}}, {0x0020, {0, 0, 0}},
-        {0x0000, {0, 0, 0}},       {0x7BEF, {123, 123, 123}}, {0xF800, {255, 0, 0}},
-        {0x001F, {0, 0, 255}},     {0x07E0, {0, 255, 0}},     {0xE020, {231, 0, 0}},
-        {0x07C0, {0, 255, 0}},  // opaque green without the marker bit
+        {0xE000, {0, 255, 0}},     {0xFFFF, {255, 255, 255}}, {0x0020, {0, 0, 0}},   {0x0000, {0, 0, 0}},
+        {0x7BEF, {123, 123, 123}}, {0xF800, {255, 0, 0}},     {0x001F, {0, 0, 255}}, {0x07E0, {0, 255, 0}},
+        {0xE020, {231, 0, 0}},     {0x07C0, {0, 255, 0}},  // opaque green without the marker bit
     };
     for (const Decode16Case& c : cases)
         EXPECT_EQ(decodeColour16(c.code), c.colour) << std::hex << "code 0x" << c.code;
@@ -144,9 +143,9 @@ struct Encode16Case {
 TEST(EncodeColour16, WorkedExamples)
 {
     const Encode16Case cases[] = {
-        {{0, 255, 0}, 0xE000},      {{0, 254, 0}, 0x07E0},      {{255, 255, 255}, 0xFFFF},
-        {{0, 0, 0}, 0x0020},        {{123, 123, 123}, 0x7BEF},  {{255, 0, 0}, 0xF820},
-        {{231, 7, 7}, 0xE020},      {{1, 255, 0}, 0x07E0},      {{0, 255, 1}, 0x07E0},
+        {{0, 255, 0}, 0xE000}, {{0, 254, 0}, 0x07E0},     {{255, 255, 255}, 0xFFFF},
+        {{0, 0, 0}, 0x0020},   {{123, 123, 123}, 0x7BEF}, {{255, 0, 0}, 0xF820},
+        {{231, 7, 7}, 0xE020}, {{1, 255, 0}, 0x07E0},     {{0, 255, 1}, 0x07E0},
     };
     for (const Encode16Case& c : cases)
         EXPECT_EQ(encodeColour16(c.colour), c.code) << ::testing::PrintToString(c.colour);
@@ -161,14 +160,10 @@ struct PaletteDecodeCase {
 TEST(DecodePaletteEntry, WorkedExamples)
 {
     const PaletteDecodeCase cases[] = {
-        {0x4A, 0xF7, {119, 68, 170}},
-        {0xFF, 0x0F, {0, 255, 0}},  // alpha 0
-        {0x00, 0x0F, {0, 255, 0}},  // alpha 0, whatever the colour bits hold
-        {0x00, 0x00, {0, 255, 0}},
-        {0x00, 0x10, {0, 0, 0}},  // alpha 1 is opaque
-        {0x00, 0xFD, {221, 0, 0}},
-        {0xFF, 0xFF, {255, 255, 255}},
-        {0x21, 0x83, {51, 34, 17}},
+        {0x4A, 0xF7, {119, 68, 170}}, {0xFF, 0x0F, {0, 255, 0}},  // alpha 0
+        {0x00, 0x0F, {0, 255, 0}},                                // alpha 0, whatever the colour bits hold
+        {0x00, 0x00, {0, 255, 0}},    {0x00, 0x10, {0, 0, 0}},    // alpha 1 is opaque
+        {0x00, 0xFD, {221, 0, 0}},    {0xFF, 0xFF, {255, 255, 255}}, {0x21, 0x83, {51, 34, 17}},
     };
     for (const PaletteDecodeCase& c : cases)
         EXPECT_EQ(decodePaletteEntry(c.first, c.second), c.colour) << std::hex << int(c.first) << " " << int(c.second);
@@ -184,15 +179,9 @@ struct PaletteEncodeCase {
 TEST(EncodePaletteEntry, WorkedExamples)
 {
     const PaletteEncodeCase cases[] = {
-        {{119, 68, 170}, 0xF74A, 0x4A, 0xF7},
-        {{0, 255, 0}, 0x0FFF, 0xFF, 0x0F},
-        {{5, 250, 3}, 0x0FFF, 0xFF, 0x0F},
-        {{7, 246, 7}, 0x0FFF, 0xFF, 0x0F},
-        {{8, 250, 3}, 0xF0F0, 0xF0, 0xF0},
-        {{0, 245, 0}, 0xF0F0, 0xF0, 0xF0},
-        {{0, 250, 8}, 0xF0F0, 0xF0, 0xF0},
-        {{0, 0, 0}, 0xF000, 0x00, 0xF0},
-        {{219, 0, 0}, 0xFD00, 0x00, 0xFD},
+        {{119, 68, 170}, 0xF74A, 0x4A, 0xF7}, {{0, 255, 0}, 0x0FFF, 0xFF, 0x0F}, {{5, 250, 3}, 0x0FFF, 0xFF, 0x0F},
+        {{7, 246, 7}, 0x0FFF, 0xFF, 0x0F},    {{8, 250, 3}, 0xF0F0, 0xF0, 0xF0}, {{0, 245, 0}, 0xF0F0, 0xF0, 0xF0},
+        {{0, 250, 8}, 0xF0F0, 0xF0, 0xF0},    {{0, 0, 0}, 0xF000, 0x00, 0xF0},   {{219, 0, 0}, 0xFD00, 0x00, 0xFD},
     };
     for (const PaletteEncodeCase& c : cases) {
         const std::uint16_t entry = encodePaletteEntry(c.colour);
@@ -217,7 +206,8 @@ TEST(ColourRoundTrip, Every16BitCode)
         // Pure green turns transparent, with or without the marker bit; the transparency code stays.
         if (code == 0x07E0 || code == 0x07C0 || code == transparencyCode16)
             expected = transparencyCode16;
-        ASSERT_EQ(encodeColour16(decodeColour16(static_cast<std::uint16_t>(code))), expected) << std::hex << "code 0x" << code;
+        ASSERT_EQ(encodeColour16(decodeColour16(static_cast<std::uint16_t>(code))), expected)
+            << std::hex << "code 0x" << code;
     }
 }
 
@@ -228,7 +218,8 @@ TEST(ColourRoundTrip, EveryPaletteEntry)
         unsigned expected = 0xF000 | (entry & 0x0FFF);  // opaque entries come back with alpha 15
         if (alpha == 0 || (entry & 0x0FFF) == 0x00F0)
             expected = transparentPaletteEntry;
-        const Colour colour = decodePaletteEntry(static_cast<std::uint8_t>(entry & 0xFF), static_cast<std::uint8_t>(entry >> 8));
+        const Colour colour =
+            decodePaletteEntry(static_cast<std::uint8_t>(entry & 0xFF), static_cast<std::uint8_t>(entry >> 8));
         ASSERT_EQ(encodePaletteEntry(colour), expected) << std::hex << "entry 0x" << entry;
     }
 }
@@ -239,7 +230,8 @@ TEST(ColourTransparency, StoredAsTransparentExactlyWhenTheRuleSays)
     for (unsigned r = 0; r < 256; ++r) {
         for (unsigned g = 0; g < 256; ++g) {
             for (unsigned b = 0; b < 256; ++b) {
-                const Colour c{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)};
+                const Colour c{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                               static_cast<std::uint8_t>(b)};
                 const bool transparent8 = r < 32 && g >= 224 && b < 64;
                 const bool transparent16 = r == 0 && g == 255 && b == 0;
                 const bool transparentEntry = r <= 7 && g >= 246 && b <= 7;

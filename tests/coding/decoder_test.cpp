@@ -38,14 +38,20 @@ struct DecodeCase {
     int height;
     std::vector<Colour> palette;
     Bytes code;
-    std::vector<Colour> colours;     // what each pixel shows, in scan order (8-bit: the decoded colour)
-    std::vector<int> indices;        // the stored index of each pixel (indexed pictures)
-    std::vector<Colour> table;       // palette frames: the colour table expected
+    std::vector<Colour> colours;  // what each pixel shows, in scan order (8-bit: the decoded colour)
+    std::vector<int> indices;     // the stored index of each pixel (indexed pictures)
+    std::vector<Colour> table;    // palette frames: the colour table expected
 };
 
-void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DecodeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-std::vector<Colour> repeated(Colour c, std::size_t n) { return std::vector<Colour>(n, c); }
+std::vector<Colour> repeated(Colour c, std::size_t n)
+{
+    return std::vector<Colour>(n, c);
+}
 
 std::vector<Colour> operator+(std::vector<Colour> a, const std::vector<Colour>& b)
 {
@@ -53,7 +59,10 @@ std::vector<Colour> operator+(std::vector<Colour> a, const std::vector<Colour>& 
     return a;
 }
 
-std::vector<int> repeated(int index, std::size_t n) { return std::vector<int>(n, index); }
+std::vector<int> repeated(int index, std::size_t n)
+{
+    return std::vector<int>(n, index);
+}
 
 std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b)
 {
@@ -98,19 +107,65 @@ std::vector<Colour> longPalette()
 const std::vector<Colour> fourEntries{black, white, {219, 0, 0}, green};
 
 const DecodeCase decodeCases[] = {
-    {"EightBitFourByTwo", ColourMode::Colour8, 4, 2, {}, {0x04, 0xE0, 0xFD, 0x1C, 0xC0, 0x03, 0x01, 0xFF},
+    {"EightBitFourByTwo",
+     ColourMode::Colour8,
+     4,
+     2,
+     {},
+     {0x04, 0xE0, 0xFD, 0x1C, 0xC0, 0x03, 0x01, 0xFF},
      repeated({255, 0, 0}, 4) + std::vector<Colour>{green, green, {0, 0, 255}, white},
-     {0xE0, 0xE0, 0xE0, 0xE0, 0x1C, 0x1C, 0x03, 0xFF}, {}},
-    {"SixteenBitTwoByTwo", ColourMode::Colour16, 2, 2, {}, {0x02, 0x00, 0xE0, 0xFE, 0x20, 0x00, 0xFF, 0xFF},
-     {green, green, black, white}, {}, {}},
-    {"ZeroRepeatSkipsItsUnit", ColourMode::Colour8, 2, 1, {}, {0x00, 0x55, 0x02, 0xFF}, {white, white}, {0xFF, 0xFF}, {}},
-    {"RepeatRunCrossesTheRowEnd", ColourMode::Colour8, 3, 2, {}, {0x06, 0x25}, repeated({36, 36, 85}, 6),
-     repeated(0x25, 6), {}},
-    {"Literal0x80Gives128Pixels", ColourMode::Colour8, 16, 8, {}, literal128(), decoded8(count(0, 128)),
-     count(0, 128), {}},
-    {"Repeat0x7FGives127Pixels", ColourMode::Colour8, 16, 8, {}, {0x7F, 0xFF}, repeated(white, 127) + std::vector{black},
-     repeated(0xFF, 127) + std::vector{0}, {}},
-    {"SixteenBitLiteral0x80", ColourMode::Colour16, 16, 8, {},
+     {0xE0, 0xE0, 0xE0, 0xE0, 0x1C, 0x1C, 0x03, 0xFF},
+     {}},
+    {"SixteenBitTwoByTwo",
+     ColourMode::Colour16,
+     2,
+     2,
+     {},
+     {0x02, 0x00, 0xE0, 0xFE, 0x20, 0x00, 0xFF, 0xFF},
+     {green, green, black, white},
+     {},
+     {}},
+    {"ZeroRepeatSkipsItsUnit",
+     ColourMode::Colour8,
+     2,
+     1,
+     {},
+     {0x00, 0x55, 0x02, 0xFF},
+     {white, white},
+     {0xFF, 0xFF},
+     {}},
+    {"RepeatRunCrossesTheRowEnd",
+     ColourMode::Colour8,
+     3,
+     2,
+     {},
+     {0x06, 0x25},
+     repeated({36, 36, 85}, 6),
+     repeated(0x25, 6),
+     {}},
+    {"Literal0x80Gives128Pixels",
+     ColourMode::Colour8,
+     16,
+     8,
+     {},
+     literal128(),
+     decoded8(count(0, 128)),
+     count(0, 128),
+     {}},
+    {"Repeat0x7FGives127Pixels",
+     ColourMode::Colour8,
+     16,
+     8,
+     {},
+     {0x7F, 0xFF},
+     repeated(white, 127) + std::vector{black},
+     repeated(0xFF, 127) + std::vector{0},
+     {}},
+    {"SixteenBitLiteral0x80",
+     ColourMode::Colour16,
+     16,
+     8,
+     {},
      [] {
          Bytes code{0x80};
          for (int i = 0; i < 128; ++i) {
@@ -119,33 +174,111 @@ const DecodeCase decodeCases[] = {
          }
          return code;
      }(),
-     repeated(white, 128), {}, {}},
+     repeated(white, 128),
+     {},
+     {}},
     {"LastByteIgnored", ColourMode::Colour8, 1, 1, {}, {0x01, 0xFF, 0x05}, {white}, {0xFF}, {}},
     // Read as a control byte, a last 0xFF would take a unit from beyond the code.
-    {"LastLiteralControlIgnored", ColourMode::Colour8, 2, 1, {}, {0x01, 0xE0, 0xFF}, {{255, 0, 0}, black}, {0xE0, 0x00}, {}},
-    {"ShortFrameLeftBlack", ColourMode::Colour8, 2, 2, {}, {0x02, 0xFF}, {white, white, black, black},
-     {0xFF, 0xFF, 0x00, 0x00}, {}},
+    {"LastLiteralControlIgnored",
+     ColourMode::Colour8,
+     2,
+     1,
+     {},
+     {0x01, 0xE0, 0xFF},
+     {{255, 0, 0}, black},
+     {0xE0, 0x00},
+     {}},
+    {"ShortFrameLeftBlack",
+     ColourMode::Colour8,
+     2,
+     2,
+     {},
+     {0x02, 0xFF},
+     {white, white, black, black},
+     {0xFF, 0xFF, 0x00, 0x00},
+     {}},
     {"EmptyCodeAllBlack", ColourMode::Colour16, 3, 1, {}, {}, repeated(black, 3), {}, {}},
-    {"PaletteFrame", ColourMode::Palette, 3, 1, fourEntries, {0xFD, 0x00, 0x01, 0x02}, {black, white, green}, {0, 1, 3},
+    {"PaletteFrame",
+     ColourMode::Palette,
+     3,
+     1,
+     fourEntries,
+     {0xFD, 0x00, 0x01, 0x02},
+     {black, white, green},
+     {0, 1, 3},
      fourEntries},
     // Decisions of this project for what the format leaves open.
-    {"IndexBeyondPaletteShowsNearestToBlack", ColourMode::Palette, 3, 1, {white, {50, 50, 50}}, {0xFD, 0x00, 0x01, 0x07},
-     {white, {50, 50, 50}, {50, 50, 50}}, {0, 1, 1}, {white, {50, 50, 50}}},
-    {"PaletteOver256KeepsTheFirst256", ColourMode::Palette, 2, 1, longPalette(), {0xFE, 0x00, 0xFF},
-     {{0, 0, 100}, {255, 0, 100}}, {0, 255}, [] { auto v = longPalette(); v.resize(256); return v; }()},
+    {"IndexBeyondPaletteShowsNearestToBlack",
+     ColourMode::Palette,
+     3,
+     1,
+     {white, {50, 50, 50}},
+     {0xFD, 0x00, 0x01, 0x07},
+     {white, {50, 50, 50}, {50, 50, 50}},
+     {0, 1, 1},
+     {white, {50, 50, 50}}},
+    {"PaletteOver256KeepsTheFirst256",
+     ColourMode::Palette,
+     2,
+     1,
+     longPalette(),
+     {0xFE, 0x00, 0xFF},
+     {{0, 0, 100}, {255, 0, 100}},
+     {0, 255},
+     [] {
+         auto v = longPalette();
+         v.resize(256);
+         return v;
+     }()},
     {"EmptyPaletteGivesOneBlackEntry", ColourMode::Palette, 2, 1, {}, {0x02, 0x07}, {black, black}, {0, 0}, {black}},
-    {"LiteralCutShortStoresTheUnitsThere", ColourMode::Colour8, 4, 1, {}, {0xFC, 0x03, 0x0F}, decoded8({0x03, 0x0F}) + repeated(black, 2),
-     {0x03, 0x0F, 0x00, 0x00}, {}},
-    {"SixteenBitHalfUnitIgnored", ColourMode::Colour16, 3, 1, {}, {0xFE, 0x00, 0xF8, 0x1F}, {{255, 0, 0}, black, black}, {}, {}},
-    {"SixteenBitRepeatWithoutItsWholeUnit", ColourMode::Colour16, 3, 1, {}, {0x02, 0xFF, 0xFF, 0x05, 0xFF},
-     {white, white, black}, {}, {}},
-    {"PixelsBeyondTheFrameDropped", ColourMode::Colour8, 2, 1, {}, {0x05, 0xE0, 0xFE, 0x03, 0x03}, repeated({255, 0, 0}, 2),
-     {0xE0, 0xE0}, {}},
-    {"PalettePixelsBeyondTheFrameDropped", ColourMode::Palette, 2, 1, fourEntries, {0xFD, 0x01, 0x01, 0x00, 0x7F, 0x00},
-     {white, white}, {1, 1}, fourEntries},
+    {"LiteralCutShortStoresTheUnitsThere",
+     ColourMode::Colour8,
+     4,
+     1,
+     {},
+     {0xFC, 0x03, 0x0F},
+     decoded8({0x03, 0x0F}) + repeated(black, 2),
+     {0x03, 0x0F, 0x00, 0x00},
+     {}},
+    {"SixteenBitHalfUnitIgnored",
+     ColourMode::Colour16,
+     3,
+     1,
+     {},
+     {0xFE, 0x00, 0xF8, 0x1F},
+     {{255, 0, 0}, black, black},
+     {},
+     {}},
+    {"SixteenBitRepeatWithoutItsWholeUnit",
+     ColourMode::Colour16,
+     3,
+     1,
+     {},
+     {0x02, 0xFF, 0xFF, 0x05, 0xFF},
+     {white, white, black},
+     {},
+     {}},
+    {"PixelsBeyondTheFrameDropped",
+     ColourMode::Colour8,
+     2,
+     1,
+     {},
+     {0x05, 0xE0, 0xFE, 0x03, 0x03},
+     repeated({255, 0, 0}, 2),
+     {0xE0, 0xE0},
+     {}},
+    {"PalettePixelsBeyondTheFrameDropped",
+     ColourMode::Palette,
+     2,
+     1,
+     fourEntries,
+     {0xFD, 0x01, 0x01, 0x00, 0x7F, 0x00},
+     {white, white},
+     {1, 1},
+     fourEntries},
 };
 
-class DecodeFrame : public testing::TestWithParam<DecodeCase> {};
+class DecodeFrame : public testing::TestWithParam<DecodeCase> { };
 
 TEST_P(DecodeFrame, ColoursFormatTableAndIndices)
 {
@@ -373,8 +506,8 @@ TEST(DecodeFrameProperty, AnyBytesDecodeLikeTheReference)
                         const int y = static_cast<int>(n / static_cast<std::size_t>(size.width));
                         bool same;
                         if (mode == ColourMode::Colour16)
-                            same = picture.pixel(x, y) ==
-                                   (expected[n] ? decodeColour16(static_cast<std::uint16_t>(*expected[n])) : black);
+                            same = picture.pixel(x, y)
+                                   == (expected[n] ? decodeColour16(static_cast<std::uint16_t>(*expected[n])) : black);
                         else
                             same = picture.pixelIndex(x, y) == (expected[n] ? storedIndex[*expected[n]] : blackIndex);
                         if (!same) {

@@ -48,13 +48,17 @@ std::vector<std::uint16_t> distinctCodes(ColourMode mode, int n, int first = 1)
     for (int i = 0; i < n; ++i) {
         const int v = first + i;
         // 16-bit: red and blue count up (never the green 0x07E0); 8-bit: below and above 0x40 in turn (never 0x1C).
-        codes.push_back(mode == ColourMode::Colour16 ? static_cast<std::uint16_t>(((v / 32) << 11) | markerBit16 | (v % 32))
-                                                     : static_cast<std::uint16_t>(v % 2 == 0 ? 0x40 + v % 64 : v % 64));
+        codes.push_back(mode == ColourMode::Colour16
+                            ? static_cast<std::uint16_t>(((v / 32) << 11) | markerBit16 | (v % 32))
+                            : static_cast<std::uint16_t>(v % 2 == 0 ? 0x40 + v % 64 : v % 64));
     }
     return codes;
 }
 
-std::vector<std::uint16_t> repeated(std::uint16_t code, int n) { return std::vector<std::uint16_t>(static_cast<std::size_t>(n), code); }
+std::vector<std::uint16_t> repeated(std::uint16_t code, int n)
+{
+    return std::vector<std::uint16_t>(static_cast<std::size_t>(n), code);
+}
 
 std::vector<std::uint16_t> operator+(std::vector<std::uint16_t> a, const std::vector<std::uint16_t>& b)
 {
@@ -118,10 +122,18 @@ std::vector<EncodeCase> encodeCases()
 
     return {
         // Spans (00,3) (FF,1) (73,2) (C0,1) (A0,4) (FF,2) (00,1): the pair after a repeat run is a repeat run.
-        {"worked_example_8", C8, 14, 1, {0x00, 0x00, 0x00, 0xFF, 0x73, 0x73, 0xC0, 0xA0, 0xA0, 0xA0, 0xA0, 0xFF, 0xFF, 0x00},
+        {"worked_example_8",
+         C8,
+         14,
+         1,
+         {0x00, 0x00, 0x00, 0xFF, 0x73, 0x73, 0xC0, 0xA0, 0xA0, 0xA0, 0xA0, 0xFF, 0xFF, 0x00},
          {0x03, 0x00, 0xFC, 0xFF, 0x73, 0x73, 0xC0, 0x04, 0xA0, 0x02, 0xFF, 0xFF, 0x00}},
         // With 16-bit codes a pair ends the literal stretch.
-        {"worked_example_16", C16, 10, 1, {0x0020, 0x0020, 0xF820, 0x003F, 0x003F, 0xFFFF, 0xFFFF, 0xFFFF, 0xE000, 0xF820},
+        {"worked_example_16",
+         C16,
+         10,
+         1,
+         {0x0020, 0x0020, 0xF820, 0x003F, 0x003F, 0xFFFF, 0xFFFF, 0xFFFF, 0xE000, 0xF820},
          {0x02, 0x20, 0x00, 0xFF, 0x20, 0xF8, 0x02, 0x3F, 0x00, 0x03, 0xFF, 0xFF, 0xFE, 0x00, 0xE0, 0x20, 0xF8}},
         {"no_pixels_8", C8, 0, 5, {}, {}},
         {"no_pixels_16", C16, 5, 0, {}, {}},
@@ -145,14 +157,21 @@ std::vector<EncodeCase> encodeCases()
         {"distinct_200_16", C16, 200, 1, distinct200, Bytes{0x81} + u16(codes16a) + Bytes{0xB7} + u16(codes16b)},
         // Runs cross the ends of rows.
         {"row_crossing_3x2", C8, 3, 2, repeated(0x25, 6), {0x06, 0x25}},
-        {"literal_across_rows_2x2", C16, 2, 2, {0x0020, 0xF820, 0x003F, 0xFFFF},
+        {"literal_across_rows_2x2",
+         C16,
+         2,
+         2,
+         {0x0020, 0xF820, 0x003F, 0xFFFF},
          {0xFC, 0x20, 0x00, 0x20, 0xF8, 0x3F, 0x00, 0xFF, 0xFF}},
     };
 }
 
-void PrintTo(const EncodeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EncodeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class EncodeTable : public testing::TestWithParam<EncodeCase> {};
+class EncodeTable : public testing::TestWithParam<EncodeCase> { };
 
 TEST_P(EncodeTable, WritesTheExpectedRuns)
 {
@@ -168,8 +187,8 @@ TEST(EncodeFrame8, WorkedExampleFromColours)
 {
     // The near-colour rules: (0, 255, 0) is transparent, (200, 10, 10) codes as A0.
     const Colour black{0, 0, 0}, white{255, 255, 255}, blueish{100, 150, 200}, green{0, 255, 0}, red{200, 10, 10};
-    const Picture picture = pictureOf(14, 1, {black, black, black, white, blueish, blueish, green, red, red, red, red,
-                                              white, white, black});
+    const Picture picture = pictureOf(
+        14, 1, {black, black, black, white, blueish, blueish, green, red, red, red, red, white, white, black});
     EXPECT_EQ(encodeFrame8(picture),
               (Bytes{0x03, 0x00, 0xFC, 0xFF, 0x73, 0x73, 0xC0, 0x04, 0xA0, 0x02, 0xFF, 0xFF, 0x00}));
 }
@@ -192,7 +211,8 @@ TEST(EncodeFramePalette, WorkedExampleBuildsThePalette)
     const Colour green{0, 255, 0}, white{255, 255, 255}, red{255, 0, 0};
     std::vector<Colour> palette;
     RecordingListener listener;
-    const Bytes bytes = encodeFramePalette(pictureOf(7, 1, {green, green, green, white, red, red, white}), palette, listener);
+    const Bytes bytes =
+        encodeFramePalette(pictureOf(7, 1, {green, green, green, white, red, red, white}), palette, listener);
     EXPECT_EQ(bytes, (Bytes{0x03, 0x00, 0xFC, 0x01, 0x02, 0x02, 0x01}));
     EXPECT_EQ(palette, (std::vector<Colour>{green, white, red}));
     EXPECT_EQ(listener.colours, (std::vector<std::string>{"2", "3"}));
@@ -205,7 +225,8 @@ TEST(EncodeFramePalette, ColoursBeyondAFullPaletteTakeIndexZero)
         palette.push_back(Colour{static_cast<std::uint8_t>(i), 0, 1});
     RecordingListener listener;
     const Colour known{7, 0, 1};
-    const Bytes bytes = encodeFramePalette(pictureOf(3, 1, {Colour{1, 2, 3}, known, Colour{4, 5, 6}}), palette, listener);
+    const Bytes bytes =
+        encodeFramePalette(pictureOf(3, 1, {Colour{1, 2, 3}, known, Colour{4, 5, 6}}), palette, listener);
     EXPECT_EQ(bytes, (Bytes{0xFD, 0x00, 0x07, 0x00}));
     EXPECT_EQ(palette.size(), 256u);
     EXPECT_EQ(listener.colours, (std::vector<std::string>{"256[cutted!]", "256[cutted!]"}));
@@ -282,7 +303,8 @@ TEST(EncodeRoundTrip, DecodingGivesBackTheCodes)
         EXPECT_LE(codeP.size(), frameCapacity(ColourMode::Palette, pixels));
         std::vector<std::uint16_t> expectedP;
         for (const Colour& c : colours)
-            expectedP.push_back(static_cast<std::uint16_t>(std::find(palette.begin(), palette.end(), c) - palette.begin()));
+            expectedP.push_back(
+                static_cast<std::uint16_t>(std::find(palette.begin(), palette.end(), c) - palette.begin()));
         for (std::uint16_t& index : expectedP)
             if (index >= 256)
                 index = 0;
@@ -295,8 +317,8 @@ TEST(EncodeRoundTrip, DecodingGivesBackTheCodes)
         bool same = true;
         for (std::size_t n = 0; n < pixels && same; ++n)
             same = decoded.pixel(static_cast<int>(n % static_cast<std::size_t>(width)),
-                                 static_cast<int>(n / static_cast<std::size_t>(width))) ==
-                   decodeColour16(encodeColour16(colours[n]));
+                                 static_cast<int>(n / static_cast<std::size_t>(width)))
+                   == decodeColour16(encodeColour16(colours[n]));
         EXPECT_TRUE(same);
 
         // Neither 0x00 nor 0x80 is ever a control byte: walk the runs.

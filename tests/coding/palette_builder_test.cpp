@@ -15,7 +15,10 @@ struct RecordingListener : DocumentListener {
 
 using Texts = std::vector<std::string>;
 
-Colour distinct(int i) { return Colour{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8), 9}; }
+Colour distinct(int i)
+{
+    return Colour{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8), 9};
+}
 
 TEST(FindOrAddColour, WorkedExample)
 {

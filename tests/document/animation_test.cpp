@@ -41,17 +41,11 @@ struct StepCase {
 TEST(AnimationStep, MovesAndWraps)
 {
     const StepCase cases[] = {
-        {3, 0, Step::Previous, 2},   // first to last
-        {3, 2, Step::Next, 0},       // last to first
-        {3, 1, Step::Previous, 0},
-        {3, 1, Step::Next, 2},
-        {256, 0, Step::Previous, 255},
-        {256, 255, Step::Next, 0},
-        {256, 254, Step::Next, 255},
-        {1, 0, Step::Previous, 0},
-        {1, 0, Step::Next, 0},
-        {2, 0, Step::Previous, 1},
-        {2, 1, Step::Next, 0},
+        {3, 0, Step::Previous, 2},  // first to last
+        {3, 2, Step::Next, 0},      // last to first
+        {3, 1, Step::Previous, 0}, {3, 1, Step::Next, 2},       {256, 0, Step::Previous, 255},
+        {256, 255, Step::Next, 0}, {256, 254, Step::Next, 255}, {1, 0, Step::Previous, 0},
+        {1, 0, Step::Next, 0},     {2, 0, Step::Previous, 1},   {2, 1, Step::Next, 0},
     };
     for (const StepCase& c : cases) {
         Animation doc = makeAnimation(c.count, c.from);

@@ -43,7 +43,7 @@ struct Fields {
     std::uint32_t imageSize = 0;
     std::uint32_t coloursUsed = 0;
     std::optional<std::uint32_t> offset = std::nullopt;  // default: right after what follows the headers
-    std::array<std::uint32_t, 4> masks{};    // red, green, blue, alpha: inside 108- and 124-byte headers
+    std::array<std::uint32_t, 4> masks{};                // red, green, blue, alpha: inside 108- and 124-byte headers
 };
 
 // The file: headers, then afterHeaders (a colour table or the masks of a 40-byte header), then pixels.
@@ -168,7 +168,10 @@ struct VariantCase {
     std::function<std::vector<Colour>()> pixels;  // top row first
 };
 
-void PrintTo(const VariantCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const VariantCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 QtFixture fixtureFor(const std::string& name)
 {
@@ -201,49 +204,75 @@ Bytes rows24(bool topDown)
 const VariantCase variantCases[] = {
     {"QtMono", [] { return fixtureFor("QtMono").bytes; }, 13, 3, 1, [] { return fixtureFor("QtMono").pixels; }},
     {"QtFourBit", [] { return fixtureFor("QtFourBit").bytes; }, 7, 3, 4, [] { return fixtureFor("QtFourBit").pixels; }},
-    {"QtEightBit", [] { return fixtureFor("QtEightBit").bytes; }, 9, 3, 8, [] { return fixtureFor("QtEightBit").pixels; }},
+    {"QtEightBit", [] { return fixtureFor("QtEightBit").bytes; }, 9, 3, 8,
+     [] { return fixtureFor("QtEightBit").pixels; }},
     {"QtTwentyFourBit", [] { return fixtureFor("QtRgb").bytes; }, 5, 3, 24, [] { return fixtureFor("QtRgb").pixels; }},
     // 1 bpp whose first entry is the lighter one: the reader swaps entries and bits, the pixels stay.
     {"MonoLightFirst",
-     [] { return bmpFile({.width = 3, .height = 1, .bitsPerPixel = 1}, tableBytes({{250, 250, 250}, c0}), {0b01000000, 0, 0, 0}); },
-     3, 1, 1, [] { return std::vector<Colour>{{250, 250, 250}, c0, {250, 250, 250}}; }},
+     [] {
+         return bmpFile({.width = 3, .height = 1, .bitsPerPixel = 1}, tableBytes({{250, 250, 250}, c0}),
+                        {0b01000000, 0, 0, 0});
+     },
+     3, 1, 1,
+     [] {
+         return std::vector<Colour>{{250, 250, 250}, c0, {250, 250, 250}};
+     }},
     {"EightBitSmallTable",
-     [] { return bmpFile({.width = 3, .height = 1, .bitsPerPixel = 8, .coloursUsed = 3}, tableBytes({c0, c1, c2}), {2, 0, 1, 0}); },
-     3, 1, 8, [] { return std::vector<Colour>{c2, c0, c1}; }},
+     [] {
+         return bmpFile({.width = 3, .height = 1, .bitsPerPixel = 8, .coloursUsed = 3}, tableBytes({c0, c1, c2}),
+                        {2, 0, 1, 0});
+     },
+     3, 1, 8,
+     [] {
+         return std::vector<Colour>{c2, c0, c1};
+     }},
     {"TopDownEightBit",
      [] {
          return bmpFile({.width = 2, .height = -2, .bitsPerPixel = 8, .coloursUsed = 4}, tableBytes({c0, c1, c2, c3}),
                         {0, 1, 0, 0, 2, 3, 0, 0});
      },
-     2, 2, 8, [] { return std::vector<Colour>{c0, c1, c2, c3}; }},
+     2, 2, 8,
+     [] {
+         return std::vector<Colour>{c0, c1, c2, c3};
+     }},
     {"TwentyFourBitPadded", [] { return bmpFile({.width = 3, .height = 2}, {}, rows24(false)); }, 3, 2, 24,
      [] { return sixColours; }},
     {"TopDownTwentyFourBit", [] { return bmpFile({.width = 3, .height = -2}, {}, rows24(true)); }, 3, 2, 24,
      [] { return sixColours; }},
     // The image-size field may be 0 or wrong; it plays no part.
-    {"ImageSizeWrong", [] { return bmpFile({.width = 3, .height = 2, .imageSize = 49154}, {}, rows24(false)); }, 3, 2, 24,
-     [] { return sixColours; }},
+    {"ImageSizeWrong", [] { return bmpFile({.width = 3, .height = 2, .imageSize = 49154}, {}, rows24(false)); }, 3, 2,
+     24, [] { return sixColours; }},
     {"GapBeforePixels", [] { return bmpFile({.width = 3, .height = 2, .offset = 70}, {}, rows24(false)); }, 3, 2, 24,
      [] { return sixColours; }},
     {"InfoHeader124", [] { return bmpFile({.infoSize = 124, .width = 3, .height = 2}, {}, rows24(false)); }, 3, 2, 24,
      [] { return sixColours; }},
     // The fourth byte of a 32-bit pixel is not alpha in a 40-byte header.
     {"ThirtyTwoBit",
-     [] { return bmpFile({.width = 2, .height = 1, .bitsPerPixel = 32}, {}, {30, 20, 10, 0x7F, 255, 255, 255, 0}); }, 2, 1, 32,
-     [] { return std::vector<Colour>{c0, {255, 255, 255}}; }},
+     [] {
+         return bmpFile({.width = 2, .height = 1, .bitsPerPixel = 32}, {}, {30, 20, 10, 0x7F, 255, 255, 255, 0});
+     },
+     2, 1, 32,
+     [] {
+         return std::vector<Colour>{c0, {255, 255, 255}};
+     }},
     // 16 bpp without masks is 5-5-5; channels widen by a shift, as on Windows: 31 gives 248.
     {"SixteenBit555",
      [] {
-         return bmpFile({.width = 2, .height = 2, .bitsPerPixel = 16}, {},
-                        words16({0x001F, 0x0443, 0x7C00, 0x03E0}));
+         return bmpFile({.width = 2, .height = 2, .bitsPerPixel = 16}, {}, words16({0x001F, 0x0443, 0x7C00, 0x03E0}));
      },
-     2, 2, 16, [] { return std::vector<Colour>{{248, 0, 0}, {0, 248, 0}, {0, 0, 248}, {8, 16, 24}}; }},
+     2, 2, 16,
+     [] {
+         return std::vector<Colour>{{248, 0, 0}, {0, 248, 0}, {0, 0, 248}, {8, 16, 24}};
+     }},
     {"SixteenBitBitfields565",
      [] {
          return bmpFile({.width = 3, .height = 1, .bitsPerPixel = 16, .compression = 3}, masks(0xF800, 0x07E0, 0x001F),
                         words16({0xF800, 0x0821, 0xFFFF, 0}));
      },
-     3, 1, 16, [] { return std::vector<Colour>{{248, 0, 0}, {8, 4, 8}, {248, 252, 248}}; }},
+     3, 1, 16,
+     [] {
+         return std::vector<Colour>{{248, 0, 0}, {8, 4, 8}, {248, 252, 248}};
+     }},
     {"ThirtyTwoBitBitfieldsSwapped",
      [] {
          return bmpFile({.width = 1, .height = 1, .bitsPerPixel = 32, .compression = 3},
@@ -253,18 +282,24 @@ const VariantCase variantCases[] = {
     // A 108-byte header with an alpha mask: transparent pixels keep their colour.
     {"InfoHeader108WithAlpha",
      [] {
-         return bmpFile({.infoSize = 108, .width = 2, .height = 1, .bitsPerPixel = 32, .compression = 3,
+         return bmpFile({.infoSize = 108,
+                         .width = 2,
+                         .height = 1,
+                         .bitsPerPixel = 32,
+                         .compression = 3,
                          .masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}},
                         {}, {30, 20, 10, 0x00, 200, 0, 0, 0xFF});
      },
-     2, 1, 32, [] { return std::vector<Colour>{c0, c3}; }},
+     2, 1, 32,
+     [] {
+         return std::vector<Colour>{c0, c3};
+     }},
     // Rows bottom first: 4 x 1 | absolute 2 3 0, then 1 x 1 | 2 x 3, 2 x 2, end of picture.
     {"RunLength8",
      [] {
          return bmpFile({.width = 4, .height = 3, .bitsPerPixel = 8, .compression = 1, .coloursUsed = 4},
-                        tableBytes({c0, c1, c2, c3}),
-                        {0x04, 0x01, 0x00, 0x00, 0x00, 0x03, 0x02, 0x03, 0x00, 0x00, 0x01, 0x01, 0x00, 0x00, 0x02,
-                         0x03, 0x02, 0x02, 0x00, 0x01});
+                        tableBytes({c0, c1, c2, c3}), {0x04, 0x01, 0x00, 0x00, 0x00, 0x03, 0x02, 0x03, 0x00, 0x00,
+                                                       0x01, 0x01, 0x00, 0x00, 0x02, 0x03, 0x02, 0x02, 0x00, 0x01});
      },
      4, 3, 8, [] { return std::vector<Colour>{c3, c3, c2, c2, c2, c3, c0, c1, c1, c1, c1, c1}; }},
     // The last row full ends the picture without an end marker.
@@ -273,7 +308,10 @@ const VariantCase variantCases[] = {
          return bmpFile({.width = 2, .height = 2, .bitsPerPixel = 8, .compression = 1, .coloursUsed = 2},
                         tableBytes({c0, c1}), {0x02, 0x01, 0x00, 0x00, 0x01, 0x00, 0x01, 0x01});
      },
-     2, 2, 8, [] { return std::vector<Colour>{c0, c1, c1, c1}; }},
+     2, 2, 8,
+     [] {
+         return std::vector<Colour>{c0, c1, c1, c1};
+     }},
     // Bottom: 5 pixels alternating 1 2; top: absolute 2 0 1 1 2 (three bytes and a pad byte).
     {"RunLength4",
      [] {
@@ -284,7 +322,7 @@ const VariantCase variantCases[] = {
      5, 2, 4, [] { return std::vector<Colour>{c2, c0, c1, c1, c2, c1, c2, c1, c2, c1}; }},
 };
 
-class LoadVariant : public testing::TestWithParam<VariantCase> {};
+class LoadVariant : public testing::TestWithParam<VariantCase> { };
 
 TEST_P(LoadVariant, GivesExactlyTheFilesPixels)
 {
@@ -330,12 +368,17 @@ Bytes cut(Bytes b, std::size_t n)
 
 Bytes square24(int side)
 {
-    return fixture::bmp(side, side, [](int x, int y) { return Colour{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 7}; });
+    return fixture::bmp(side, side, [](int x, int y) {
+        return Colour{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 7};
+    });
 }
 
 Bytes square8(int side)
 {
-    return fixture::bmp(side, side, [](int x, int y) { return Colour{static_cast<std::uint8_t>((x + y) % 5 * 40), 0, 0}; },
+    return fixture::bmp(side, side,
+                        [](int x, int y) {
+                            return Colour{static_cast<std::uint8_t>((x + y) % 5 * 40), 0, 0};
+                        },
                         {.bitsPerPixel = 8});
 }
 
@@ -351,7 +394,10 @@ struct RefusedCase {
     std::string reason;  // a part of the message
 };
 
-void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RefusedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const RefusedCase refusedCases[] = {
     {"Empty", [] { return Bytes{}; }, "shorter than the 54 bytes"},
@@ -378,13 +424,22 @@ const RefusedCase refusedCases[] = {
     {"TwoPlanes", [] { return set16(square24(2), 26, 2); }, "2 colour planes"},
     {"TooManyColoursAtEightBits", [] { return set32(square8(4), 46, 257); }, "257 colours at 8 bits per pixel"},
     {"TooManyColoursAtOneBit",
-     [] { return bmpFile({.width = 1, .height = 1, .bitsPerPixel = 1, .coloursUsed = 3}, tableBytes({c0, c1, c2}), {0, 0, 0, 0}); },
+     [] {
+         return bmpFile({.width = 1, .height = 1, .bitsPerPixel = 1, .coloursUsed = 3}, tableBytes({c0, c1, c2}),
+                        {0, 0, 0, 0});
+     },
      "3 colours at 1 bits per pixel"},
     {"ColourTablePastTheEnd",
-     [] { return bmpFile({.width = 1, .height = 1, .bitsPerPixel = 8, .coloursUsed = 200, .offset = 58}, tableBytes({c0}), {0, 0, 0, 0}); },
+     [] {
+         return bmpFile({.width = 1, .height = 1, .bitsPerPixel = 8, .coloursUsed = 200, .offset = 58},
+                        tableBytes({c0}), {0, 0, 0, 0});
+     },
      "colour table or bit masks run past the end"},
     {"MasksPastTheEnd",
-     [] { return bmpFile({.width = 1, .height = 1, .bitsPerPixel = 16, .compression = 3, .offset = 57}, {0xFF, 0, 0}, {}); },
+     [] {
+         return bmpFile({.width = 1, .height = 1, .bitsPerPixel = 16, .compression = 3, .offset = 57}, {0xFF, 0, 0},
+                        {});
+     },
      "past the end"},
     {"InfoHeader12", [] { return set32(square24(2), 14, 12); }, "info header of 12 bytes"},
     {"InfoHeader56", [] { return set32(square24(2), 14, 56); }, "info header of 56 bytes"},
@@ -394,38 +449,83 @@ const RefusedCase refusedCases[] = {
     {"BitfieldsAtEightBits", [] { return set32(square8(2), 30, 3); }, "compression 3 at 8 bits per pixel"},
     {"UnknownCompression", [] { return set32(square24(2), 30, 4); }, "compression 4"},
     {"IndexBeyondTheTable",
-     [] { return bmpFile({.width = 2, .height = 1, .bitsPerPixel = 8, .coloursUsed = 2}, tableBytes({c0, c1}), {1, 5, 0, 0}); },
+     [] {
+         return bmpFile({.width = 2, .height = 1, .bitsPerPixel = 8, .coloursUsed = 2}, tableBytes({c0, c1}),
+                        {1, 5, 0, 0});
+     },
      "pixel index of 5 beyond the 2 colours"},
     {"FourBitIndexBeyondTheTable",
-     [] { return bmpFile({.width = 3, .height = 1, .bitsPerPixel = 4, .coloursUsed = 3}, tableBytes({c0, c1, c2}), {0x12, 0x30, 0, 0}); },
+     [] {
+         return bmpFile({.width = 3, .height = 1, .bitsPerPixel = 4, .coloursUsed = 3}, tableBytes({c0, c1, c2}),
+                        {0x12, 0x30, 0, 0});
+     },
      "pixel index of 3 beyond"},
     {"MonoIndexBeyondTheTable",
-     [] { return bmpFile({.width = 8, .height = 1, .bitsPerPixel = 1, .coloursUsed = 1}, tableBytes({c0}), {0x01, 0, 0, 0}); },
+     [] {
+         return bmpFile({.width = 8, .height = 1, .bitsPerPixel = 1, .coloursUsed = 1}, tableBytes({c0}),
+                        {0x01, 0, 0, 0});
+     },
      "pixel index of 1 beyond the 1 colours"},
-    {"RunLengthCutShort", [] { return runLength8({0x02, 0x01, 0x00, 0x00}); }, "ends in row 1"},
-    {"RunLengthValueMissing", [] { return runLength8({0x02, 0x01, 0x00, 0x00, 0x02}); }, "ends in row 1"},
-    {"RunLengthEndsEarly", [] { return runLength8({0x02, 0x01, 0x00, 0x01}); }, "ends before the last pixel, in row 0"},
-    {"RunLengthRowLeftShort", [] { return runLength8({0x01, 0x01, 0x00, 0x00, 0x02, 0x01, 0x00, 0x01}); }, "leaves pixels undefined"},
-    {"RunLengthJump", [] { return runLength8({0x02, 0x01, 0x00, 0x02, 0x01, 0x01, 0x01, 0x01, 0x00, 0x01}); }, "jump"},
-    {"RunLengthCrossesTheRowEnd", [] { return runLength8({0x03, 0x01, 0x01, 0x01, 0x00, 0x01}); }, "crosses the end of row 0"},
-    {"RunLengthRunAfterTheLastRow", [] { return runLength8({0x02, 0x01, 0x00, 0x00, 0x02, 0x01, 0x02, 0x01}); }, "crosses the end of row 1"},
-    {"RunLengthAbsoluteCutShort", [] { return runLength8({0x00, 0x04, 0x01, 0x01}, 4, 1); }, "ends in row 0"},
-    {"RunLengthIndexBeyondTheTable", [] { return runLength8({0x02, 0x09, 0x00, 0x00, 0x02, 0x01}); }, "pixel index of 9"},
+    {"RunLengthCutShort",
+     [] {
+         return runLength8({0x02, 0x01, 0x00, 0x00});
+     },
+     "ends in row 1"},
+    {"RunLengthValueMissing",
+     [] {
+         return runLength8({0x02, 0x01, 0x00, 0x00, 0x02});
+     },
+     "ends in row 1"},
+    {"RunLengthEndsEarly",
+     [] {
+         return runLength8({0x02, 0x01, 0x00, 0x01});
+     },
+     "ends before the last pixel, in row 0"},
+    {"RunLengthRowLeftShort",
+     [] {
+         return runLength8({0x01, 0x01, 0x00, 0x00, 0x02, 0x01, 0x00, 0x01});
+     },
+     "leaves pixels undefined"},
+    {"RunLengthJump",
+     [] {
+         return runLength8({0x02, 0x01, 0x00, 0x02, 0x01, 0x01, 0x01, 0x01, 0x00, 0x01});
+     },
+     "jump"},
+    {"RunLengthCrossesTheRowEnd",
+     [] {
+         return runLength8({0x03, 0x01, 0x01, 0x01, 0x00, 0x01});
+     },
+     "crosses the end of row 0"},
+    {"RunLengthRunAfterTheLastRow",
+     [] {
+         return runLength8({0x02, 0x01, 0x00, 0x00, 0x02, 0x01, 0x02, 0x01});
+     },
+     "crosses the end of row 1"},
+    {"RunLengthAbsoluteCutShort",
+     [] {
+         return runLength8({0x00, 0x04, 0x01, 0x01}, 4, 1);
+     },
+     "ends in row 0"},
+    {"RunLengthIndexBeyondTheTable",
+     [] {
+         return runLength8({0x02, 0x09, 0x00, 0x00, 0x02, 0x01});
+     },
+     "pixel index of 9"},
     {"RunLength4AbsoluteCutShort",
      [] {
-         return bmpFile({.width = 6, .height = 1, .bitsPerPixel = 4, .compression = 2, .coloursUsed = 2}, tableBytes({c0, c1}),
-                        {0x00, 0x06, 0x01, 0x10});
+         return bmpFile({.width = 6, .height = 1, .bitsPerPixel = 4, .compression = 2, .coloursUsed = 2},
+                        tableBytes({c0, c1}), {0x00, 0x06, 0x01, 0x10});
      },
      "ends in row 0"},
     {"RunLength4SecondNibbleBeyondTheTable",
      [] {
-         return bmpFile({.width = 2, .height = 1, .bitsPerPixel = 4, .compression = 2, .coloursUsed = 2}, tableBytes({c0, c1}),
-                        {0x02, 0x1F});
+         return bmpFile({.width = 2, .height = 1, .bitsPerPixel = 4, .compression = 2, .coloursUsed = 2},
+                        tableBytes({c0, c1}), {0x02, 0x1F});
      },
      "pixel index of 15"},
 };
 
-class LoadRefused : public testing::TestWithParam<RefusedCase> {};
+class LoadRefused : public testing::TestWithParam<RefusedCase> { };
 
 TEST_P(LoadRefused, BrokenPictureNamedWithItsReason)
 {
@@ -512,7 +612,10 @@ struct ProbeCase {
     PictureHeader expected;
 };
 
-void PrintTo(const ProbeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ProbeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 Bytes header54(std::uint32_t width, std::uint32_t height, std::uint16_t bpp, std::uint8_t signature = 'B')
 {
@@ -533,7 +636,7 @@ const ProbeCase probeCases[] = {
     {"FirstFieldsOnly", header54(0x04030201, 0x08070605, 0x0A09), {0x04030201, 0x08070605, 0x0A09}},
 };
 
-class Probe : public testing::TestWithParam<ProbeCase> {};
+class Probe : public testing::TestWithParam<ProbeCase> { };
 
 TEST_P(Probe, ReadsTheFieldsAsTheyStand)
 {

@@ -23,8 +23,8 @@ using fixture::Bytes;
 
 std::uint32_t at32(const Bytes& b, std::size_t at)
 {
-    return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16 |
-           std::uint32_t{b[at + 3]} << 24;
+    return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16
+           | std::uint32_t{b[at + 3]} << 24;
 }
 
 std::uint16_t at16(const Bytes& b, std::size_t at)
@@ -71,13 +71,17 @@ struct SaveCase {
     std::vector<Colour> table;  // written as the file's colour table
 };
 
-void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SaveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 std::vector<Colour> grey(int n)
 {
     std::vector<Colour> v;
     for (int i = 0; i < n; ++i)
-        v.push_back(Colour{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i)});
+        v.push_back(
+            Colour{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i)});
     return v;
 }
 
@@ -88,17 +92,36 @@ const SaveCase saveCases[] = {
          return frame(ColourMode::Colour16, 3, 2, {},
                       {0xFA, 0x00, 0xE0, 0xFF, 0xFF, 0x20, 0x00, 0x20, 0xF8, 0xEF, 0x7B, 0x3F, 0x00});
      },
-     32, {}},
-    {"SixteenBitFrameOnePixel", [] { return frame(ColourMode::Colour16, 1, 1, {}, {0x01, 0xEF, 0x7B}); }, 32, {}},
+     32,
+     {}},
+    {"SixteenBitFrameOnePixel",
+     [] {
+         return frame(ColourMode::Colour16, 1, 1, {}, {0x01, 0xEF, 0x7B});
+     },
+     32,
+     {}},
     // 3 pixels a row: one byte of padding.
     {"EightBitFrame",
-     [] { return frame(ColourMode::Colour8, 3, 2, {}, {0xFA, 0xC0, 0x1C, 0xE0, 0x25, 0x03, 0xFF}); }, 8,
-     std::vector<Colour>(colourTable8.begin(), colourTable8.end())},
-    {"EightBitFrameFiveWide", [] { return frame(ColourMode::Colour8, 5, 1, {}, {0x05, 0x6E}); }, 8,
-     std::vector<Colour>(colourTable8.begin(), colourTable8.end())},
+     [] {
+         return frame(ColourMode::Colour8, 3, 2, {}, {0xFA, 0xC0, 0x1C, 0xE0, 0x25, 0x03, 0xFF});
+     },
+     8, std::vector<Colour>(colourTable8.begin(), colourTable8.end())},
+    {"EightBitFrameFiveWide",
+     [] {
+         return frame(ColourMode::Colour8, 5, 1, {}, {0x05, 0x6E});
+     },
+     8, std::vector<Colour>(colourTable8.begin(), colourTable8.end())},
     {"PaletteFrame",
-     [] { return frame(ColourMode::Palette, 3, 1, fourEntries, {0xFD, 0x00, 0x01, 0x02}); }, 8, fourEntries},
-    {"PaletteFrameOneEntry", [] { return frame(ColourMode::Palette, 2, 2, {{9, 8, 7}}, {0x04, 0x00}); }, 8, {{9, 8, 7}}},
+     [] {
+         return frame(ColourMode::Palette, 3, 1, fourEntries, {0xFD, 0x00, 0x01, 0x02});
+     },
+     8, fourEntries},
+    {"PaletteFrameOneEntry",
+     [] {
+         return frame(ColourMode::Palette, 2, 2, {{9, 8, 7}}, {0x04, 0x00});
+     },
+     8,
+     {{9, 8, 7}}},
     {"PaletteFrameFullTable",
      [] {
          Bytes code{0x80};
@@ -111,7 +134,7 @@ const SaveCase saveCases[] = {
     {"EmptyTable", [] { return Picture(2, 1, PixelFormat::Indexed8); }, 8, {{0, 0, 0}}},
 };
 
-class SavePicture : public testing::TestWithParam<SaveCase> {};
+class SavePicture : public testing::TestWithParam<SaveCase> { };
 
 TEST_P(SavePicture, KeepsBitsPerPixelAndTable)
 {
@@ -153,7 +176,8 @@ TEST_P(SavePicture, KeepsBitsPerPixelAndTable)
                 EXPECT_EQ(bytes[row + static_cast<std::size_t>(x)], picture.pixelIndex(x, y)) << x << ", " << y;
             } else {
                 const std::size_t at = row + 4 * static_cast<std::size_t>(x);
-                EXPECT_EQ(show(Colour{bytes[at + 2], bytes[at + 1], bytes[at]}), show(picture.pixel(x, y))) << x << ", " << y;
+                EXPECT_EQ(show(Colour{bytes[at + 2], bytes[at + 1], bytes[at]}), show(picture.pixel(x, y)))
+                    << x << ", " << y;
             }
         }
         for (std::size_t pad = static_cast<std::size_t>(width) * c.bitsPerPixel / 8; pad < stride; ++pad)
@@ -161,7 +185,8 @@ TEST_P(SavePicture, KeepsBitsPerPixelAndTable)
     }
 
     // Read back by QImage and by our own loader: the same pixels, and for QImage the same table and indices.
-    const QImage image = QImage::fromData(QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())), "BMP");
+    const QImage image = QImage::fromData(
+        QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())), "BMP");
     ASSERT_FALSE(image.isNull());
     ASSERT_EQ(image.width(), width);
     ASSERT_EQ(image.height(), height);

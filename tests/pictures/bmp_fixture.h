@@ -57,7 +57,7 @@ struct BmpShape {
     int width = 0;
     int height = 0;
     int bitsPerPixel = 24;
-    std::size_t colours = 0;  // entries in the colour table
+    std::size_t colours = 0;   // entries in the colour table
     long long imageSize = -1;  // -1: the real size
     std::uint32_t pixelsPerMetre = 0;
 
@@ -96,7 +96,8 @@ inline Bytes bmp(int width, int height, const ColourAt& colourAt, BmpOptions opt
 {
     const int bpp = options.bitsPerPixel;
     std::vector<Colour> table;
-    std::vector<std::vector<int>> indices(static_cast<std::size_t>(height), std::vector<int>(static_cast<std::size_t>(width)));
+    std::vector<std::vector<int>> indices(static_cast<std::size_t>(height),
+                                          std::vector<int>(static_cast<std::size_t>(width)));
     if (bpp <= 8) {
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
@@ -161,8 +162,8 @@ public:
     TempFolder()
     {
         static int counter = 0;
-        path_ = std::filesystem::temp_directory_path() /
-                ("tarvin-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        path_ = std::filesystem::temp_directory_path()
+                / ("tarvin-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::create_directories(path_);
     }
     ~TempFolder() { std::filesystem::remove_all(path_); }
@@ -172,7 +173,8 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::string file(const std::string& name) const { return (path_ / name).string(); }
     // Writes a picture and gives its name.
-    std::string picture(const std::string& name, int width, int height, const ColourAt& colourAt, BmpOptions options = {}) const
+    std::string picture(const std::string& name, int width, int height, const ColourAt& colourAt,
+                        BmpOptions options = {}) const
     {
         writeFile(path_ / name, bmp(width, height, colourAt, options));
         return file(name);

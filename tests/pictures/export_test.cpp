@@ -22,36 +22,36 @@ struct NameCase {
     std::string expected;
 };
 
-void PrintTo(const NameCase& c, std::ostream* os) { *os << testing::PrintToString(c.openName) << " " << c.index; }
+void PrintTo(const NameCase& c, std::ostream* os)
+{
+    *os << testing::PrintToString(c.openName) << " " << c.index;
+}
 
-class ExportNames : public testing::TestWithParam<NameCase> {};
+class ExportNames : public testing::TestWithParam<NameCase> { };
 
 TEST_P(ExportNames, CutFourCharactersAndNumberFromOne)
 {
     EXPECT_EQ(exportName(GetParam().openName, GetParam().index), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Export, ExportNames,
-    testing::Values(NameCase{"C:\\anim\\logo.sba", 2, "C:\\anim\\logo[3].bmp"},
-                    NameCase{"/pics/a.bmp", 0, "/pics/a[1].bmp"},
-                    NameCase{"/pics/a.bmp", 1, "/pics/a[2].bmp"},
-                    NameCase{"/pics/a.bmp", 255, "/pics/a[256].bmp"},  // counted past 255
-                    NameCase{"logo.SBA", 9, "logo[10].bmp"},
-                    NameCase{"anim.sba~", 0, "anim.[1].bmp"},  // cut without looking
-                    NameCase{"noext", 0, "n[1].bmp"},
-                    NameCase{"abcd", 0, "[1].bmp"},
-                    NameCase{"abc", 0, "[1].bmp"},
-                    NameCase{"", 1, "[2].bmp"},
-                    // Characters, not bytes: the cut never splits one.
-                    NameCase{"/bilder/\xC3\xA4.bmp", 0, "/bilder/\xC3\xA4[1].bmp"},
-                    NameCase{"x.sb\xC3\xA4", 0, "x[1].bmp"},
-                    NameCase{"\xC3\xA4\xC3\xB6\xC3\xBC", 0, "[1].bmp"}));
+INSTANTIATE_TEST_SUITE_P(Export, ExportNames,
+                         testing::Values(NameCase{"C:\\anim\\logo.sba", 2, "C:\\anim\\logo[3].bmp"},
+                                         NameCase{"/pics/a.bmp", 0, "/pics/a[1].bmp"},
+                                         NameCase{"/pics/a.bmp", 1, "/pics/a[2].bmp"},
+                                         NameCase{"/pics/a.bmp", 255, "/pics/a[256].bmp"},  // counted past 255
+                                         NameCase{"logo.SBA", 9, "logo[10].bmp"},
+                                         NameCase{"anim.sba~", 0, "anim.[1].bmp"},  // cut without looking
+                                         NameCase{"noext", 0, "n[1].bmp"}, NameCase{"abcd", 0, "[1].bmp"},
+                                         NameCase{"abc", 0, "[1].bmp"}, NameCase{"", 1, "[2].bmp"},
+                                         // Characters, not bytes: the cut never splits one.
+                                         NameCase{"/bilder/\xC3\xA4.bmp", 0, "/bilder/\xC3\xA4[1].bmp"},
+                                         NameCase{"x.sb\xC3\xA4", 0, "x[1].bmp"},
+                                         NameCase{"\xC3\xA4\xC3\xB6\xC3\xBC", 0, "[1].bmp"}));
 
 // Records what the export did, in order; can fail at one frame.
 class RecordingExport : public ExportHost {
 public:
-    explicit RecordingExport(const Animation& doc, int failAt = -1) : doc_(doc), failAt_(failAt) {}
+    explicit RecordingExport(const Animation& doc, int failAt = -1) : doc_(doc), failAt_(failAt) { }
 
     std::vector<int> shown;
     std::vector<std::string> saved;
@@ -122,9 +122,12 @@ struct FormatCase {
     int colourCount;
 };
 
-void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FormatCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class SavedFormat : public testing::TestWithParam<FormatCase> {};
+class SavedFormat : public testing::TestWithParam<FormatCase> { };
 
 TEST_P(SavedFormat, IsThePictureOnShow)
 {

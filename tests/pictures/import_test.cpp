@@ -25,7 +25,10 @@ struct Message {
     friend bool operator==(const Message&, const Message&) = default;
 };
 
-void PrintTo(const Message& m, std::ostream* os) { *os << m.caption << " " << testing::PrintToString(m.text); }
+void PrintTo(const Message& m, std::ostream* os)
+{
+    *os << m.caption << " " << testing::PrintToString(m.text);
+}
 
 // What a frame looked like when the host was told of it.
 struct Added {
@@ -38,7 +41,7 @@ struct Added {
 
 class RecordingHost : public ImportHost {
 public:
-    explicit RecordingHost(const Animation& doc) : doc_(doc) {}
+    explicit RecordingHost(const Animation& doc) : doc_(doc) { }
 
     std::vector<Message> messages;
     std::vector<std::string> dimensions;
@@ -59,15 +62,18 @@ private:
     const Animation& doc_;
 };
 
-const Message fullWarning{"Warning:",
-                          "Frame limit exceed:\n\rFor fullscreen animations there must be\n\rless than 9 frames.\n\rSome frame(s) was not added"};
-const Message smallWarning{"Warning:",
-                           "Frame limit exceed:\n\rFor non-fullscreen animations\n\rthere must beless than 6 frames.\n\rSome frame(s) was not added"};
+const Message fullWarning{"Warning:", "Frame limit exceed:\n\rFor fullscreen animations there must be\n\rless than 9 "
+                                      "frames.\n\rSome frame(s) was not added"};
+const Message smallWarning{"Warning:", "Frame limit exceed:\n\rFor non-fullscreen animations\n\rthere must beless than "
+                                       "6 frames.\n\rSome frame(s) was not added"};
 const Message tooLarge{"Error:", "Wrong picture dimensions(WxH)!."};
 const Message wrongSize{"Error:", "Wrong picture dimensions(WxH)! No frame was added."};
 
 // A distinct, exactly codable colour per picture number.
-Colour colourNumber(int k) { return Colour{static_cast<std::uint8_t>(8 * (k + 1)), 64, static_cast<std::uint8_t>(255 - 8 * k)}; }
+Colour colourNumber(int k)
+{
+    return Colour{static_cast<std::uint8_t>(8 * (k + 1)), 64, static_cast<std::uint8_t>(255 - 8 * k)};
+}
 
 fixture::ColourAt plain(Colour c)
 {
@@ -86,7 +92,8 @@ std::vector<std::string> numberedPictures(const TempFolder& folder, const std::s
 {
     std::vector<std::string> names;
     for (int k = first; k < first + count; ++k)
-        names.push_back(folder.picture(prefix + std::to_string(k) + ".bmp", width, height, plain(colourNumber(k)), options));
+        names.push_back(
+            folder.picture(prefix + std::to_string(k) + ".bmp", width, height, plain(colourNumber(k)), options));
     return names;
 }
 
@@ -113,9 +120,12 @@ struct LimitCase {
     ImportStatus status;
 };
 
-void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LimitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class NewAnimationLimits : public testing::TestWithParam<LimitCase> {};
+class NewAnimationLimits : public testing::TestWithParam<LimitCase> { };
 
 TEST_P(NewAnimationLimits, TakesTheFirstPicturesUpToTheLimit)
 {
@@ -167,9 +177,12 @@ struct RefusedCase {
     Message message;
 };
 
-void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RefusedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class FirstPictureRefused : public testing::TestWithParam<RefusedCase> {};
+class FirstPictureRefused : public testing::TestWithParam<RefusedCase> { };
 
 // Refused by the first check: the document is left as a cancel leaves it.
 TEST_P(FirstPictureRefused, LeavesTheStateOfACancel)
@@ -214,9 +227,12 @@ struct DepthCase {
     std::int32_t frameSize;            // a one-colour 4 x 4 frame: 2 bytes with one-byte units, 3 with 16-bit codes
 };
 
-void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DepthCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class FirstPictureDepth : public testing::TestWithParam<DepthCase> {};
+class FirstPictureDepth : public testing::TestWithParam<DepthCase> { };
 
 TEST_P(FirstPictureDepth, ChoosesTheCoding)
 {
@@ -333,7 +349,8 @@ TEST(NewAnimation, TotalSizeCountsHeaderAndRecords)
     RecordingHost host(doc);
     std::vector<std::string> pictures;
     for (int k : {91, 192, 293})
-        pictures.push_back(folder.picture("f" + std::to_string(k) + ".bmp", 32, 16, literalThenPlain(k), BmpOptions{.bitsPerPixel = 8}));
+        pictures.push_back(folder.picture("f" + std::to_string(k) + ".bmp", 32, 16, literalThenPlain(k),
+                                          BmpOptions{.bitsPerPixel = 8}));
 
     EXPECT_EQ(buildAnimation(doc, pictures, host), ImportStatus::Done);
     ASSERT_EQ(doc.frames.size(), 3u);
@@ -370,9 +387,12 @@ struct AddCase {
     std::vector<Message> messages;
 };
 
-void PrintTo(const AddCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AddCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class AddLimits : public testing::TestWithParam<AddCase> {};
+class AddLimits : public testing::TestWithParam<AddCase> { };
 
 TEST_P(AddLimits, AddsWhatTheRoomAllows)
 {
@@ -563,9 +583,12 @@ struct LargeCase {
     bool alternating;
 };
 
-void PrintTo(const LargeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LargeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class LargeFrames : public testing::TestWithParam<LargeCase> {};
+class LargeFrames : public testing::TestWithParam<LargeCase> { };
 
 TEST_P(LargeFrames, NoFrameOverTheRecordLimitEntersTheDocument)
 {
@@ -616,7 +639,9 @@ INSTANTIATE_TEST_SUITE_P(Import, LargeFrames,
 TEST(EncodeFrameFile, ImageSizeByteIsClearedOnlyInMemory)
 {
     TempFolder folder;
-    const auto pattern = [](int x, int y) { return Colour{static_cast<std::uint8_t>(x * 2), static_cast<std::uint8_t>(y * 2), 40}; };
+    const auto pattern = [](int x, int y) {
+        return Colour{static_cast<std::uint8_t>(x * 2), static_cast<std::uint8_t>(y * 2), 40};
+    };
     const std::string stated = folder.picture("stated.bmp", 128, 128, pattern, BmpOptions{.imageSize = 49154});
     const std::string exact = folder.picture("exact.bmp", 128, 128, pattern, BmpOptions{.imageSize = 49152});
     const Bytes before = fixture::readFile(stated);

@@ -41,7 +41,8 @@ const Bytes exampleFile{0x01, 0x00, 0x06, 0x00, 0x02, 0x00, 0x01, 0x00, 0x01, 0x
 
 Bytes header(std::uint8_t width, std::uint8_t height, std::uint8_t count, std::uint8_t loop)
 {
-    return {0x01, 0x00, 0x06, 0x00, width, 0x00, height, 0x00, count, 0x00, 0x02, 0x00, 0x04, 0x00, 0xFA, 0x00, loop, 0x00};
+    return {0x01, 0x00, 0x06, 0x00, width, 0x00, height, 0x00, count,
+            0x00, 0x02, 0x00, 0x04, 0x00,  0xFA, 0x00,   loop, 0x00};
 }
 
 Bytes& operator+=(Bytes& out, const Bytes& more)
@@ -82,8 +83,7 @@ struct RecordingListener : DocumentListener {
     void coloursText(const std::string& text) override { events.push_back("colours " + text); }
 };
 
-template <typename Action>
-std::optional<FileError> fileErrorOf(Action action)
+template <typename Action> std::optional<FileError> fileErrorOf(Action action)
 {
     try {
         action();
@@ -112,8 +112,7 @@ int runInChild(const std::function<int()>& check, bool unprivileged)
     if (child < 0)
         return -1;
     if (child == 0) {
-        if (unprivileged && isRoot() &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+        if (unprivileged && isRoot() && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(cannotDropPrivileges);
         ::_exit(check());
     }
@@ -184,7 +183,10 @@ protected:
     }
 
     // Lets the unprivileged user reach the folder.
-    void openFolderToAll() const { fs::permissions(dir_, fs::perms::all & ~(fs::perms::group_write | fs::perms::others_write)); }
+    void openFolderToAll() const
+    {
+        fs::permissions(dir_, fs::perms::all & ~(fs::perms::group_write | fs::perms::others_write));
+    }
 
     fs::path dir_;
 };
@@ -321,7 +323,8 @@ TEST_F(SbaFile, HeaderBytesOtherThanSizeAndLoopAreNotRead)
         RecordingListener listener;
         readAnimation(doc, store("one.sba", one), listener);
         EXPECT_EQ(doc.frames.size(), 1u) << "offset " << offset;
-        EXPECT_EQ(listener.events, (std::vector<std::string>{"dimensions 2x1", "loop on", "colours 8bit"})) << "offset " << offset;
+        EXPECT_EQ(listener.events, (std::vector<std::string>{"dimensions 2x1", "loop on", "colours 8bit"}))
+            << "offset " << offset;
     }
     Animation doc;
     RecordingListener listener;
@@ -395,8 +398,8 @@ TEST_F(SbaFile, FirstRecordTypeGivesTheColourMode)
         RecordingListener listener;
         readAnimation(doc, store("mode.sba", bytes), listener);
 
-        const std::string what = "type " + std::to_string(c.type) + " after " + std::to_string(c.paletteBefore) +
-                                 std::to_string(c.highBefore);
+        const std::string what = "type " + std::to_string(c.type) + " after " + std::to_string(c.paletteBefore)
+                                 + std::to_string(c.highBefore);
         EXPECT_EQ(doc.paletteMode, c.paletteAfter) << what;
         EXPECT_EQ(doc.highColour, c.highAfter) << what;
         EXPECT_EQ(doc.frames.size(), c.frames) << what;
@@ -489,9 +492,11 @@ TEST_F(SbaFile, ShortFilesFailWithReadBeyondEnd)
         {"coded bytes past the end", with({{0x04, 0x00, 0x03, 0x00, 0x01, 0x02}}), all},
         {"size high byte past the end", with({{0x04, 0x00, 0x00, 0x01, 0x01}}), all},
         {"second record past the end", with({record(4, {0x02, 0xE0}), {0x04, 0x00, 0x10, 0x00, 0x01}}), all},
-        {"palette record past the end", with({{0x06, 0x00, 0x06, 0x00, 0x01, 0x02, 0x03}}),
+        {"palette record past the end",
+         with({{0x06, 0x00, 0x06, 0x00, 0x01, 0x02, 0x03}}),
          {"dimensions 2x1", "loop on", "colours 3"}},
-        {"frame after the palette past the end", with({record(6, {0x4A, 0xF7}), {0x07, 0x00, 0x09, 0x00, 0x01}}),
+        {"frame after the palette past the end",
+         with({record(6, {0x4A, 0xF7}), {0x07, 0x00, 0x09, 0x00, 0x01}}),
          {"dimensions 2x1", "loop on", "colours 1"}},
     };
     for (const Case& c : cases) {
@@ -534,7 +539,8 @@ TEST_F(SbaFile, FileWithoutFrameIsRefused)
     const Case cases[] = {
         {"no record, 19 bytes", {0x04}, {"dimensions 3x3", "loop off", "colours 8bit"}},
         {"palette record alone", record(6, {0x4A, 0xF7, 0x00, 0xF0}), {"dimensions 3x3", "loop off", "colours 2"}},
-        {"palette record and a stray byte", record(6, {0x4A, 0xF7}) + Bytes{0x07},
+        {"palette record and a stray byte",
+         record(6, {0x4A, 0xF7}) + Bytes{0x07},
          {"dimensions 3x3", "loop off", "colours 1"}},
     };
     for (const Case& c : cases) {
@@ -653,9 +659,12 @@ TEST_F(SbaFile, WrittenFilesReadBackAndRewriteIdentically)
             expectSameContent(back, doc, what);
             EXPECT_EQ(back.currentFrame, 0) << what;
             EXPECT_EQ(back.totalSize, static_cast<std::int32_t>(written.size())) << what;
-            const std::string colours = mode.paletteMode ? std::to_string(doc.palette.size()) : mode.highColour ? "16bit" : "8bit";
-            EXPECT_EQ(listener.events, (std::vector<std::string>{"dimensions " + dimensionsLabel(doc.frameWidth, doc.frameHeight),
-                                                                 loop ? "loop on" : "loop off", "colours " + colours}))
+            const std::string colours = mode.paletteMode  ? std::to_string(doc.palette.size())
+                                        : mode.highColour ? "16bit"
+                                                          : "8bit";
+            EXPECT_EQ(listener.events,
+                      (std::vector<std::string>{"dimensions " + dimensionsLabel(doc.frameWidth, doc.frameHeight),
+                                                loop ? "loop on" : "loop off", "colours " + colours}))
                 << what;
 
             const std::string second = path("second.sba");
@@ -674,7 +683,8 @@ TEST_F(SbaFile, PaletteColoursReadBackAsTheirEntriesDecode)
     Animation back;
     RecordingListener listener;
     readAnimation(back, file, listener);
-    EXPECT_EQ(back.palette, (std::vector<Colour>{{221, 0, 0}, transparencyColour, {102, 153, 204}, transparencyColour}));
+    EXPECT_EQ(back.palette,
+              (std::vector<Colour>{{221, 0, 0}, transparencyColour, {102, 153, 204}, transparencyColour}));
 }
 
 TEST_F(SbaFile, SavingChangesNothingInTheDocument)
@@ -904,7 +914,7 @@ TEST_F(SbaFile, FailureWhileWritingKeepsTheOldFile)
 
 TEST_F(SbaFile, FullDiskIsReportedAndTheDeviceStays)
 {
-    struct stat info {};
+    struct stat info { };
     if (::stat("/dev/full", &info) != 0 || !S_ISCHR(info.st_mode))
         GTEST_SKIP() << "no /dev/full here";
     const Animation doc = animationIn(modes[2], 2);
@@ -924,11 +934,12 @@ TEST_F(SbaFile, ReadOnlyFolderIsAccessDenied)
     fs::create_directory(folder);
     const Bytes old = pattern(50, 7);
     const std::string existing = store("locked/open.sba", old);
-    fs::permissions(existing, fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+    fs::permissions(existing,
+                    fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
     const std::string fresh = (folder / "new.sba").string();
     openFolderToAll();
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
-                                fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read
+                                | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
 
     for (const std::string& file : {existing, fresh}) {
         const int result = runUnprivileged([&] {
@@ -988,8 +999,11 @@ TEST_F(SbaFile, DocumentsThatDoNotFitAreRefused)
         {"fewer bytes than the size", 0, [](Animation& doc) { doc.frames[2].size += 1; }, Cause::CannotStore,
          "frame 3 holds fewer bytes"},
         {"last frame index off", 0, [](Animation& doc) { doc.lastFrame = 1; }, Cause::CannotStore, "disagree"},
-        {"32768 colours", 2, [](Animation& doc) { doc.palette.assign(32768, Colour{1, 2, 3}); }, Cause::CannotStore,
-         "32768 colours"},
+        {"32768 colours", 2,
+         [](Animation& doc) {
+             doc.palette.assign(32768, Colour{1, 2, 3});
+         },
+         Cause::CannotStore, "32768 colours"},
         {"256 frames and a palette", 2,
          [](Animation& doc) {
              doc.frames.assign(256, frameOf({0x01, 0x00}));

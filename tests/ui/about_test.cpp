@@ -34,8 +34,8 @@ protected:
 TEST_F(About, LabelsAndLinks)
 {
     const std::vector<std::pair<QLabel*, const char*>> labels{
-        {form2.Label1, "\u2709"},          {form2.Label2, "Created by"},        {form2.Label3, "Ostrel."},
-        {form2.Label4, "Testing by"},      {form2.Label5, "Durnal"},            {form2.Label6, "Disscussion (RUS):"},
+        {form2.Label1, "\u2709"},           {form2.Label2, "Created by"}, {form2.Label3, "Ostrel."},
+        {form2.Label4, "Testing by"},       {form2.Label5, "Durnal"},     {form2.Label6, "Disscussion (RUS):"},
         {form2.Label7, "Disscussion (EN):"}};
     for (const auto& [label, caption] : labels) {
         EXPECT_EQ(label->text().toStdString(), caption);
@@ -52,7 +52,7 @@ TEST_F(About, LabelsAndLinks)
     }
     // The names and the button are bold, the rest in the window's font.
     const std::vector<std::pair<QWidget*, bool>> bold{
-        {form2.Label2, false}, {form2.Label3, true}, {form2.Label4, false}, {form2.Label5, true},
+        {form2.Label2, false}, {form2.Label3, true},  {form2.Label4, false}, {form2.Label5, true},
         {form2.Label6, false}, {form2.Label7, false}, {form2.Label8, false}, {form2.Button1, true}};
     for (const auto& [widget, isBold] : bold)
         EXPECT_EQ(widget->font().bold(), isBold) << widget->objectName().toStdString();

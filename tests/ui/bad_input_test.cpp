@@ -72,9 +72,7 @@ TEST_P(BadInputWindow, IsRefusedClearlyAndChangesNothing)
         }
         EXPECT_EQ(text(f.Label8), std::to_string(f.doc.currentFrame + 1) + "/" + std::to_string(f.doc.lastFrame + 1));
         return;
-    case Outcome::FileError:
-        expectErrorBox(path, row.cause);
-        break;
+    case Outcome::FileError: expectErrorBox(path, row.cause); break;
     case Outcome::SizeRule:
         ASSERT_EQ(toolkit.boxes.size(), 1u);
         EXPECT_EQ(toolkit.boxes[0].caption, errorCaption);

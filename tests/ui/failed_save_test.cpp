@@ -59,7 +59,6 @@ const Case cases[] = {
     {"ExportAllIntoMissingFolder", Command::ExportAll, Target::MissingFolder, "File not found"},
 };
 
-
 // Runs body as nobody in a child process, for the checks that root would pass by its rights alone;
 // the child's failed expectations are printed there and reported here through its exit status.
 void runAsNobody(const std::function<void()>& body)
@@ -93,8 +92,8 @@ TEST_P(FailedSave, LosesNothing)
     const Case& c = GetParam();
     // Folder rights stop any user but root; root acts as nobody for them.
     const bool asNobody = c.target == Target::ReadOnlyFolder && ::geteuid() == 0;
-    const fs::perms open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                           fs::perms::others_read | fs::perms::others_exec;
+    const fs::perms open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
+                           | fs::perms::others_exec;
     openUp(root(), open);
 
     // Where the animation lies: export all writes beside it.
@@ -121,8 +120,8 @@ TEST_P(FailedSave, LosesNothing)
     if (c.target == Target::ReadOnlyFolder) {
         // The file itself may be written; only the folder forbids a new file beside it.
         fs::permissions(name, fs::perms::all);
-        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read
+                                    | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     }
     const fs::path elsewhere = root() / "elsewhere";
     fs::create_directory(elsewhere);

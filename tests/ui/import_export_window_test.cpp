@@ -37,7 +37,10 @@ struct Box {
     friend bool operator==(const Box&, const Box&) = default;
 };
 
-void PrintTo(const Box& b, std::ostream* os) { *os << b.caption << " " << testing::PrintToString(b.text); }
+void PrintTo(const Box& b, std::ostream* os)
+{
+    *os << b.caption << " " << testing::PrintToString(b.text);
+}
 
 class ImportExportWindow : public WindowTest {
 protected:
@@ -76,7 +79,8 @@ protected:
     {
         std::vector<std::string> names;
         for (int k = 0; k < count; ++k)
-            names.push_back(picture(prefix + std::to_string(k) + ".bmp", width, height, pattern(k), BmpOptions{.bitsPerPixel = bits}));
+            names.push_back(picture(prefix + std::to_string(k) + ".bmp", width, height, pattern(k),
+                                    BmpOptions{.bitsPerPixel = bits}));
         return names;
     }
     // A picture that differs per k, with runs and literal stretches.
@@ -123,19 +127,50 @@ TEST_F(ImportExportWindow, OpenDialogSelectsOneFileAfterEveryWayOut)
     const std::vector<std::string> none, error{"Error:"}, warning{"Warning:"}, failure{applicationTitle};
 
     const std::vector<Way> ways{
-        {"new cancelled", [&] { toolkit.cancel(); trigger("new1"); }, newTitle, none},
+        {"new cancelled",
+         [&] {
+             toolkit.cancel();
+             trigger("new1");
+         },
+         newTitle, none},
         {"new refused by size", [&] { newAnimation("new1", {large}); }, newTitle, error},
-        {"new failing to load", [&] { newAnimation("NewMC601", {good, bad}); }, newTitle, failure},
-        {"new refused at a later picture", [&] { newAnimation("new1", {good, other}); }, newTitle, error},
+        {"new failing to load",
+         [&] {
+             newAnimation("NewMC601", {good, bad});
+         },
+         newTitle, failure},
+        {"new refused at a later picture",
+         [&] {
+             newAnimation("new1", {good, other});
+         },
+         newTitle, error},
         {"new refused in the loop", [&] { newAnimation("new1", {topDown}); }, newTitle, error},
         {"new limited", [&] { newAnimation("new1", std::vector<std::string>(7, good)); }, newTitle, warning},
-        {"MC60 cancelled", [&] { toolkit.cancel(); trigger("NewMC601"); }, newTitle, none},
+        {"MC60 cancelled",
+         [&] {
+             toolkit.cancel();
+             trigger("NewMC601");
+         },
+         newTitle, none},
         {"MC60 refused by size", [&] { newAnimation("NewMC601", {wide}); }, newTitle, error},
-        {"new done", [&] { newAnimation("new1", {good, good}); }, newTitle, none},
-        {"add cancelled", [&] { toolkit.cancel(); trigger("AddFrame1"); }, addTitle, none},
+        {"new done",
+         [&] {
+             newAnimation("new1", {good, good});
+         },
+         newTitle, none},
+        {"add cancelled",
+         [&] {
+             toolkit.cancel();
+             trigger("AddFrame1");
+         },
+         addTitle, none},
         {"add refused by size", [&] { addFrames({other}); }, addTitle, error},
         {"add failing to load", [&] { addFrames({bad}); }, addTitle, failure},
-        {"add limited", [&] { addFrames({good, good, good, good, good}); }, addTitle, warning},
+        {"add limited",
+         [&] {
+             addFrames({good, good, good, good, good});
+         },
+         addTitle, warning},
         {"add no room", [&] { addFrames({good}); }, addTitle, warning},
     };
     for (const Way& way : ways) {
@@ -234,12 +269,13 @@ TEST_F(ImportExportWindow, LabelsShowAndEnablingFollowEachFrame)
 {
     std::vector<std::string> names;
     for (int k : {91, 192, 293})
-        names.push_back(picture("f" + std::to_string(k) + ".bmp", 32, 16,
-                                [k](int x, int y) {
-                                    const int n = y * 32 + x;
-                                    return n >= k ? Colour{255, 0, 0} : n % 2 ? Colour{255, 255, 255} : Colour{};
-                                },
-                                BmpOptions{.bitsPerPixel = 8}));
+        names.push_back(picture(
+            "f" + std::to_string(k) + ".bmp", 32, 16,
+            [k](int x, int y) {
+                const int n = y * 32 + x;
+                return n >= k ? Colour{255, 0, 0} : n % 2 ? Colour{255, 255, 255} : Colour{};
+            },
+            BmpOptions{.bitsPerPixel = 8}));
     newAnimation("new1", {names[0]});
     EXPECT_EQ(label("Label5"), "32x16");
     EXPECT_EQ(label("Label12"), "8bit");
@@ -272,7 +308,9 @@ TEST_F(ImportExportWindow, WrongSecondPictureKeepsTheFirstOnShow)
 
 TEST_F(ImportExportWindow, MC60LabelsCountThePalette)
 {
-    newAnimation("NewMC601", {picture("a.bmp", 101, 80, [](int x, int) { return x < 50 ? Colour{1, 2, 3} : Colour{4, 5, 6}; })});
+    newAnimation("NewMC601", {picture("a.bmp", 101, 80, [](int x, int) {
+                     return x < 50 ? Colour{1, 2, 3} : Colour{4, 5, 6};
+                 })});
     EXPECT_EQ(label("Label5"), "101x80");
     EXPECT_EQ(label("Label12"), "2");
     EXPECT_TRUE(form->doc.highColour);
@@ -369,7 +407,9 @@ TEST_F(ImportExportWindow, ExportedPixelFormats)
 
     // Palette frames: exactly the palette.
     const Colour a{10, 20, 30}, b{200, 100, 50}, g{0, 255, 0};
-    newAnimation("NewMC601", {picture("pal.bmp", 6, 2, [&](int x, int) { return x < 2 ? a : x < 4 ? b : g; }),
+    newAnimation("NewMC601", {picture("pal.bmp", 6, 2, [&](int x, int) { return x < 2   ? a
+                                                                                : x < 4 ? b
+                                                                                        : g; }),
                               picture("pal2.bmp", 6, 2, [&](int, int y) { return y ? a : b; })});
     ASSERT_EQ(form->doc.palette.size(), 3u);
     trigger("Exportallframes2");
@@ -403,7 +443,7 @@ std::vector<std::uint16_t> codesOf(const img& frame, int unit, std::size_t pixel
     return codes;
 }
 
-class RoundTrip : public ImportExportWindow, public testing::WithParamInterface<int> {};
+class RoundTrip : public ImportExportWindow, public testing::WithParamInterface<int> { };
 
 // Export all frames, build a new animation from the pictures: the same frames again.
 TEST_P(RoundTrip, FramesBuiltHereComeBackByteForByte)

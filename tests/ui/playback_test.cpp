@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <map>
 #include <functional>
+#include <map>
 
 #include "coding/colours.h"
 
@@ -114,7 +114,7 @@ void PrintTo(const StopCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class PlaybackEnds : public Playback, public ::testing::WithParamInterface<StopCase> {};
+class PlaybackEnds : public Playback, public ::testing::WithParamInterface<StopCase> { };
 
 TEST_P(PlaybackEnds, OnTheFrameOfTheCycleThatSawIt)
 {
@@ -123,20 +123,26 @@ TEST_P(PlaybackEnds, OnTheFrameOfTheCycleThatSawIt)
     EXPECT_TRUE(toolkit.boxes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PlaybackEnds, ::testing::Values(
-    StopCase{"StopInTheSecondCycle", false, {{2, During::Stop}}, {10, 20}, 1, "2/3"},
-    StopCase{"LoopedUntilStopAfterAWrap", true, {{7, During::Stop}}, {10, 20, 30, 10, 20, 30, 10}, 0, "1/3"},
-    // The box is read only when the last frame has been shown.
-    StopCase{"LoopUncheckedDuringPlayback", true, {{5, During::ClickLoop}}, {10, 20, 30, 10, 20, 30}, 2, "3/3"},
-    StopCase{"LoopCheckedDuringPlayback", false, {{3, During::ClickLoop}, {6, During::Stop}},
-             {10, 20, 30, 10, 20, 30}, 2, "3/3"},
-    StopCase{"CloseDuringPlayback", true, {{2, During::Close}}, {10, 20}, 1, "2/3"}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlaybackEnds,
+    ::testing::Values(
+        StopCase{"StopInTheSecondCycle", false, {{2, During::Stop}}, {10, 20}, 1, "2/3"},
+        StopCase{"LoopedUntilStopAfterAWrap", true, {{7, During::Stop}}, {10, 20, 30, 10, 20, 30, 10}, 0, "1/3"},
+        // The box is read only when the last frame has been shown.
+        StopCase{"LoopUncheckedDuringPlayback", true, {{5, During::ClickLoop}}, {10, 20, 30, 10, 20, 30}, 2, "3/3"},
+        StopCase{"LoopCheckedDuringPlayback",
+                 false,
+                 {{3, During::ClickLoop}, {6, During::Stop}},
+                 {10, 20, 30, 10, 20, 30},
+                 2,
+                 "3/3"},
+        StopCase{"CloseDuringPlayback", true, {{2, During::Close}}, {10, 20}, 1, "2/3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Records, for each widget watched, what it showed when it was last painted.
 class PaintWatch : public QObject {
 public:
-    explicit PaintWatch(std::function<std::string(QObject*)> read) : read_(std::move(read)) {}
+    explicit PaintWatch(std::function<std::string(QObject*)> read) : read_(std::move(read)) { }
     void watch(QWidget* widget) { widget->installEventFilter(this); }
     std::map<QObject*, std::string> painted;
 
@@ -206,8 +212,8 @@ TEST_F(Playback, EveryOneOf256FramesIsShownOnce)
         frames.push_back(filledFrame16(1, code));
         colours.push_back(packRgb32(decodeColour16(code)));
     }
-    const auto shown = play(sbaFile(1, 1, false, 9, frames), {},
-                            [this] { return packRgb32(form->Image1->picture().pixel(0, 0)); });
+    const auto shown =
+        play(sbaFile(1, 1, false, 9, frames), {}, [this] { return packRgb32(form->Image1->picture().pixel(0, 0)); });
     EXPECT_EQ(shown, colours);
     expectIdleOn(255, "256/256");
 }

@@ -30,9 +30,10 @@ TEST(FileDialog, ExecuteTakesTheAnswerAndKeepsItsSettings)
 
 TEST(FileDialog, DefaultExtensionGoesOnlyToNamesWithout)
 {
-    const std::vector<std::pair<const char*, const char*>> cases{
-        {"/p/out", "/p/out.sba"}, {"/p/out.sba", "/p/out.sba"}, {"/p/out.bmp", "/p/out.bmp"},
-        {"/p.d/out", "/p.d/out.sba"}};
+    const std::vector<std::pair<const char*, const char*>> cases{{"/p/out", "/p/out.sba"},
+                                                                 {"/p/out.sba", "/p/out.sba"},
+                                                                 {"/p/out.bmp", "/p/out.bmp"},
+                                                                 {"/p.d/out", "/p.d/out.sba"}};
     for (const auto& [typed, chosen] : cases) {
         ScriptedToolkit toolkit;
         SaveDialog dialog(toolkit, "Bitmap (*.bmp)|*.bmp|Animations (*.sba)|*.sba");

@@ -57,9 +57,24 @@ void ScriptedToolkit::sleep(std::chrono::milliseconds pause)
 
 Bytes sbaFile(int width, int height, bool loop, std::uint8_t recordType, const std::vector<Bytes>& records)
 {
-    Bytes out{0x01, 0x00, 0x06, 0x00, static_cast<std::uint8_t>(width), 0x00, static_cast<std::uint8_t>(height), 0x00,
-              static_cast<std::uint8_t>(records.size()), 0x00, 0x02, 0x00, 0x04, 0x00, 0xFA, 0x00,
-              static_cast<std::uint8_t>(loop ? 1 : 0), 0x00};
+    Bytes out{0x01,
+              0x00,
+              0x06,
+              0x00,
+              static_cast<std::uint8_t>(width),
+              0x00,
+              static_cast<std::uint8_t>(height),
+              0x00,
+              static_cast<std::uint8_t>(records.size()),
+              0x00,
+              0x02,
+              0x00,
+              0x04,
+              0x00,
+              0xFA,
+              0x00,
+              static_cast<std::uint8_t>(loop ? 1 : 0),
+              0x00};
     for (const Bytes& record : records) {
         out.insert(out.end(), {recordType, 0x00, static_cast<std::uint8_t>(record.size() & 0xFF),
                                static_cast<std::uint8_t>(record.size() >> 8)});
@@ -177,6 +192,5 @@ WindowSnapshot snapshotOf(const TForm1& f)
     s.pictureBits = picture.bits();
     return s;
 }
-
 
 }  // namespace tarvin::test

@@ -51,7 +51,10 @@ public:
     // Runs at the start of every pause of playback, before the real sleep.
     std::function<void()> onSleep;
 
-    void answer(const std::string& fileName, int filterIndex = 1) { answers.push_back(DialogAnswer{{fileName}, filterIndex}); }
+    void answer(const std::string& fileName, int filterIndex = 1)
+    {
+        answers.push_back(DialogAnswer{{fileName}, filterIndex});
+    }
     // Several files chosen at once, as a multiple-selection dialog gives them.
     void answerFiles(const std::vector<std::string>& fileNames, int filterIndex)
     {

@@ -37,8 +37,8 @@ Names enabledFrameCommands(const TForm1& form)
 }
 
 const Names oneFrameCommands{"CheckBox1", "AddFrame1", "Exportframe1"};
-const Names manyFrameCommands{"Button1", "Button2", "Button3", "CheckBox1", "AddFrame1", "Delframe1", "Exportframe1",
-                              "Exportallframes2"};
+const Names manyFrameCommands{"Button1",   "Button2",   "Button3",      "CheckBox1",
+                              "AddFrame1", "Delframe1", "Exportframe1", "Exportallframes2"};
 
 Names with(Names names, const std::string& name)
 {
@@ -49,7 +49,8 @@ Names with(Names names, const std::string& name)
 // What no event ever disables (or hides), and the dividing line that is never enabled.
 void expectAlwaysUsable(const TForm1& f)
 {
-    for (QAction* always : {f.new1, f.NewMC601, f.Open2, f.Quit1, f.about, f.open1->menuAction(), f.Edit1->menuAction()})
+    for (QAction* always :
+         {f.new1, f.NewMC601, f.Open2, f.Quit1, f.about, f.open1->menuAction(), f.Edit1->menuAction()})
         EXPECT_TRUE(always->isEnabled()) << always->objectName().toStdString();
     EXPECT_FALSE(f.N1->isEnabled());
     EXPECT_TRUE(f.Button4->isEnabled());
@@ -142,7 +143,7 @@ void PrintTo(const OneFrameCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class OneFrame : public WindowTest, public ::testing::WithParamInterface<OneFrameCase> {};
+class OneFrame : public WindowTest, public ::testing::WithParamInterface<OneFrameCase> { };
 
 TEST_P(OneFrame, EnablesOnlyWhatOneFrameAllows)
 {
@@ -154,10 +155,11 @@ TEST_P(OneFrame, EnablesOnlyWhatOneFrameAllows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, OneFrame,
-    ::testing::Values(OneFrameCase{"colour8", animation8(3, 3, false, {0x1C}), "8bit"},
-                      OneFrameCase{"colour16", sbaFile(3, 3, false, 9, {filledFrame16(9, 0xF800)}), "16bit"},
-                      OneFrameCase{"palette", paletteAnimation(), "2"}),
-    [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(OneFrameCase{"colour8", animation8(3, 3, false, {0x1C}), "8bit"},
+                                           OneFrameCase{"colour16", sbaFile(3, 3, false, 9, {filledFrame16(9, 0xF800)}),
+                                                        "16bit"},
+                                           OneFrameCase{"palette", paletteAnimation(), "2"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, PicturesOfEachModeAreDecodedOnShow)
 {
@@ -179,7 +181,7 @@ void PrintTo(const LoopCase& c, std::ostream* out)
     *out << "box " << c.boxBefore << ", flag " << c.flag;
 }
 
-class LoopFlag : public WindowTest, public ::testing::WithParamInterface<LoopCase> {};
+class LoopFlag : public WindowTest, public ::testing::WithParamInterface<LoopCase> { };
 
 // Save as follows a change of the box, never the flag itself.
 TEST_P(LoopFlag, SaveAsOnlyWhenTheReaderChangesTheBox)
@@ -263,9 +265,11 @@ TEST_F(WindowTest, OpenThroughTheDialogReadsTheChosenFile)
 TEST_F(WindowTest, PreviousAndNextWrapAround)
 {
     TForm1& f = startWith(animation8(1, 1, false, {10, 20, 30}));
-    const std::vector<std::pair<QPushButton*, std::pair<const char*, std::uint8_t>>> steps{
-        {f.Button3, {"2/3", 20}}, {f.Button3, {"3/3", 30}}, {f.Button3, {"1/3", 10}},
-        {f.Button2, {"3/3", 30}}, {f.Button2, {"2/3", 20}}};
+    const std::vector<std::pair<QPushButton*, std::pair<const char*, std::uint8_t>>> steps{{f.Button3, {"2/3", 20}},
+                                                                                           {f.Button3, {"3/3", 30}},
+                                                                                           {f.Button3, {"1/3", 10}},
+                                                                                           {f.Button2, {"3/3", 30}},
+                                                                                           {f.Button2, {"2/3", 20}}};
     for (const auto& [button, expected] : steps) {
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(text(f.Label8), expected.first);
@@ -401,16 +405,17 @@ TEST_F(WindowTest, ControlsHaveTheirDesignedPlaces)
 
     // Every control is found by its designed name; the captions of the fixed labels.
     const std::vector<std::tuple<QWidget*, const char*, const char*>> controls{
-        {f.Label1, "Label1", "Size:"},   {f.Label2, "Label2", "WxH:"},      {f.Label4, "Label4", "Frame:"},
-        {f.Label5, "Label5", ""},        {f.Label7, "Label7", ""},          {f.Label8, "Label8", ""},
-        {f.Image1, "Image1", nullptr},   {f.Label11, "Label11", "Colors:"}, {f.Label12, "Label12", ""},
-        {f.Button4, "Button4", nullptr}, {f.Button2, "Button2", "<"},       {f.Button3, "Button3", ">"},
+        {f.Label1, "Label1", "Size:"},      {f.Label2, "Label2", "WxH:"},      {f.Label4, "Label4", "Frame:"},
+        {f.Label5, "Label5", ""},           {f.Label7, "Label7", ""},          {f.Label8, "Label8", ""},
+        {f.Image1, "Image1", nullptr},      {f.Label11, "Label11", "Colors:"}, {f.Label12, "Label12", ""},
+        {f.Button4, "Button4", nullptr},    {f.Button2, "Button2", "<"},       {f.Button3, "Button3", ">"},
         {f.CheckBox1, "CheckBox1", "Loop"}, {f.Button1, "Button1", nullptr}};
     for (const auto& [control, name, caption] : controls) {
         EXPECT_EQ(f.findChild<QWidget*>(QLatin1String(name)), control) << name;
         if (const auto* label = qobject_cast<QLabel*>(control)) {
             EXPECT_EQ(label->text().toStdString(), caption) << name;
-        } else if (const auto* button = qobject_cast<QAbstractButton*>(control); button != nullptr && caption != nullptr) {
+        } else if (const auto* button = qobject_cast<QAbstractButton*>(control);
+                   button != nullptr && caption != nullptr) {
             EXPECT_EQ(button->text().toStdString(), caption) << name;
         }
     }
@@ -517,7 +522,10 @@ TEST_F(WindowTest, AnythingButOneLocalAnimationIsRefused)
     const QString bmp = QString::fromStdString(folder.write("picture.bmp", {'B', 'M'}));
     const std::vector<std::pair<const char*, std::function<void(QMimeData&)>>> drags{
         {"picture", [&](QMimeData& m) { m.setUrls({QUrl::fromLocalFile(bmp)}); }},
-        {"two animations", [&](QMimeData& m) { m.setUrls({QUrl::fromLocalFile(sba), QUrl::fromLocalFile(sba)}); }},
+        {"two animations",
+         [&](QMimeData& m) {
+             m.setUrls({QUrl::fromLocalFile(sba), QUrl::fromLocalFile(sba)});
+         }},
         {"remote", [](QMimeData& m) { m.setUrls({QUrl("https://example.org/other.sba")}); }},
         {"text", [&](QMimeData& m) { m.setText(sba); }},
     };
