@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "document/file_error.h"
-#include "document/file_io.h"
+#include "files/file_io.h"
 #include "pictures/qt_picture.h"
 
 namespace tarvin {

@@ -6,7 +6,7 @@
 
 #include "coding/colours.h"
 #include "document/file_error.h"
-#include "document/file_io.h"
+#include "files/file_io.h"
 
 namespace tarvin {
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "document/animation.h"
-#include "document/file_io.h"
+#include "files/file_io.h"
 
 namespace tarvin {
 

@@ -51,6 +51,10 @@ enum class Durability { Synced, Unsynced };
 // Writes bytes to fileName through a temporary file beside it that replaces it only once complete, so a
 // failed write leaves an existing file whole. A file with no write bits is refused as read-only, a device
 // takes the bytes itself, and through a link the file it names is replaced. Throws FileError.
+// Throws the FileError that writeFileAtomically would throw for what stands at fileName now (a folder, a
+// read-only file), so that a batch of writes can be refused before the first one.
+void checkReplaceable(const std::string& fileName);
+
 void writeFileAtomically(const std::string& fileName, std::span<const std::uint8_t> bytes,
                          Durability durability = Durability::Synced);
 

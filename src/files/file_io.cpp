@@ -1,4 +1,4 @@
-#include "document/file_io.h"
+#include "files/file_io.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -57,6 +57,25 @@ std::string folderOf(const std::string& fileName)
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : fileName.substr(0, slash);
+}
+
+// Whether something stands at fileName, in info; throws for what cannot be replaced.
+bool replaceable(const std::string& fileName, struct stat& info)
+{
+    if (fileName.empty())
+        throw FileError(Cause::InvalidFileName, fileName);
+    if (::stat(fileName.c_str(), &info) != 0)
+        return false;
+    if (S_ISDIR(info.st_mode))
+        throw FileError::fromErrno(EISDIR, fileName);
+    if (!S_ISREG(info.st_mode))
+        return true;  // a device or pipe takes the bytes itself
+    // A file marked read-only stays as it is, also for a user who could replace it.
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        throw FileError(Cause::AccessDenied, fileName);
+    if (::access(fileName.c_str(), W_OK) != 0)
+        throw FileError::fromErrno(errno, fileName);
+    return true;
 }
 
 }  // namespace
@@ -149,14 +168,16 @@ FileBytes readFileBytes(InputFile& file, std::size_t limit, bool keepPrefix)
     return result;
 }
 
+void checkReplaceable(const std::string& fileName)
+{
+    struct stat info { };
+    (void)replaceable(fileName, info);
+}
+
 void writeFileAtomically(const std::string& fileName, std::span<const std::uint8_t> bytes, Durability durability)
 {
-    if (fileName.empty())
-        throw FileError(Cause::InvalidFileName, fileName);
     struct stat info { };
-    const bool exists = ::stat(fileName.c_str(), &info) == 0;
-    if (exists && S_ISDIR(info.st_mode))
-        throw FileError::fromErrno(EISDIR, fileName);
+    const bool exists = replaceable(fileName, info);
     if (exists && !S_ISREG(info.st_mode)) {
         // A device or pipe cannot be replaced; it takes the bytes itself.
         FileHandle file(::open(fileName.c_str(), O_WRONLY | O_CLOEXEC));
@@ -167,12 +188,6 @@ void writeFileAtomically(const std::string& fileName, std::span<const std::uint8
             throw FileError::fromErrno(errno, fileName);
         return;
     }
-    // A file marked read-only stays as it is, also for a user who could replace it.
-    if (exists && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        throw FileError(Cause::AccessDenied, fileName);
-    if (exists && ::access(fileName.c_str(), W_OK) != 0)
-        throw FileError::fromErrno(errno, fileName);
-
     // Through a link the file it names is replaced, and the link stays a link.
     std::string target = fileName;
     struct stat linkInfo { };
