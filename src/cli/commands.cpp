@@ -4,17 +4,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <stdexcept>
 
+#include "cli/command_support.h"
 #include "cli/console_host.h"
 #include "document/animation.h"
-#include "document/file_error.h"
+#include "files/file_io.h"
 #include "pictures/bitmap.h"
 #include "pictures/export.h"
 #include "pictures/import.h"
@@ -25,92 +22,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The tool's own refusals; the message names the file and the cause.
-class Refusal : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-void note(const std::string& text)
-{
-    std::cerr << "tarvin-cli: " << text << '\n';
-}
-
-template <typename Body> int guarded(Body body)
-{
-    try {
-        return body();
-    } catch (const std::exception& e) {  // FileError, Refusal, and anything the libraries throw
-        std::cout.flush();
-        note(e.what());
-        return exitFailed;
-    }
-}
-
-struct Opened {
-    Animation doc;
-    bool loop = false;
-};
-
 // info needs the frames' sizes only.
-enum class Need { Frames, Sizes };
-
-Opened open(const std::string& file, Need need = Need::Frames)
+OpenedAnimation openSizes(const std::string& file)
 {
-    Opened opened;
+    OpenedAnimation opened;
     ReadListener listener;
-    if (need == Need::Sizes)
-        readAnimationSizes(opened.doc, file, listener);
-    else
-        readAnimation(opened.doc, file, listener);
+    readAnimationSizes(opened.doc, file, listener);
     opened.loop = listener.loop();
     return opened;
-}
-
-std::string framesText(int count)
-{
-    return std::to_string(count) + (count == 1 ? " frame" : " frames");
-}
-
-void requireFrame(const Animation& doc, int number, const std::string& file)
-{
-    if (number > doc.frameCount())
-        throw Refusal("No frame " + std::to_string(number) + " (the animation has " + framesText(doc.frameCount())
-                      + "): " + file);
-}
-
-void requireFolder(const fs::path& folder, const std::string& forFile)
-{
-    std::error_code error;
-    const fs::path where = folder.empty() ? fs::path(".") : folder;
-    if (fs::is_directory(where, error))
-        return;
-    if (fs::exists(where, error))
-        throw Refusal("Not a folder (" + folder.string() + "): " + forFile);
-    throw Refusal("Folder not found (" + folder.string() + "): " + forFile);
-}
-
-// The writer's own refusals of an existing file, checked ahead.
-void requireReplaceable(const std::string& name)
-{
-    struct stat info { };
-    if (::stat(name.c_str(), &info) != 0)
-        return;  // made anew
-    if (S_ISDIR(info.st_mode))
-        throw FileError::fromErrno(EISDIR, name);
-    if (S_ISREG(info.st_mode) && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        throw FileError(FileError::Cause::AccessDenied, name);
-}
-
-// Checks that the animation can be written to out without touching any input on the way.
-void checkOutput(const std::string& out, const std::vector<std::string>& pictures)
-{
-    requireFolder(fs::path(out).parent_path(), out);
-    for (const std::string& picture : pictures) {
-        std::error_code error;
-        if (fs::equivalent(out, picture, error))
-            throw Refusal("The output would replace one of its pictures: " + out);
-    }
 }
 
 const char* modeName(const Animation& doc)
@@ -225,109 +144,131 @@ void printInfo(const std::string& file, const Animation& doc, bool loop)
 
 }  // namespace
 
-int infoCommand(const std::string& file, bool json)
+int infoCommand(const Invocation& call)
 {
-    return guarded([&] {
-        const Opened opened = open(file, Need::Sizes);
-        if (json)
-            std::cout << QJsonDocument(infoJson(opened.doc, opened.loop)).toJson(QJsonDocument::Compact).toStdString()
-                      << '\n';
-        else
-            printInfo(file, opened.doc, opened.loop);
-        return exitDone;
-    });
+    if (call.positional().size() != 1)
+        call.wrongArguments();
+    const std::string& file = call.positional()[0];
+    const OpenedAnimation opened = openSizes(file);
+    if (call.isSet("json"))
+        std::cout << QJsonDocument(infoJson(opened.doc, opened.loop)).toJson(QJsonDocument::Compact).toStdString()
+                  << '\n';
+    else
+        printInfo(file, opened.doc, opened.loop);
+    return exitDone;
 }
 
-int exportCommand(const std::string& file, std::optional<int> frame, const std::optional<std::string>& outDir)
+int exportCommand(const Invocation& call)
 {
-    return guarded([&] {
-        Opened opened = open(file);
-        Animation& doc = opened.doc;
-        if (frame)
-            requireFrame(doc, *frame, file);
-        ExportToFolder host(doc, outDir);
-        const int first = frame ? *frame - 1 : 0;
-        const int last = frame ? *frame - 1 : doc.lastFrame;
-        // A picture that cannot be replaced is found before any is written.
-        for (int k = first; k <= last; ++k) {
-            const std::string name = host.placed(exportName(file, k));
-            requireFolder(fs::path(name).parent_path(), name);
-            requireReplaceable(name);
-        }
-        if (frame) {
-            doc.currentFrame = static_cast<std::uint8_t>(*frame - 1);
-            host.savePictureOnShow(exportName(file, *frame - 1));
-        } else {
-            exportFrames(doc, file, host);
-        }
-        return exitDone;
-    });
+    if (call.positional().size() != 1)
+        call.wrongArguments();
+    std::optional<int> frame;
+    if (const auto number = call.value("frame"))
+        frame = call.frameNumber(*number);
+    const std::string& file = call.positional()[0];
+    OpenedAnimation opened = openAnimation(file);
+    Animation& doc = opened.doc;
+    if (frame)
+        requireFrame(doc, *frame, file);
+    ExportToFolder host(doc, call.value("out-dir"));
+    const int first = frame ? *frame - 1 : 0;
+    const int last = frame ? *frame - 1 : doc.lastFrame;
+    // A picture that cannot be replaced is found before any is written.
+    for (int k = first; k <= last; ++k) {
+        const std::string name = host.placed(exportName(file, k));
+        requireFolder(fs::path(name).parent_path().string(), name);
+        checkReplaceable(name);
+    }
+    if (frame) {
+        doc.currentFrame = static_cast<std::uint8_t>(*frame - 1);
+        host.savePictureOnShow(exportName(file, *frame - 1));
+    } else {
+        exportFrames(doc, file, host);
+    }
+    return exitDone;
 }
 
-int newCommand(Model model, bool loop, const std::string& out, const std::vector<std::string>& pictures)
+int newCommand(const Invocation& call)
 {
-    return guarded([&] {
-        checkOutput(out, pictures);
-        Animation doc;
-        startNewAnimation(doc, model == Model::MC60);
-        ConsoleHost host(std::cerr);
-        if (!importAccepted(buildAnimation(doc, pictures, host), host, pictures, out))
-            return exitFailed;
-        writeAnimation(doc, out, loop);
-        return exitDone;
-    });
+    if (call.isSet("cf62") == call.isSet("mc60"))
+        throw UsageError("Give one of --cf62 and --mc60.");
+    const std::optional<std::string> out = call.value("o");
+    if (!out)
+        throw UsageError("Give the new animation's name with -o.");
+    if (call.positional().empty())
+        call.wrongArguments();
+    const std::vector<std::string>& pictures = call.positional();
+    checkOutput(*out, pictures);
+    Animation doc;
+    startNewAnimation(doc, call.isSet("mc60"));
+    ConsoleHost host(std::cerr);
+    if (!importAccepted(buildAnimation(doc, pictures, host), host, pictures, *out))
+        return exitFailed;
+    writeAnimation(doc, *out, call.isSet("loop"));
+    return exitDone;
 }
 
-int addCommand(const std::string& file, int after, const std::optional<std::string>& out,
-               const std::vector<std::string>& pictures)
+int addCommand(const Invocation& call)
 {
-    return guarded([&] {
-        Opened opened = open(file);
-        const std::string target = out.value_or(file);
-        checkOutput(target, pictures);
-        Animation& doc = opened.doc;
-        requireFrame(doc, after, file);
-        doc.currentFrame = static_cast<std::uint8_t>(after - 1);
-        ConsoleHost host(std::cerr);
-        if (!importAccepted(addFrames(doc, pictures, host), host, pictures, target))
-            return exitFailed;
-        if (host.framesAdded() == 0) {
-            // The limit left no room: nothing was done, so nothing is written either.
-            note("No frame added (the animation has " + framesText(doc.frameCount()) + ", the limit is "
-                 + std::to_string(frameLimit(doc)) + "): " + file);
-            return exitFailed;
-        }
-        writeAnimation(doc, target, opened.loop);
-        return exitDone;
-    });
+    const std::optional<std::string> afterText = call.value("after");
+    if (!afterText)
+        throw UsageError("Give the frame to add after with --after N.");
+    const int after = call.frameNumber(*afterText);
+    if (call.positional().size() < 2)
+        call.wrongArguments();
+    const std::string& file = call.positional()[0];
+    const std::vector<std::string> pictures(call.positional().begin() + 1, call.positional().end());
+    OpenedAnimation opened = openAnimation(file);
+    const std::string target = call.value("o").value_or(file);
+    checkOutput(target, pictures);
+    Animation& doc = opened.doc;
+    requireFrame(doc, after, file);
+    doc.currentFrame = static_cast<std::uint8_t>(after - 1);
+    ConsoleHost host(std::cerr);
+    if (!importAccepted(addFrames(doc, pictures, host), host, pictures, target))
+        return exitFailed;
+    if (host.framesAdded() == 0) {
+        // The limit left no room: nothing was done, so nothing is written either.
+        note("No frame added (the animation has " + framesText(doc.frameCount()) + ", the limit is "
+             + std::to_string(frameLimit(doc)) + "): " + file);
+        return exitFailed;
+    }
+    writeAnimation(doc, target, opened.loop);
+    return exitDone;
 }
 
-int deleteCommand(const std::string& file, int frame, const std::optional<std::string>& out)
+int deleteCommand(const Invocation& call)
 {
-    return guarded([&] {
-        Opened opened = open(file);
-        const std::string target = out.value_or(file);
-        checkOutput(target, {});
-        Animation& doc = opened.doc;
-        requireFrame(doc, frame, file);
-        if (doc.frameCount() < 2)
-            throw Refusal("Cannot delete the only frame: " + file);
-        doc.currentFrame = static_cast<std::uint8_t>(frame - 1);
-        doc.deleteCurrentFrame();
-        writeAnimation(doc, target, opened.loop);
-        return exitDone;
-    });
+    if (call.positional().size() != 2)
+        call.wrongArguments();
+    const std::string& file = call.positional()[0];
+    const int frame = call.frameNumber(call.positional()[1]);
+    OpenedAnimation opened = openAnimation(file);
+    const std::string target = call.value("o").value_or(file);
+    checkOutput(target);
+    Animation& doc = opened.doc;
+    requireFrame(doc, frame, file);
+    if (doc.frameCount() < 2)
+        throw Refusal("Cannot delete the only frame: " + file);
+    doc.currentFrame = static_cast<std::uint8_t>(frame - 1);
+    doc.deleteCurrentFrame();
+    writeAnimation(doc, target, opened.loop);
+    return exitDone;
 }
 
-int loopCommand(const std::string& file, bool loop, const std::optional<std::string>& out)
+int loopCommand(const Invocation& call)
 {
-    return guarded([&] {
-        const Opened opened = open(file);
-        const std::string target = out.value_or(file);
-        checkOutput(target, {});
-        writeAnimation(opened.doc, target, loop);
-        return exitDone;
-    });
+    if (call.positional().size() != 2)
+        call.wrongArguments();
+    const std::string& state = call.positional()[1];
+    if (state != "on" && state != "off")
+        throw UsageError("The loop flag is 'on' or 'off', not '" + state + "'.");
+    const std::string& file = call.positional()[0];
+    const OpenedAnimation opened = openAnimation(file);
+    const std::string target = call.value("o").value_or(file);
+    checkOutput(target);
+    writeAnimation(opened.doc, target, state == "on");
+    return exitDone;
 }
 
 }  // namespace tarvin::cli

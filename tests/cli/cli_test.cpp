@@ -312,6 +312,36 @@ TEST_F(CliTest, UsageErrorsExitWith2AndTouchNothing)
     EXPECT_EQ(snapshot(), before);
 }
 
+// Options read the usual ways: "--name=value", a short option's value joined to it, and "--" before names
+// that start with a dash.
+TEST_F(CliTest, OptionsReadInEveryUsualForm)
+{
+    writeAnimation("anim.sba", animationOf(ColourMode::Colour8, 2, 2, {0x03, 0x04, 0x05}), true);
+    writeAnimation("-anim.sba", animationOf(ColourMode::Colour8, 2, 2, {0x03, 0x04, 0x05}), true);
+    struct Case {
+        QStringList arguments;
+        QString written;
+        int frames;
+        bool loop;
+    };
+    const Case cases[] = {
+        {{"delete", "anim.sba", "2", "-oa.sba"}, "a.sba", 2, true},
+        {{"loop", "-ob.sba", "anim.sba", "off"}, "b.sba", 3, false},
+        {{"delete", "--o=c.sba", "anim.sba", "3"}, "c.sba", 2, true},
+        {{"loop", "-o", "d.sba", "--", "-anim.sba", "off"}, "d.sba", 3, false},
+        {{"delete", "-o", "-e.sba", "anim.sba", "1"}, "-e.sba", 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Result result = run(c.arguments);
+        ASSERT_EQ(result.status, 0) << result.err.toStdString();
+        const Loaded written = load(c.written);
+        EXPECT_EQ(written.doc.frameCount(), c.frames);
+        EXPECT_EQ(written.loop, c.loop);
+    }
+    EXPECT_EQ(load("anim.sba").doc.frameCount(), 3);
+}
+
 TEST_F(CliTest, HelpShowsEveryCommandWithAnExample)
 {
     for (const QStringList& arguments : {QStringList{"--help"}, QStringList{"-h"}, QStringList{"delete", "--help"}}) {

@@ -1,0 +1,60 @@
+#include "cli/command_support.h"
+
+#include <filesystem>
+#include <iostream>
+
+#include "cli/console_host.h"
+#include "sba/sba_file.h"
+
+namespace tarvin::cli {
+
+namespace fs = std::filesystem;
+
+void note(const std::string& text)
+{
+    std::cerr << "tarvin-cli: " << text << '\n';
+}
+
+OpenedAnimation openAnimation(const std::string& file)
+{
+    OpenedAnimation opened;
+    ReadListener listener;
+    readAnimation(opened.doc, file, listener);
+    opened.loop = listener.loop();
+    return opened;
+}
+
+std::string framesText(int count)
+{
+    return std::to_string(count) + (count == 1 ? " frame" : " frames");
+}
+
+void requireFrame(const Animation& doc, int number, const std::string& file)
+{
+    if (number > doc.frameCount())
+        throw Refusal("No frame " + std::to_string(number) + " (the animation has " + framesText(doc.frameCount())
+                      + "): " + file);
+}
+
+void requireFolder(const std::string& folder, const std::string& forFile)
+{
+    std::error_code error;
+    const fs::path where = folder.empty() ? fs::path(".") : fs::path(folder);
+    if (fs::is_directory(where, error))
+        return;
+    if (fs::exists(where, error))
+        throw Refusal("Not a folder (" + folder + "): " + forFile);
+    throw Refusal("Folder not found (" + folder + "): " + forFile);
+}
+
+void checkOutput(const std::string& out, const std::vector<std::string>& pictures)
+{
+    requireFolder(fs::path(out).parent_path().string(), out);
+    for (const std::string& picture : pictures) {
+        std::error_code error;
+        if (fs::equivalent(out, picture, error))
+            throw Refusal("The output would replace one of its pictures: " + out);
+    }
+}
+
+}  // namespace tarvin::cli
