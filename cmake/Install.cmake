@@ -4,6 +4,8 @@ include(GNUInstallDirs)
 
 set(TARVIN_ICON_SIZES 16 24 32 48 64 128 256)
 set(TARVIN_MIME_TYPE application/x-sba)
+# The package's maintainer, also named in the changelog.
+set(TARVIN_MAINTAINER "Tarvin developers <tarvin@example.org>")
 
 foreach(program tarvin tarvin-cli)
   if(TARGET ${program})
@@ -51,6 +53,34 @@ if(TARGET tarvin-cli)
     message(WARNING "help2man not found: tarvin-cli gets no man page (scripts/install-deps installs it)")
   endif()
 endif()
+
+# The window program's man page, written by hand; the month it names is the build's (SOURCE_DATE_EPOCH
+# when set).
+if(TARGET tarvin)
+  string(TIMESTAMP TARVIN_MAN_DATE "%B %Y" UTC)
+  configure_file(packaging/man/tarvin.1.in ${PROJECT_BINARY_DIR}/man/tarvin.1 @ONLY)
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/man/tarvin.1.gz
+    COMMAND gzip -9nc ${PROJECT_BINARY_DIR}/man/tarvin.1 > ${PROJECT_BINARY_DIR}/man/tarvin.1.gz
+    DEPENDS ${PROJECT_BINARY_DIR}/man/tarvin.1
+    COMMENT "Compressing the man page of tarvin"
+    VERBATIM)
+  add_custom_target(tarvin_window_man_page ALL DEPENDS ${PROJECT_BINARY_DIR}/man/tarvin.1.gz)
+  install(FILES ${PROJECT_BINARY_DIR}/man/tarvin.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+
+# The licence and the changelog, where Debian looks for them: the copyright file as it stands, the
+# changelog made from CHANGELOG.md in the form dpkg reads, compressed as Debian's policy asks.
+set(changelog ${PROJECT_BINARY_DIR}/doc/changelog)
+add_custom_command(OUTPUT ${changelog}.gz
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/doc
+  COMMAND bash ${PROJECT_SOURCE_DIR}/packaging/debian/changelog-from-markdown ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+    ${PROJECT_VERSION} "${TARVIN_MAINTAINER}" > ${changelog}
+  COMMAND gzip -9nf ${changelog}
+  DEPENDS CHANGELOG.md packaging/debian/changelog-from-markdown
+  COMMENT "Writing the Debian changelog from CHANGELOG.md"
+  VERBATIM)
+add_custom_target(tarvin_changelog ALL DEPENDS ${changelog}.gz)
+install(FILES ${changelog}.gz packaging/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The sample animations are installed with the documentation.
 if(TARVIN_GUI)

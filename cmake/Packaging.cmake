@@ -3,11 +3,21 @@
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGE_NAME tarvin)
 set(CPACK_PACKAGE_VENDOR "Tarvin developers")
-set(CPACK_PACKAGE_CONTACT "Tarvin developers <tarvin@example.org>")
+set(CPACK_PACKAGE_CONTACT "${TARVIN_MAINTAINER}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Tarvin opens, plays, builds and edits the run-length coded picture animations of\nthe CF62 and MC60 phones, and exports their frames as BMP pictures. tarvin-cli\ndoes the same jobs from the command line.")
+# The extended description, wrapped for a terminal; an empty line parts paragraphs.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "Tarvin opens, plays and edits the run-length coded picture animations\n"
+  "(.sba files) of the CF62 and MC60 mobile phones. It steps through the\n"
+  "frames or plays them, builds an animation from BMP pictures, adds and\n"
+  "deletes frames, sets the loop flag and exports the frames as BMP pictures.\n"
+  "\n"
+  "The command-line tool tarvin-cli does the same work from scripts, by the\n"
+  "same rules.\n"
+  "\n"
+  "For people who draw animations for these phones or keep a collection of\n"
+  "them.")
 set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)
 

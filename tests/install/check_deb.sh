@@ -35,6 +35,15 @@ done
 
 dpkg-deb -x "$deb" "$work/root" || fail "dpkg-deb -x failed"
 check_tree "$work/root/usr" "$version" "$description" "$sample"
+# Debian's own checker finds no error and no warning (lintian prints a note on stderr when run as root).
+if command -v lintian >/dev/null; then
+  report=$(lintian --fail-on error,warning "$deb" 2>/dev/null)
+  status=$?
+  [[ $status -eq 0 ]] || fail "lintian exits with $status"
+  grep -E '^[EW]: ' <<<"$report" >&2 && fail "lintian reports errors or warnings (above)"
+else
+  fail "lintian is not installed (scripts/install-deps installs it)"
+fi
 # A package ships no debugging symbols.
 file -b "$work/root/usr/bin/tarvin-cli" | grep -q ', stripped' || fail "tarvin-cli in the package is not stripped"
 finish

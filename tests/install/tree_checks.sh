@@ -28,7 +28,8 @@ check_tree() {
     share/applications/tarvin.desktop
     share/mime/packages/tarvin.xml
     share/icons/hicolor/scalable/apps/tarvin.svg
-    share/man/man1/tarvin-cli.1.gz
+    share/man/man1/tarvin-cli.1.gz share/man/man1/tarvin.1.gz
+    share/doc/tarvin/copyright share/doc/tarvin/changelog.gz
     share/doc/tarvin/examples/bounce.sba share/doc/tarvin/examples/sweep.sba
     share/doc/tarvin/examples/ripples.sba
   )
@@ -83,9 +84,8 @@ check_tree() {
   [[ -f $svg ]] && { xmllint --noout "$svg" || fail "tarvin.svg is not well-formed"; }
 
   # The man page documents every command.
-  local man=$share/man/man1/tarvin-cli.1.gz
+  local man=$share/man/man1/tarvin-cli.1.gz page
   if [[ -f $man ]]; then
-    local page
     # Plain text: roff's escaped hyphens and font changes taken out.
     page=$(gzip -dc "$man" | sed -e 's/\\-/-/g' -e 's/\\f[BIRP]//g' -e 's/\\[,\/]//g')
     grep -q '^\.TH TARVIN-CLI "1"' <<<"$page" || fail "the man page has no .TH line for tarvin-cli in section 1"
@@ -94,6 +94,35 @@ check_tree() {
     for command in info export new add delete loop; do
       grep -qE "tarvin-cli $command( |$)" <<<"$page" || fail "the man page does not document '$command'"
     done
+  fi
+
+  # The window program's man page: its name, version, options and the files it writes.
+  man=$share/man/man1/tarvin.1.gz
+  if [[ -f $man ]]; then
+    page=$(gzip -dc "$man")
+    grep -q '^\.TH TARVIN 1 ' <<<"$page" || fail "tarvin.1 has no .TH line for tarvin in section 1"
+    grep -qF "tarvin $version" <<<"$page" || fail "tarvin.1 does not give the version $version"
+    local section
+    for section in NAME SYNOPSIS DESCRIPTION OPTIONS FILES; do
+      grep -qx "\.SH $section" <<<"$page" || fail "tarvin.1 has no $section section"
+    done
+    local errors
+    errors=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$man" 2>&1 >/dev/null)
+    [[ -z $errors ]] || fail "man finds faults in tarvin.1: $errors"
+  fi
+
+  # The licence and the changelog as Debian reads them.
+  local doc=$share/doc/tarvin
+  if [[ -f $doc/copyright ]]; then
+    head -n 1 "$doc/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+      || fail "the copyright file is not in the machine-readable format"
+    grep -qx 'License: GPL-3+' "$doc/copyright" || fail "the copyright file does not give the licence GPL-3+"
+    grep -qF '/usr/share/common-licenses/GPL-3' "$doc/copyright" || fail "the copyright file does not point at the GPL-3 text"
+  fi
+  if [[ -f $doc/changelog.gz ]]; then
+    local newest
+    newest=$(dpkg-parsechangelog -l "$doc/changelog.gz" -S Version 2>&1) || fail "dpkg-parsechangelog refuses the changelog: $newest"
+    [[ $newest == "$version" ]] || fail "the changelog's newest entry is '$newest', not $version"
   fi
 
   # The installed tool runs from its new home.
