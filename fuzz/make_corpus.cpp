@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "coding/encoder.h"
-#include "pictures/bmp_fixture.h"
 #include "sba/sba_file.h"
+#include "support/bmp_bytes.h"
+#include "support/sba_bytes.h"
+#include "support/temp_folder.h"
 
 using namespace tarvin;
 using Bytes = std::vector<std::uint8_t>;
@@ -24,10 +26,7 @@ void put(const std::string& target, const std::string& name, const Bytes& bytes)
 {
     const auto folder = root / target;
     std::filesystem::create_directories(folder);
-    std::ofstream out(folder / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + (folder / name).string());
+    support::writeFile(folder / name, bytes);
 }
 
 // A picture with stripes, a flat area and single pixels, so that every kind of run occurs.
@@ -73,8 +72,7 @@ void sbaSeeds()
     put(t, "colour16.sba", animationBytes(animation(ColourMode::Colour16, 6, 3, 2), false));
     put(t, "palette.sba", animationBytes(animation(ColourMode::Palette, 7, 5, 3), true));
     // The smallest file with a frame, and one with a stray byte after the last record.
-    put(t, "tiny.sba", {0x01, 0x00, 0x06, 0x00, 0x02, 0x00, 0x01, 0x00, 0x01, 0x00, 0x02, 0x00,
-                        0x04, 0x00, 0xFA, 0x00, 0x01, 0x00, 0x04, 0x00, 0x02, 0x00, 0x02, 0xE0});
+    put(t, "tiny.sba", support::sbaFile({.width = 2, .height = 1, .loop = 1}, {{recordFrame8, {0x02, 0xE0}}}));
     Bytes stray = animationBytes(animation(ColourMode::Colour8, 3, 3, 1), false);
     stray.push_back(0x42);
     put(t, "stray-byte.sba", stray);
@@ -140,19 +138,11 @@ void roundTripSeeds()
     }
 }
 
-// An uncompressed BMP; rows bottom up unless height is negative.
+// An uncompressed BMP with a full table at 8 bits or less; rows bottom up unless height is negative.
 Bytes bmp(int width, int height, int bits)
 {
-    const fixture::BmpShape shape{width, height, bits, bits <= 8 ? std::size_t{1} << bits : 0};
-    Bytes b = fixture::bmpFrame(shape);
-    for (std::size_t i = 0; i < shape.colours; ++i) {
-        b[54 + 4 * i] = static_cast<std::uint8_t>(i * 85);
-        b[55 + 4 * i] = static_cast<std::uint8_t>(255 - i);
-        b[56 + 4 * i] = static_cast<std::uint8_t>(i * 7);
-    }
-    for (std::size_t i = shape.pixelsAt(); i < b.size(); ++i)
-        b[i] = static_cast<std::uint8_t>((i * 37) >> 2);
-    return b;
+    return support::patternBmp(width, height, bits,
+                               [](std::size_t i) { return static_cast<std::uint8_t>((i * 37) >> 2); });
 }
 
 void pictureSeeds()
@@ -166,8 +156,8 @@ void pictureSeeds()
     put(t, "top-down.bmp", bmp(3, -3, 24));
     put(t, "empty.bmp", bmp(0, 0, 24));
     Bytes lying = bmp(4, 4, 8);
-    fixture::put32(lying, 10, 5000);   // pixels said to start past the end
-    fixture::put32(lying, 46, 70000);  // more colours than any table
+    support::put32(lying, support::bmpField::pixelsOffset, 5000);  // pixels said to start past the end
+    support::put32(lying, support::bmpField::coloursUsed, 70000);  // more colours than any table
     put(t, "lying.bmp", lying);
     Bytes cut = bmp(4, 4, 24);
     cut.resize(40);

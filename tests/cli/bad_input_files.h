@@ -16,7 +16,9 @@
 
 #include <sys/stat.h>
 
-#include "pictures/bmp_fixture.h"
+#include "support/bmp_bytes.h"
+#include "support/sba_bytes.h"
+#include "support/temp_folder.h"
 
 namespace tarvin::badinput {
 
@@ -26,32 +28,24 @@ namespace fs = std::filesystem;
 // Frames of the animation that pictures are added to, and of the pictures that match it.
 inline constexpr int frameSide = 4;
 
-using fixture::put16;
-using fixture::put32;
+using support::put16;
+using support::put32;
 
-// An uncompressed BMP of 24 bits per pixel (or 8 with a grey table), pixels a pattern of its own.
+// An uncompressed BMP of 24 bits per pixel (or 8 with a full table), pixels a pattern of their own.
 inline Bytes bmp(int width, int height, int bits = 24)
 {
-    const fixture::BmpShape shape{width, height, bits, bits == 8 ? 256u : 0u};
-    Bytes b = fixture::bmpFrame(shape);
-    for (std::size_t i = 0; i < shape.colours; ++i)
-        b[54 + 4 * i] = b[55 + 4 * i] = b[56 + 4 * i] = static_cast<std::uint8_t>(i);
-    for (std::size_t i = shape.pixelsAt(); i < b.size(); ++i)
-        b[i] = static_cast<std::uint8_t>(i * 29);
-    return b;
+    return support::patternBmp(width, height, bits, [](std::size_t i) { return static_cast<std::uint8_t>(i * 29); });
 }
 
 inline Bytes header(std::uint8_t width = frameSide, std::uint8_t height = frameSide, std::uint8_t loop = 0)
 {
-    return {0x01, 0x00, 0x06, 0x00, width, 0x00, height, 0x00, 0x01,
-            0x00, 0x02, 0x00, 0x04, 0x00,  0xFA, 0x00,   loop, 0x00};
+    return support::sbaHeader({.width = width, .height = height, .frameCount = 1, .loop = loop});
 }
 
 inline void record(Bytes& file, std::uint8_t type, const Bytes& code)
 {
-    file.insert(file.end(), {type, 0x00, static_cast<std::uint8_t>(code.size() & 0xFF),
-                             static_cast<std::uint8_t>(code.size() >> 8)});
-    file.insert(file.end(), code.begin(), code.end());
+    const Bytes r = support::sbaRecord(type, code);
+    file.insert(file.end(), r.begin(), r.end());
 }
 
 // A valid 8-bit animation of two 4 x 4 frames, one colour each.
@@ -114,11 +108,8 @@ inline Bytes lying16(std::size_t at, unsigned value)
     return b;
 }
 
-inline void writeFile(const fs::path& path, const Bytes& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using support::readFile;
+using support::writeFile;
 
 enum class Kind { Animation, Picture };
 enum class Outcome {
@@ -232,12 +223,6 @@ inline std::vector<Row> rows()
     };
 }
 
-inline Bytes readBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Every file below folder with its bytes: what a failed command must leave as it was.
 struct Snapshot {
     std::vector<std::pair<std::string, Bytes>> files;
@@ -248,7 +233,7 @@ inline Snapshot snapshot(const fs::path& folder)
 {
     Snapshot s;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
-        s.files.emplace_back(entry.path().string(), entry.is_regular_file() ? readBytes(entry.path()) : Bytes{});
+        s.files.emplace_back(entry.path().string(), entry.is_regular_file() ? readFile(entry.path()) : Bytes{});
     std::sort(s.files.begin(), s.files.end());
     return s;
 }

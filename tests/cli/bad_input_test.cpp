@@ -32,7 +32,7 @@ struct Result {
 
 std::string readText(const fs::path& path)
 {
-    const badinput::Bytes bytes = badinput::readBytes(path);
+    const badinput::Bytes bytes = badinput::readFile(path);
     return std::string(bytes.begin(), bytes.end());
 }
 

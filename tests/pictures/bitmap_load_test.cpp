@@ -17,94 +17,25 @@
 #include <vector>
 
 #include "document/file_error.h"
-#include "pictures/bmp_fixture.h"
+#include "support/bmp_bytes.h"
+#include "support/temp_folder.h"
 
 namespace tarvin {
 namespace {
 
-using fixture::Bytes;
-using fixture::put16;
-using fixture::put32;
+using support::bmpBytes;
+using support::Bytes;
+using support::colourTable;
+using support::maskBytes;
+using support::with16;
+using support::with32;
+using support::words16;
+namespace field = support::bmpField;
 using Cause = FileError::Cause;
 
 std::string show(Colour c)
 {
     return "(" + std::to_string(c.red) + ", " + std::to_string(c.green) + ", " + std::to_string(c.blue) + ")";
-}
-
-// Header fields of a BMP file, written as they stand, so that they can lie.
-struct Fields {
-    std::uint32_t infoSize = 40;
-    std::int32_t width = 1;
-    std::int32_t height = 1;
-    std::uint16_t planes = 1;
-    std::uint16_t bitsPerPixel = 24;
-    std::uint32_t compression = 0;
-    std::uint32_t imageSize = 0;
-    std::uint32_t coloursUsed = 0;
-    std::optional<std::uint32_t> offset = std::nullopt;  // default: right after what follows the headers
-    std::array<std::uint32_t, 4> masks{};                // red, green, blue, alpha: inside 108- and 124-byte headers
-};
-
-// The file: headers, then afterHeaders (a colour table or the masks of a 40-byte header), then pixels.
-Bytes bmpFile(const Fields& f, const Bytes& afterHeaders, const Bytes& pixels)
-{
-    const std::uint32_t offset = f.offset.value_or(14 + f.infoSize + static_cast<std::uint32_t>(afterHeaders.size()));
-    Bytes out{'B', 'M'};
-    put32(out, static_cast<std::uint32_t>(offset + pixels.size()));
-    put32(out, 0);
-    put32(out, offset);
-    put32(out, f.infoSize);
-    put32(out, static_cast<std::uint32_t>(f.width));
-    put32(out, static_cast<std::uint32_t>(f.height));
-    put16(out, f.planes);
-    put16(out, f.bitsPerPixel);
-    put32(out, f.compression);
-    put32(out, f.imageSize);
-    put32(out, 2835);
-    put32(out, 2835);
-    put32(out, f.coloursUsed);
-    put32(out, 0);
-    if (f.infoSize >= 108) {
-        for (std::uint32_t m : f.masks)
-            put32(out, m);
-        while (out.size() < 14 + f.infoSize)
-            out.push_back(0);
-    }
-    out.insert(out.end(), afterHeaders.begin(), afterHeaders.end());
-    while (out.size() < offset)
-        out.push_back(0xEE);  // a gap before the pixels
-    out.insert(out.end(), pixels.begin(), pixels.end());
-    return out;
-}
-
-Bytes tableBytes(const std::vector<Colour>& table)
-{
-    Bytes out;
-    for (const Colour& c : table) {
-        out.push_back(c.blue);
-        out.push_back(c.green);
-        out.push_back(c.red);
-        out.push_back(0);
-    }
-    return out;
-}
-
-Bytes masks(std::uint32_t red, std::uint32_t green, std::uint32_t blue)
-{
-    Bytes out;
-    put32(out, red);
-    put32(out, green);
-    put32(out, blue);
-    return out;
-}
-
-Bytes words16(std::initializer_list<std::uint16_t> values)
-{
-    Bytes out;
-    for (std::uint16_t v : values)
-        put16(out, v);
-    return out;
 }
 
 Bytes qtBmp(const QImage& image)
@@ -210,8 +141,8 @@ const VariantCase variantCases[] = {
     // 1 bpp whose first entry is the lighter one: the reader swaps entries and bits, the pixels stay.
     {"MonoLightFirst",
      [] {
-         return bmpFile({.width = 3, .height = 1, .bitsPerPixel = 1}, tableBytes({{250, 250, 250}, c0}),
-                        {0b01000000, 0, 0, 0});
+         return bmpBytes({.width = 3, .height = 1, .bitsPerPixel = 1}, colourTable({{250, 250, 250}, c0}),
+                         {0b01000000, 0, 0, 0});
      },
      3, 1, 1,
      [] {
@@ -219,8 +150,8 @@ const VariantCase variantCases[] = {
      }},
     {"EightBitSmallTable",
      [] {
-         return bmpFile({.width = 3, .height = 1, .bitsPerPixel = 8, .coloursUsed = 3}, tableBytes({c0, c1, c2}),
-                        {2, 0, 1, 0});
+         return bmpBytes({.width = 3, .height = 1, .bitsPerPixel = 8, .coloursUsed = 3}, colourTable({c0, c1, c2}),
+                         {2, 0, 1, 0});
      },
      3, 1, 8,
      [] {
@@ -228,28 +159,28 @@ const VariantCase variantCases[] = {
      }},
     {"TopDownEightBit",
      [] {
-         return bmpFile({.width = 2, .height = -2, .bitsPerPixel = 8, .coloursUsed = 4}, tableBytes({c0, c1, c2, c3}),
-                        {0, 1, 0, 0, 2, 3, 0, 0});
+         return bmpBytes({.width = 2, .height = -2, .bitsPerPixel = 8, .coloursUsed = 4}, colourTable({c0, c1, c2, c3}),
+                         {0, 1, 0, 0, 2, 3, 0, 0});
      },
      2, 2, 8,
      [] {
          return std::vector<Colour>{c0, c1, c2, c3};
      }},
-    {"TwentyFourBitPadded", [] { return bmpFile({.width = 3, .height = 2}, {}, rows24(false)); }, 3, 2, 24,
+    {"TwentyFourBitPadded", [] { return bmpBytes({.width = 3, .height = 2}, {}, rows24(false)); }, 3, 2, 24,
      [] { return sixColours; }},
-    {"TopDownTwentyFourBit", [] { return bmpFile({.width = 3, .height = -2}, {}, rows24(true)); }, 3, 2, 24,
+    {"TopDownTwentyFourBit", [] { return bmpBytes({.width = 3, .height = -2}, {}, rows24(true)); }, 3, 2, 24,
      [] { return sixColours; }},
     // The image-size field may be 0 or wrong; it plays no part.
-    {"ImageSizeWrong", [] { return bmpFile({.width = 3, .height = 2, .imageSize = 49154}, {}, rows24(false)); }, 3, 2,
+    {"ImageSizeWrong", [] { return bmpBytes({.width = 3, .height = 2, .imageSize = 49154}, {}, rows24(false)); }, 3, 2,
      24, [] { return sixColours; }},
-    {"GapBeforePixels", [] { return bmpFile({.width = 3, .height = 2, .offset = 70}, {}, rows24(false)); }, 3, 2, 24,
-     [] { return sixColours; }},
-    {"InfoHeader124", [] { return bmpFile({.infoSize = 124, .width = 3, .height = 2}, {}, rows24(false)); }, 3, 2, 24,
+    {"GapBeforePixels", [] { return bmpBytes({.pixelsOffset = 70, .width = 3, .height = 2}, {}, rows24(false)); }, 3, 2,
+     24, [] { return sixColours; }},
+    {"InfoHeader124", [] { return bmpBytes({.infoSize = 124, .width = 3, .height = 2}, {}, rows24(false)); }, 3, 2, 24,
      [] { return sixColours; }},
     // The fourth byte of a 32-bit pixel is not alpha in a 40-byte header.
     {"ThirtyTwoBit",
      [] {
-         return bmpFile({.width = 2, .height = 1, .bitsPerPixel = 32}, {}, {30, 20, 10, 0x7F, 255, 255, 255, 0});
+         return bmpBytes({.width = 2, .height = 1, .bitsPerPixel = 32}, {}, {30, 20, 10, 0x7F, 255, 255, 255, 0});
      },
      2, 1, 32,
      [] {
@@ -258,7 +189,7 @@ const VariantCase variantCases[] = {
     // 16 bpp without masks is 5-5-5; channels widen by a shift, as on Windows: 31 gives 248.
     {"SixteenBit555",
      [] {
-         return bmpFile({.width = 2, .height = 2, .bitsPerPixel = 16}, {}, words16({0x001F, 0x0443, 0x7C00, 0x03E0}));
+         return bmpBytes({.width = 2, .height = 2, .bitsPerPixel = 16}, {}, words16({0x001F, 0x0443, 0x7C00, 0x03E0}));
      },
      2, 2, 16,
      [] {
@@ -266,8 +197,8 @@ const VariantCase variantCases[] = {
      }},
     {"SixteenBitBitfields565",
      [] {
-         return bmpFile({.width = 3, .height = 1, .bitsPerPixel = 16, .compression = 3}, masks(0xF800, 0x07E0, 0x001F),
-                        words16({0xF800, 0x0821, 0xFFFF, 0}));
+         return bmpBytes({.width = 3, .height = 1, .bitsPerPixel = 16, .compression = 3},
+                         maskBytes(0xF800, 0x07E0, 0x001F), words16({0xF800, 0x0821, 0xFFFF, 0}));
      },
      3, 1, 16,
      [] {
@@ -275,20 +206,20 @@ const VariantCase variantCases[] = {
      }},
     {"ThirtyTwoBitBitfieldsSwapped",
      [] {
-         return bmpFile({.width = 1, .height = 1, .bitsPerPixel = 32, .compression = 3},
-                        masks(0x000000FF, 0x0000FF00, 0x00FF0000), {10, 20, 30, 0});
+         return bmpBytes({.width = 1, .height = 1, .bitsPerPixel = 32, .compression = 3},
+                         maskBytes(0x000000FF, 0x0000FF00, 0x00FF0000), {10, 20, 30, 0});
      },
      1, 1, 32, [] { return std::vector<Colour>{c0}; }},
     // A 108-byte header with an alpha mask: transparent pixels keep their colour.
     {"InfoHeader108WithAlpha",
      [] {
-         return bmpFile({.infoSize = 108,
-                         .width = 2,
-                         .height = 1,
-                         .bitsPerPixel = 32,
-                         .compression = 3,
-                         .masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}},
-                        {}, {30, 20, 10, 0x00, 200, 0, 0, 0xFF});
+         return bmpBytes({.infoSize = 108,
+                          .width = 2,
+                          .height = 1,
+                          .bitsPerPixel = 32,
+                          .compression = 3,
+                          .masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}},
+                         {}, {30, 20, 10, 0x00, 200, 0, 0, 0xFF});
      },
      2, 1, 32,
      [] {
@@ -297,16 +228,16 @@ const VariantCase variantCases[] = {
     // Rows bottom first: 4 x 1 | absolute 2 3 0, then 1 x 1 | 2 x 3, 2 x 2, end of picture.
     {"RunLength8",
      [] {
-         return bmpFile({.width = 4, .height = 3, .bitsPerPixel = 8, .compression = 1, .coloursUsed = 4},
-                        tableBytes({c0, c1, c2, c3}), {0x04, 0x01, 0x00, 0x00, 0x00, 0x03, 0x02, 0x03, 0x00, 0x00,
-                                                       0x01, 0x01, 0x00, 0x00, 0x02, 0x03, 0x02, 0x02, 0x00, 0x01});
+         return bmpBytes({.width = 4, .height = 3, .bitsPerPixel = 8, .compression = 1, .coloursUsed = 4},
+                         colourTable({c0, c1, c2, c3}), {0x04, 0x01, 0x00, 0x00, 0x00, 0x03, 0x02, 0x03, 0x00, 0x00,
+                                                         0x01, 0x01, 0x00, 0x00, 0x02, 0x03, 0x02, 0x02, 0x00, 0x01});
      },
      4, 3, 8, [] { return std::vector<Colour>{c3, c3, c2, c2, c2, c3, c0, c1, c1, c1, c1, c1}; }},
     // The last row full ends the picture without an end marker.
     {"RunLength8WithoutEndMarker",
      [] {
-         return bmpFile({.width = 2, .height = 2, .bitsPerPixel = 8, .compression = 1, .coloursUsed = 2},
-                        tableBytes({c0, c1}), {0x02, 0x01, 0x00, 0x00, 0x01, 0x00, 0x01, 0x01});
+         return bmpBytes({.width = 2, .height = 2, .bitsPerPixel = 8, .compression = 1, .coloursUsed = 2},
+                         colourTable({c0, c1}), {0x02, 0x01, 0x00, 0x00, 0x01, 0x00, 0x01, 0x01});
      },
      2, 2, 8,
      [] {
@@ -315,9 +246,9 @@ const VariantCase variantCases[] = {
     // Bottom: 5 pixels alternating 1 2; top: absolute 2 0 1 1 2 (three bytes and a pad byte).
     {"RunLength4",
      [] {
-         return bmpFile({.width = 5, .height = 2, .bitsPerPixel = 4, .compression = 2, .coloursUsed = 3},
-                        tableBytes({c0, c1, c2}),
-                        {0x05, 0x12, 0x00, 0x00, 0x00, 0x05, 0x20, 0x11, 0x20, 0x00, 0x00, 0x01});
+         return bmpBytes({.width = 5, .height = 2, .bitsPerPixel = 4, .compression = 2, .coloursUsed = 3},
+                         colourTable({c0, c1, c2}),
+                         {0x05, 0x12, 0x00, 0x00, 0x00, 0x05, 0x20, 0x11, 0x20, 0x00, 0x00, 0x01});
      },
      5, 2, 4, [] { return std::vector<Colour>{c2, c0, c1, c1, c2, c1, c2, c1, c2, c1}; }},
 };
@@ -346,20 +277,6 @@ TEST_P(LoadVariant, GivesExactlyTheFilesPixels)
 INSTANTIATE_TEST_SUITE_P(Bmp, LoadVariant, testing::ValuesIn(variantCases),
                          [](const testing::TestParamInfo<VariantCase>& info) { return info.param.name; });
 
-Bytes set32(Bytes b, std::size_t at, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
-    return b;
-}
-
-Bytes set16(Bytes b, std::size_t at, std::uint16_t v)
-{
-    b[at] = static_cast<std::uint8_t>(v);
-    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-    return b;
-}
-
 Bytes cut(Bytes b, std::size_t n)
 {
     b.resize(b.size() > n ? b.size() - n : 0);
@@ -368,14 +285,14 @@ Bytes cut(Bytes b, std::size_t n)
 
 Bytes square24(int side)
 {
-    return fixture::bmp(side, side, [](int x, int y) {
+    return support::bmp(side, side, [](int x, int y) {
         return Colour{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 7};
     });
 }
 
 Bytes square8(int side)
 {
-    return fixture::bmp(side, side,
+    return support::bmp(side, side,
                         [](int x, int y) {
                             return Colour{static_cast<std::uint8_t>((x + y) % 5 * 40), 0, 0};
                         },
@@ -384,8 +301,8 @@ Bytes square8(int side)
 
 Bytes runLength8(const Bytes& data, std::int32_t width = 2, std::int32_t height = 2)
 {
-    return bmpFile({.width = width, .height = height, .bitsPerPixel = 8, .compression = 1, .coloursUsed = 2},
-                   tableBytes({c0, c1}), data);
+    return bmpBytes({.width = width, .height = height, .bitsPerPixel = 8, .compression = 1, .coloursUsed = 2},
+                    colourTable({c0, c1}), data);
 }
 
 struct RefusedCase {
@@ -402,68 +319,76 @@ void PrintTo(const RefusedCase& c, std::ostream* os)
 const RefusedCase refusedCases[] = {
     {"Empty", [] { return Bytes{}; }, "shorter than the 54 bytes"},
     {"FiftyThreeBytes", [] { return cut(square24(1), 5); }, "only 53 bytes"},
-    {"NoSignature", [] { return set16(square24(2), 0, 0x4142); }, "signature"},
+    {"NoSignature", [] { return with16(square24(2), field::signature, 0x4142); }, "signature"},
     {"PixelsCutShortByOne", [] { return cut(square24(128), 1); }, "cut short: 49152 bytes expected, 49151 there"},
     {"PixelsCutShortBy100", [] { return cut(square24(128), 100); }, "cut short: 49152 bytes expected, 49052 there"},
     {"EightBitCutShortBy100", [] { return cut(square8(128), 100); }, "cut short"},
     {"HeadersOnly", [] { return cut(square24(1), 4); }, "no pixel data after the headers"},
-    {"OffsetPastTheEnd", [] { return set32(square24(4), 10, 5000); }, "offset 5000 lies past the end"},
-    {"OffsetIntoTheHeaders", [] { return set32(square24(4), 10, 20); }, "points into the headers"},
-    {"OffsetIntoTheColourTable", [] { return set32(square8(4), 10, 60); }, "points into the headers"},
-    {"WidthZero", [] { return set32(square24(4), 18, 0); }, "no pixels"},
-    {"HeightZero", [] { return set32(square24(4), 22, 0); }, "no pixels"},
-    {"WidthNegative", [] { return set32(square24(4), 18, static_cast<std::uint32_t>(-4)); }, "negative width"},
-    {"WidthTooLarge", [] { return set32(square24(4), 18, 40000); }, "impossible size"},
-    {"HeightTooLarge", [] { return set32(square24(4), 22, static_cast<std::uint32_t>(-40000)); }, "impossible size"},
-    {"HeightMostNegative", [] { return set32(square24(4), 22, 0x80000000u); }, "impossible size"},
-    {"TooManyPixels", [] { return set32(set32(square24(4), 18, 30000), 22, 30000); }, "impossible size"},
-    {"SizeBeyondTheData", [] { return set32(set32(square24(4), 18, 3000), 22, 3000); }, "cut short"},
-    {"ZeroBitsPerPixel", [] { return set16(square24(2), 28, 0); }, "0 bits per pixel"},
-    {"SevenBitsPerPixel", [] { return set16(square24(2), 28, 7); }, "7 bits per pixel"},
-    {"SixtyFourBitsPerPixel", [] { return set16(square24(2), 28, 64); }, "64 bits per pixel"},
-    {"TwoPlanes", [] { return set16(square24(2), 26, 2); }, "2 colour planes"},
-    {"TooManyColoursAtEightBits", [] { return set32(square8(4), 46, 257); }, "257 colours at 8 bits per pixel"},
+    {"OffsetPastTheEnd", [] { return with32(square24(4), field::pixelsOffset, 5000); },
+     "offset 5000 lies past the end"},
+    {"OffsetIntoTheHeaders", [] { return with32(square24(4), field::pixelsOffset, 20); }, "points into the headers"},
+    {"OffsetIntoTheColourTable", [] { return with32(square8(4), field::pixelsOffset, 60); }, "points into the headers"},
+    {"WidthZero", [] { return with32(square24(4), field::width, 0); }, "no pixels"},
+    {"HeightZero", [] { return with32(square24(4), field::height, 0); }, "no pixels"},
+    {"WidthNegative", [] { return with32(square24(4), field::width, static_cast<std::uint32_t>(-4)); },
+     "negative width"},
+    {"WidthTooLarge", [] { return with32(square24(4), field::width, 40000); }, "impossible size"},
+    {"HeightTooLarge", [] { return with32(square24(4), field::height, static_cast<std::uint32_t>(-40000)); },
+     "impossible size"},
+    {"HeightMostNegative", [] { return with32(square24(4), field::height, 0x80000000u); }, "impossible size"},
+    {"TooManyPixels", [] { return with32(with32(square24(4), field::width, 30000), field::height, 30000); },
+     "impossible size"},
+    {"SizeBeyondTheData", [] { return with32(with32(square24(4), field::width, 3000), field::height, 3000); },
+     "cut short"},
+    {"ZeroBitsPerPixel", [] { return with16(square24(2), field::bitsPerPixel, 0); }, "0 bits per pixel"},
+    {"SevenBitsPerPixel", [] { return with16(square24(2), field::bitsPerPixel, 7); }, "7 bits per pixel"},
+    {"SixtyFourBitsPerPixel", [] { return with16(square24(2), field::bitsPerPixel, 64); }, "64 bits per pixel"},
+    {"TwoPlanes", [] { return with16(square24(2), field::planes, 2); }, "2 colour planes"},
+    {"TooManyColoursAtEightBits", [] { return with32(square8(4), field::coloursUsed, 257); },
+     "257 colours at 8 bits per pixel"},
     {"TooManyColoursAtOneBit",
      [] {
-         return bmpFile({.width = 1, .height = 1, .bitsPerPixel = 1, .coloursUsed = 3}, tableBytes({c0, c1, c2}),
-                        {0, 0, 0, 0});
+         return bmpBytes({.width = 1, .height = 1, .bitsPerPixel = 1, .coloursUsed = 3}, colourTable({c0, c1, c2}),
+                         {0, 0, 0, 0});
      },
      "3 colours at 1 bits per pixel"},
     {"ColourTablePastTheEnd",
      [] {
-         return bmpFile({.width = 1, .height = 1, .bitsPerPixel = 8, .coloursUsed = 200, .offset = 58},
-                        tableBytes({c0}), {0, 0, 0, 0});
+         return bmpBytes({.pixelsOffset = 58, .width = 1, .height = 1, .bitsPerPixel = 8, .coloursUsed = 200},
+                         colourTable({c0}), {0, 0, 0, 0});
      },
      "colour table or bit masks run past the end"},
     {"MasksPastTheEnd",
      [] {
-         return bmpFile({.width = 1, .height = 1, .bitsPerPixel = 16, .compression = 3, .offset = 57}, {0xFF, 0, 0},
-                        {});
+         return bmpBytes({.pixelsOffset = 57, .width = 1, .height = 1, .bitsPerPixel = 16, .compression = 3},
+                         {0xFF, 0, 0}, {});
      },
      "past the end"},
-    {"InfoHeader12", [] { return set32(square24(2), 14, 12); }, "info header of 12 bytes"},
-    {"InfoHeader56", [] { return set32(square24(2), 14, 56); }, "info header of 56 bytes"},
-    {"InfoHeaderZero", [] { return set32(square24(2), 14, 0); }, "info header of 0 bytes"},
-    {"InfoHeaderPastTheEnd", [] { return set32(square24(2), 14, 124); }, "info header runs past the end"},
-    {"RunLengthAtTwentyFourBits", [] { return set32(square24(2), 30, 1); }, "compression 1 at 24 bits per pixel"},
-    {"BitfieldsAtEightBits", [] { return set32(square8(2), 30, 3); }, "compression 3 at 8 bits per pixel"},
-    {"UnknownCompression", [] { return set32(square24(2), 30, 4); }, "compression 4"},
+    {"InfoHeader12", [] { return with32(square24(2), field::infoSize, 12); }, "info header of 12 bytes"},
+    {"InfoHeader56", [] { return with32(square24(2), field::infoSize, 56); }, "info header of 56 bytes"},
+    {"InfoHeaderZero", [] { return with32(square24(2), field::infoSize, 0); }, "info header of 0 bytes"},
+    {"InfoHeaderPastTheEnd", [] { return with32(square24(2), field::infoSize, 124); }, "info header runs past the end"},
+    {"RunLengthAtTwentyFourBits", [] { return with32(square24(2), field::compression, 1); },
+     "compression 1 at 24 bits per pixel"},
+    {"BitfieldsAtEightBits", [] { return with32(square8(2), field::compression, 3); },
+     "compression 3 at 8 bits per pixel"},
+    {"UnknownCompression", [] { return with32(square24(2), field::compression, 4); }, "compression 4"},
     {"IndexBeyondTheTable",
      [] {
-         return bmpFile({.width = 2, .height = 1, .bitsPerPixel = 8, .coloursUsed = 2}, tableBytes({c0, c1}),
-                        {1, 5, 0, 0});
+         return bmpBytes({.width = 2, .height = 1, .bitsPerPixel = 8, .coloursUsed = 2}, colourTable({c0, c1}),
+                         {1, 5, 0, 0});
      },
      "pixel index of 5 beyond the 2 colours"},
     {"FourBitIndexBeyondTheTable",
      [] {
-         return bmpFile({.width = 3, .height = 1, .bitsPerPixel = 4, .coloursUsed = 3}, tableBytes({c0, c1, c2}),
-                        {0x12, 0x30, 0, 0});
+         return bmpBytes({.width = 3, .height = 1, .bitsPerPixel = 4, .coloursUsed = 3}, colourTable({c0, c1, c2}),
+                         {0x12, 0x30, 0, 0});
      },
      "pixel index of 3 beyond"},
     {"MonoIndexBeyondTheTable",
      [] {
-         return bmpFile({.width = 8, .height = 1, .bitsPerPixel = 1, .coloursUsed = 1}, tableBytes({c0}),
-                        {0x01, 0, 0, 0});
+         return bmpBytes({.width = 8, .height = 1, .bitsPerPixel = 1, .coloursUsed = 1}, colourTable({c0}),
+                         {0x01, 0, 0, 0});
      },
      "pixel index of 1 beyond the 1 colours"},
     {"RunLengthCutShort",
@@ -513,14 +438,14 @@ const RefusedCase refusedCases[] = {
      "pixel index of 9"},
     {"RunLength4AbsoluteCutShort",
      [] {
-         return bmpFile({.width = 6, .height = 1, .bitsPerPixel = 4, .compression = 2, .coloursUsed = 2},
-                        tableBytes({c0, c1}), {0x00, 0x06, 0x01, 0x10});
+         return bmpBytes({.width = 6, .height = 1, .bitsPerPixel = 4, .compression = 2, .coloursUsed = 2},
+                         colourTable({c0, c1}), {0x00, 0x06, 0x01, 0x10});
      },
      "ends in row 0"},
     {"RunLength4SecondNibbleBeyondTheTable",
      [] {
-         return bmpFile({.width = 2, .height = 1, .bitsPerPixel = 4, .compression = 2, .coloursUsed = 2},
-                        tableBytes({c0, c1}), {0x02, 0x1F});
+         return bmpBytes({.width = 2, .height = 1, .bitsPerPixel = 4, .compression = 2, .coloursUsed = 2},
+                         colourTable({c0, c1}), {0x02, 0x1F});
      },
      "pixel index of 15"},
 };
@@ -547,9 +472,9 @@ INSTANTIATE_TEST_SUITE_P(Bmp, LoadRefused, testing::ValuesIn(refusedCases),
 
 TEST(LoadPicture, ReadsTheFileAndNamesItInErrors)
 {
-    fixture::TempFolder folder;
-    const std::string good = folder.file("good.bmp");
-    fixture::writeFile(good, bmpFile({.width = 3, .height = 2}, {}, rows24(false)));
+    support::TempFolder folder;
+    const std::string good = folder.path("good.bmp");
+    support::writeFile(good, bmpBytes({.width = 3, .height = 2}, {}, rows24(false)));
     const Picture picture = loadPicture(good);
     ASSERT_EQ(picture.width(), 3);
     EXPECT_EQ(show(picture.pixel(2, 1)), show(sixColours[5]));
@@ -558,14 +483,14 @@ TEST(LoadPicture, ReadsTheFileAndNamesItInErrors)
         std::string file;
         Cause cause;
     };
-    const std::string cutShort = folder.file("short.bmp");
-    fixture::writeFile(cutShort, cut(square24(128), 100));
+    const std::string cutShort = folder.path("short.bmp");
+    support::writeFile(cutShort, cut(square24(128), 100));
     // Nobody writes to it: opening it must not wait, and it reads as empty.
-    const std::string fifo = folder.file("fifo.bmp");
+    const std::string fifo = folder.path("fifo.bmp");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     const Row rows[] = {
-        {folder.file("missing.bmp"), Cause::FileNotFound},
-        {folder.path().string(), Cause::InvalidFileName},  // a folder
+        {folder.path("missing.bmp"), Cause::FileNotFound},
+        {folder.root().string(), Cause::InvalidFileName},  // a folder
         {"", Cause::InvalidFileName},
         {cutShort, Cause::BadPicture},
         {fifo, Cause::BadPicture},
@@ -588,22 +513,22 @@ TEST(LoadPicture, ReadsTheFileAndNamesItInErrors)
 // A 128 x 128 picture stating 49154 bytes of pixels loads like one stating 49152, from a copy.
 TEST(LoadPicture, ImageSizeByteClearedInMemoryOnly)
 {
-    fixture::TempFolder folder;
-    const std::string name = folder.file("stated.bmp");
+    support::TempFolder folder;
+    const std::string name = folder.path("stated.bmp");
     const Bytes original = square24(128);
-    const Bytes stated = set32(original, 34, 49154);
-    fixture::writeFile(name, stated);
+    const Bytes stated = with32(original, field::imageSize, 49154);
+    support::writeFile(name, stated);
 
     const Picture cleared = loadPictureWithImageSizeByteCleared(name);
     const Picture plain = loadPictureFromBytes(original, "original.bmp");
     EXPECT_EQ(cleared.bits(), plain.bits());
-    EXPECT_EQ(fixture::readFile(name), stated);
+    EXPECT_EQ(support::readFile(name), stated);
 
     // Too short to have the byte: refused, not written past its end.
-    const std::string tiny = folder.file("tiny.bmp");
-    fixture::writeFile(tiny, Bytes{'B', 'M', 1, 2});
+    const std::string tiny = folder.path("tiny.bmp");
+    support::writeFile(tiny, Bytes{'B', 'M', 1, 2});
     EXPECT_THROW(loadPictureWithImageSizeByteCleared(tiny), FileError);
-    EXPECT_EQ(fixture::readFile(tiny), (Bytes{'B', 'M', 1, 2}));
+    EXPECT_EQ(support::readFile(tiny), (Bytes{'B', 'M', 1, 2}));
 }
 
 struct ProbeCase {
@@ -617,20 +542,19 @@ void PrintTo(const ProbeCase& c, std::ostream* os)
     *os << c.name;
 }
 
-Bytes header54(std::uint32_t width, std::uint32_t height, std::uint16_t bpp, std::uint8_t signature = 'B')
+// The headers alone, with the fields the probe reads as given.
+Bytes header54(std::int32_t width, std::int32_t height, std::uint16_t bpp, std::uint16_t signature = 0x4D42)
 {
-    Bytes b(54, 0);
-    b[0] = signature;
-    b = set32(b, 18, width);
-    b = set32(b, 22, height);
-    return set16(b, 28, bpp);
+    return bmpBytes({.signature = signature, .width = width, .height = height, .bitsPerPixel = bpp}, {}, {});
 }
 
 const ProbeCase probeCases[] = {
     {"Plain", square24(128), {128, 128, 24}},
-    {"TopDownNegativeHeight", fixture::bmp(4, 3, [](int, int) { return Colour{}; }, {.topDown = true}), {4, -3, 24}},
-    {"NegativeWidth", header54(static_cast<std::uint32_t>(-101), 80, 8), {-101, 80, 8}},
-    {"MostNegative", header54(0x80000000u, 0x7FFFFFFFu, 1), {std::numeric_limits<std::int32_t>::min(), 0x7FFFFFFF, 1}},
+    {"TopDownNegativeHeight", support::bmp(4, 3, [](int, int) { return Colour{}; }, {.topDown = true}), {4, -3, 24}},
+    {"NegativeWidth", header54(-101, 80, 8), {-101, 80, 8}},
+    {"MostNegative",
+     header54(std::numeric_limits<std::int32_t>::min(), 0x7FFFFFFF, 1),
+     {std::numeric_limits<std::int32_t>::min(), 0x7FFFFFFF, 1}},
     {"AllBitsOfTheDepth", header54(1, 2, 0xFFFF), {1, 2, 0xFFFF}},
     {"NoSignatureChecked", header54(5, 6, 32, 'X'), {5, 6, 32}},
     {"FirstFieldsOnly", header54(0x04030201, 0x08070605, 0x0A09), {0x04030201, 0x08070605, 0x0A09}},
@@ -644,9 +568,9 @@ TEST_P(Probe, ReadsTheFieldsAsTheyStand)
     for (int viaFile = 0; viaFile < 2; ++viaFile) {
         PictureHeader got{};
         if (viaFile) {
-            fixture::TempFolder folder;
-            fixture::writeFile(folder.file("p.bmp"), c.bytes);
-            got = probePicture(folder.file("p.bmp"));
+            support::TempFolder folder;
+            support::writeFile(folder.path("p.bmp"), c.bytes);
+            got = probePicture(folder.path("p.bmp"));
         } else {
             got = probePictureBytes(c.bytes, "p.bmp");
         }
@@ -661,13 +585,13 @@ INSTANTIATE_TEST_SUITE_P(Bmp, Probe, testing::ValuesIn(probeCases),
 
 TEST(Probe, FileShorterThanTheHeaderIsRefused)
 {
-    fixture::TempFolder folder;
+    support::TempFolder folder;
     for (const std::size_t length : {std::size_t{0}, std::size_t{14}, std::size_t{53}}) {
         SCOPED_TRACE(length);
         Bytes bytes = square24(2);
         bytes.resize(length);
-        const std::string name = folder.file("short" + std::to_string(length) + ".bmp");
-        fixture::writeFile(name, bytes);
+        const std::string name = folder.path("short" + std::to_string(length) + ".bmp");
+        support::writeFile(name, bytes);
         for (int viaFile = 0; viaFile < 2; ++viaFile) {
             try {
                 viaFile ? probePicture(name) : probePictureBytes(bytes, name);
@@ -679,9 +603,9 @@ TEST(Probe, FileShorterThanTheHeaderIsRefused)
             }
         }
     }
-    EXPECT_THROW(probePicture(folder.file("missing.bmp")), FileError);
+    EXPECT_THROW(probePicture(folder.path("missing.bmp")), FileError);
 
-    const std::string fifo = folder.file("fifo.bmp");
+    const std::string fifo = folder.path("fifo.bmp");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     try {
         probePicture(fifo);

@@ -14,23 +14,16 @@
 #include "coding/colours.h"
 #include "coding/decoder.h"
 #include "document/file_error.h"
-#include "pictures/bmp_fixture.h"
+#include "support/bmp_bytes.h"
+#include "support/temp_folder.h"
 
 namespace tarvin {
 namespace {
 
-using fixture::Bytes;
-
-std::uint32_t at32(const Bytes& b, std::size_t at)
-{
-    return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16
-           | std::uint32_t{b[at + 3]} << 24;
-}
-
-std::uint16_t at16(const Bytes& b, std::size_t at)
-{
-    return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
-}
+using support::Bytes;
+using support::get16;
+using support::get32;
+namespace field = support::bmpField;
 
 std::string show(Colour c)
 {
@@ -150,17 +143,20 @@ TEST_P(SavePicture, KeepsBitsPerPixelAndTable)
     EXPECT_EQ(bytes[0], 'B');
     EXPECT_EQ(bytes[1], 'M');
     EXPECT_EQ(bytes.size(), offset + stride * static_cast<std::size_t>(height));
-    EXPECT_EQ(at32(bytes, 2), bytes.size()) << "file size";
-    EXPECT_EQ(at32(bytes, 6), 0u) << "reserved";
-    EXPECT_EQ(at32(bytes, 10), offset) << "pixel offset";
-    EXPECT_EQ(at32(bytes, 14), 40u) << "info header size";
-    EXPECT_EQ(static_cast<std::int32_t>(at32(bytes, 18)), width);
-    EXPECT_EQ(static_cast<std::int32_t>(at32(bytes, 22)), height) << "positive: bottom-up";
-    EXPECT_EQ(at16(bytes, 26), 1) << "planes";
-    EXPECT_EQ(at16(bytes, 28), c.bitsPerPixel);
-    EXPECT_EQ(at32(bytes, 30), 0u) << "uncompressed";
-    EXPECT_EQ(at32(bytes, 34), stride * static_cast<std::size_t>(height)) << "image size";
-    EXPECT_EQ(at32(bytes, 46), c.table.size()) << "colours used";
+    EXPECT_EQ(get32(bytes, field::fileSize), bytes.size());
+    EXPECT_EQ(get32(bytes, field::reserved), 0u);
+    EXPECT_EQ(get32(bytes, field::pixelsOffset), offset);
+    EXPECT_EQ(get32(bytes, field::infoSize), 40u);
+    EXPECT_EQ(static_cast<std::int32_t>(get32(bytes, field::width)), width);
+    EXPECT_EQ(static_cast<std::int32_t>(get32(bytes, field::height)), height) << "positive: bottom-up";
+    EXPECT_EQ(get16(bytes, field::planes), 1u);
+    EXPECT_EQ(get16(bytes, field::bitsPerPixel), c.bitsPerPixel);
+    EXPECT_EQ(get32(bytes, field::compression), 0u) << "uncompressed";
+    EXPECT_EQ(get32(bytes, field::imageSize), stride * static_cast<std::size_t>(height));
+    EXPECT_EQ(get32(bytes, field::xPixelsPerMetre), 2835u) << "72 dpi";
+    EXPECT_EQ(get32(bytes, field::yPixelsPerMetre), 2835u) << "72 dpi";
+    EXPECT_EQ(get32(bytes, field::coloursUsed), c.table.size());
+    EXPECT_EQ(get32(bytes, field::coloursImportant), 0u) << "all";
     ASSERT_EQ(bytes.size(), offset + stride * static_cast<std::size_t>(height));
 
     for (std::size_t i = 0; i < c.table.size(); ++i) {
@@ -219,9 +215,9 @@ TEST(SavePicture, IndexOutsideTheTableStoredAsNearestToBlack)
     picture.setPixelIndex(0, 0, 0);
     picture.setPixelIndex(1, 0, 7);
     const Bytes bytes = bmpBytes(picture);
-    ASSERT_EQ(at32(bytes, 46), 2u);
-    EXPECT_EQ(bytes[at32(bytes, 10)], 0);
-    EXPECT_EQ(bytes[at32(bytes, 10) + 1], 1);
+    ASSERT_EQ(get32(bytes, field::coloursUsed), 2u);
+    EXPECT_EQ(bytes[get32(bytes, field::pixelsOffset)], 0);
+    EXPECT_EQ(bytes[get32(bytes, field::pixelsOffset) + 1], 1);
 }
 
 TEST(SavePicture, PictureWithoutPixelsIsRefused)
@@ -239,15 +235,15 @@ TEST(SavePicture, PictureWithoutPixelsIsRefused)
 
 TEST(SavePicture, WritesTheFileReplacingOneThere)
 {
-    fixture::TempFolder folder;
-    const std::string name = folder.file("frame[1].bmp");
-    fixture::writeFile(name, Bytes(5000, 0xAB));
+    support::TempFolder folder;
+    const std::string name = folder.path("frame[1].bmp");
+    support::writeFile(name, Bytes(5000, 0xAB));
     const Picture picture = frame(ColourMode::Colour8, 3, 2, {}, {0x06, 0x25});
     savePicture(picture, name);
-    EXPECT_EQ(fixture::readFile(name), bmpBytes(picture));
+    EXPECT_EQ(support::readFile(name), bmpBytes(picture));
     EXPECT_EQ(loadPicture(name).pixel(2, 1), colourTable8[0x25]);
 
-    const std::string nowhere = folder.file("missing/frame[1].bmp");
+    const std::string nowhere = folder.path("missing/frame[1].bmp");
     try {
         savePicture(picture, nowhere);
         ADD_FAILURE() << "saved";

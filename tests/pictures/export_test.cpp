@@ -8,13 +8,14 @@
 
 #include "coding/colours.h"
 #include "document/file_error.h"
-#include "pictures/bmp_fixture.h"
+#include "support/bmp_bytes.h"
+#include "support/temp_folder.h"
 
 namespace tarvin {
 namespace {
 
-using fixture::Bytes;
-using fixture::TempFolder;
+using support::Bytes;
+using support::TempFolder;
 
 struct NameCase {
     std::string openName;
@@ -140,10 +141,10 @@ TEST_P(SavedFormat, IsThePictureOnShow)
     doc.frameHeight = 1;
     doc.palette = {Colour{0, 0, 0}, Colour{255, 255, 255}, Colour{219, 0, 0}, Colour{0, 255, 0}};
     doc.frames.push_back(img{c.code, static_cast<std::int32_t>(c.code.size())});
-    const std::string file = folder.file("frame.bmp");
+    const std::string file = folder.path("frame.bmp");
 
     saveCurrentFrame(doc, file);
-    const Bytes bytes = fixture::readFile(file);
+    const Bytes bytes = support::readFile(file);
     ASSERT_GE(bytes.size(), 54u);
     EXPECT_EQ(bytes[28] | (bytes[29] << 8), c.depth);
     const QImage image(QString::fromStdString(file));
@@ -170,7 +171,7 @@ TEST(SaveCurrentFrame, UnwritableFolderIsAFileError)
     TempFolder folder;
     Animation doc = framesDocument(1);
     doc.frames[0] = img{{0x04, 0x00}, 2};
-    EXPECT_THROW(saveCurrentFrame(doc, folder.file("missing/frame.bmp")), FileError);
+    EXPECT_THROW(saveCurrentFrame(doc, folder.path("missing/frame.bmp")), FileError);
 }
 
 }  // namespace

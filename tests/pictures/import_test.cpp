@@ -9,15 +9,16 @@
 #include "coding/colours.h"
 #include "coding/decoder.h"
 #include "document/file_error.h"
-#include "pictures/bmp_fixture.h"
 #include "sba/sba_file.h"
+#include "support/bmp_bytes.h"
+#include "support/temp_folder.h"
 
 namespace tarvin {
 namespace {
 
-using fixture::BmpOptions;
-using fixture::Bytes;
-using fixture::TempFolder;
+using support::BmpOptions;
+using support::Bytes;
+using support::TempFolder;
 
 struct Message {
     std::string caption;
@@ -75,7 +76,7 @@ Colour colourNumber(int k)
     return Colour{static_cast<std::uint8_t>(8 * (k + 1)), 64, static_cast<std::uint8_t>(255 - 8 * k)};
 }
 
-fixture::ColourAt plain(Colour c)
+support::ColourAt plain(Colour c)
 {
     return [c](int, int) { return c; };
 }
@@ -86,6 +87,12 @@ Colour firstPixel(const Animation& doc, const img& frame)
     return decodeFrame(doc, frame.data).pixel(0, 0);
 }
 
+std::string picture(const TempFolder& folder, const std::string& name, int width, int height,
+                    const support::ColourAt& colourAt, BmpOptions options = {})
+{
+    return folder.write(name, support::bmp(width, height, colourAt, options));
+}
+
 // Pictures numbered from first, each of one colour.
 std::vector<std::string> numberedPictures(const TempFolder& folder, const std::string& prefix, int first, int count,
                                           int width, int height, BmpOptions options = {})
@@ -93,7 +100,7 @@ std::vector<std::string> numberedPictures(const TempFolder& folder, const std::s
     std::vector<std::string> names;
     for (int k = first; k < first + count; ++k)
         names.push_back(
-            folder.picture(prefix + std::to_string(k) + ".bmp", width, height, plain(colourNumber(k)), options));
+            picture(folder, prefix + std::to_string(k) + ".bmp", width, height, plain(colourNumber(k)), options));
     return names;
 }
 
@@ -191,8 +198,8 @@ TEST_P(FirstPictureRefused, LeavesTheStateOfACancel)
     TempFolder folder;
     Animation doc = newDocument(c.mc60);
     RecordingHost host(doc);
-    const std::vector<std::string> pictures{folder.picture("first.bmp", c.width, c.height, plain(Colour{1, 2, 3})),
-                                            folder.picture("second.bmp", 4, 4, plain(Colour{1, 2, 3}))};
+    const std::vector<std::string> pictures{picture(folder, "first.bmp", c.width, c.height, plain(Colour{1, 2, 3})),
+                                            picture(folder, "second.bmp", 4, 4, plain(Colour{1, 2, 3}))};
 
     EXPECT_EQ(buildAnimation(doc, pictures, host), ImportStatus::Refused);
     EXPECT_EQ(host.messages, std::vector<Message>{c.message});
@@ -242,8 +249,8 @@ TEST_P(FirstPictureDepth, ChoosesTheCoding)
     RecordingHost host(doc);
     const Colour white{255, 255, 255};
     const std::vector<std::string> pictures{
-        folder.picture("first.bmp", 4, 4, plain(white), BmpOptions{.bitsPerPixel = c.firstBits}),
-        folder.picture("second.bmp", 4, 4, plain(white), BmpOptions{.bitsPerPixel = c.secondBits})};
+        picture(folder, "first.bmp", 4, 4, plain(white), BmpOptions{.bitsPerPixel = c.firstBits}),
+        picture(folder, "second.bmp", 4, 4, plain(white), BmpOptions{.bitsPerPixel = c.secondBits})};
 
     EXPECT_EQ(buildAnimation(doc, pictures, host), ImportStatus::Done);
     EXPECT_EQ(doc.highColour, c.highColour);
@@ -273,8 +280,8 @@ TEST(NewAnimation, PaletteGrowsOverAllPictures)
     RecordingHost host(doc);
     const Colour red{255, 0, 0}, blue{0, 0, 255}, white{255, 255, 255};
     const std::vector<std::string> pictures{
-        folder.picture("a.bmp", 2, 1, [&](int x, int) { return x == 0 ? red : blue; }),
-        folder.picture("b.bmp", 2, 1, [&](int x, int) { return x == 0 ? white : red; })};
+        picture(folder, "a.bmp", 2, 1, [&](int x, int) { return x == 0 ? red : blue; }),
+        picture(folder, "b.bmp", 2, 1, [&](int x, int) { return x == 0 ? white : red; })};
 
     EXPECT_EQ(buildAnimation(doc, pictures, host), ImportStatus::Done);
     EXPECT_EQ(doc.palette, (std::vector<Colour>{red, blue, white}));
@@ -287,9 +294,9 @@ TEST(NewAnimation, WrongSizeSecondPictureKeepsTheFirstFrame)
     TempFolder folder;
     Animation doc = newDocument(false);
     RecordingHost host(doc);
-    const std::vector<std::string> pictures{folder.picture("a.bmp", 64, 64, plain(colourNumber(0))),
-                                            folder.picture("b.bmp", 64, 65, plain(colourNumber(1))),
-                                            folder.picture("c.bmp", 64, 64, plain(colourNumber(2)))};
+    const std::vector<std::string> pictures{picture(folder, "a.bmp", 64, 64, plain(colourNumber(0))),
+                                            picture(folder, "b.bmp", 64, 65, plain(colourNumber(1))),
+                                            picture(folder, "c.bmp", 64, 64, plain(colourNumber(2)))};
 
     EXPECT_EQ(buildAnimation(doc, pictures, host), ImportStatus::Refused);
     EXPECT_EQ(host.messages, std::vector<Message>{wrongSize});
@@ -306,7 +313,7 @@ TEST(NewAnimation, TopDownFirstPictureIsRefusedInTheLoop)
     Animation doc = newDocument(false);
     RecordingHost host(doc);
     const std::vector<std::string> pictures{
-        folder.picture("a.bmp", 64, 64, plain(colourNumber(0)), BmpOptions{.topDown = true})};
+        picture(folder, "a.bmp", 64, 64, plain(colourNumber(0)), BmpOptions{.topDown = true})};
 
     EXPECT_EQ(buildAnimation(doc, pictures, host), ImportStatus::Refused);
     EXPECT_EQ(host.messages, std::vector<Message>{wrongSize});
@@ -332,7 +339,7 @@ TEST(NewAnimation, NoPicturesChangeNothing)
 
 // k pixels of two colours in turn (a literal stretch), then one colour to the end (repeat runs):
 // with one-byte units and 32 x 16 pixels, k = 91, 192 and 293 code to 100, 200 and 300 bytes.
-fixture::ColourAt literalThenPlain(int k)
+support::ColourAt literalThenPlain(int k)
 {
     return [k](int x, int y) {
         const int n = y * 32 + x;
@@ -349,8 +356,8 @@ TEST(NewAnimation, TotalSizeCountsHeaderAndRecords)
     RecordingHost host(doc);
     std::vector<std::string> pictures;
     for (int k : {91, 192, 293})
-        pictures.push_back(folder.picture("f" + std::to_string(k) + ".bmp", 32, 16, literalThenPlain(k),
-                                          BmpOptions{.bitsPerPixel = 8}));
+        pictures.push_back(picture(folder, "f" + std::to_string(k) + ".bmp", 32, 16, literalThenPlain(k),
+                                   BmpOptions{.bitsPerPixel = 8}));
 
     EXPECT_EQ(buildAnimation(doc, pictures, host), ImportStatus::Done);
     ASSERT_EQ(doc.frames.size(), 3u);
@@ -430,7 +437,7 @@ TEST(AddFrames, NoRoomInTwelveFramesReadFromAFile)
     TempFolder folder;
     Animation source = framesDocument(12, 128, 128);
     source.highColour = false;
-    const std::string file = folder.file("twelve.sba");
+    const std::string file = folder.path("twelve.sba");
     writeAnimation(source, file, false);
     Animation doc;
     DocumentListener quiet;
@@ -473,9 +480,9 @@ TEST(AddFrames, WrongSizePictureStopsTheList)
     Animation doc = framesDocument(2, 64, 64);
     doc.currentFrame = 0;
     RecordingHost host(doc);
-    const std::vector<std::string> pictures{folder.picture("a.bmp", 64, 64, plain(colourNumber(0))),
-                                            folder.picture("b.bmp", 64, 63, plain(colourNumber(1))),
-                                            folder.picture("c.bmp", 64, 64, plain(colourNumber(2)))};
+    const std::vector<std::string> pictures{picture(folder, "a.bmp", 64, 64, plain(colourNumber(0))),
+                                            picture(folder, "b.bmp", 64, 63, plain(colourNumber(1))),
+                                            picture(folder, "c.bmp", 64, 64, plain(colourNumber(2)))};
 
     EXPECT_EQ(addFrames(doc, pictures, host), ImportStatus::Refused);
     EXPECT_EQ(host.messages, std::vector<Message>{wrongSize});
@@ -491,7 +498,7 @@ TEST(AddFrames, ZeroSizedPictureNeverMatches)
     TempFolder folder;
     Animation doc = framesDocument(1, 0, 4);
     RecordingHost host(doc);
-    EXPECT_EQ(addFrames(doc, {folder.picture("empty.bmp", 0, 4, plain(Colour{}))}, host), ImportStatus::Refused);
+    EXPECT_EQ(addFrames(doc, {picture(folder, "empty.bmp", 0, 4, plain(Colour{}))}, host), ImportStatus::Refused);
     EXPECT_EQ(host.messages, std::vector<Message>{wrongSize});
     EXPECT_EQ(doc.frames.size(), 1u);
 }
@@ -503,7 +510,7 @@ TEST(AddFrames, InPaletteModeColoursJoinThePalette)
     const Colour red{255, 0, 0}, blue{0, 0, 255};
     doc.palette = {blue};
     RecordingHost host(doc);
-    EXPECT_EQ(addFrames(doc, {folder.picture("a.bmp", 2, 1, [&](int x, int) { return x == 0 ? red : blue; })}, host),
+    EXPECT_EQ(addFrames(doc, {picture(folder, "a.bmp", 2, 1, [&](int x, int) { return x == 0 ? red : blue; })}, host),
               ImportStatus::Done);
     EXPECT_EQ(doc.palette, (std::vector<Colour>{blue, red}));
     EXPECT_EQ(doc.frames[1].data, (Bytes{0xFE, 0x01, 0x00}));
@@ -512,10 +519,9 @@ TEST(AddFrames, InPaletteModeColoursJoinThePalette)
 // A file whose header probes well but that the picture loader cannot read.
 std::string unreadablePicture(const TempFolder& folder, const std::string& name, int width, int height)
 {
-    Bytes bytes = fixture::bmp(width, height, plain(Colour{}));
-    bytes[30] = 99;  // no such compression
-    fixture::writeFile(folder.path() / name, bytes);
-    return folder.file(name);
+    Bytes bytes = support::bmp(width, height, plain(Colour{}));
+    support::put32(bytes, support::bmpField::compression, 99);  // no such compression
+    return folder.write(name, bytes);
 }
 
 TEST(AddPicture, LoaderFailureInANewAnimationRemovesTheSlot)
@@ -525,7 +531,7 @@ TEST(AddPicture, LoaderFailureInANewAnimationRemovesTheSlot)
     RecordingHost host(doc);
     auto pictures = numberedPictures(folder, "p", 0, 2, 16, 16);
     pictures.push_back(unreadablePicture(folder, "bad.bmp", 16, 16));
-    pictures.push_back(folder.picture("after.bmp", 16, 16, plain(Colour{})));
+    pictures.push_back(picture(folder, "after.bmp", 16, 16, plain(Colour{})));
 
     EXPECT_THROW(buildAnimation(doc, pictures, host), FileError);
     ASSERT_EQ(doc.frames.size(), 2u);
@@ -552,7 +558,7 @@ TEST(AddPicture, LoaderFailureInAddKeepsTheOrder)
     doc.currentFrame = 2;
     RecordingHost host(doc);
     const std::int32_t totalBefore = doc.totalSize;
-    const std::vector<std::string> pictures{folder.picture("p.bmp", 16, 16, plain(colourNumber(0))),
+    const std::vector<std::string> pictures{picture(folder, "p.bmp", 16, 16, plain(colourNumber(0))),
                                             unreadablePicture(folder, "bad.bmp", 16, 16)};
 
     EXPECT_THROW(addFrames(doc, pictures, host), FileError);
@@ -570,7 +576,7 @@ TEST(AddPicture, MissingFileIsAFileError)
     TempFolder folder;
     Animation doc = framesDocument(1, 16, 16);
     RecordingHost host(doc);
-    EXPECT_THROW(addFrames(doc, {folder.file("nowhere.bmp")}, host), FileError);
+    EXPECT_THROW(addFrames(doc, {folder.path("nowhere.bmp")}, host), FileError);
     EXPECT_EQ(doc.frames.size(), 1u);
     EXPECT_EQ(doc.currentFrame, 0);
 }
@@ -602,9 +608,9 @@ TEST_P(LargeFrames, NoFrameOverTheRecordLimitEntersTheDocument)
     const auto pattern = [&](int x, int y) {
         return !c.alternating || (x + y) % 2 == 0 ? Colour{255, 0, 0} : Colour{0, 0, 255};
     };
-    const std::string picture = folder.picture("large.bmp", 255, 255, pattern);
+    const std::string large = picture(folder, "large.bmp", 255, 255, pattern);
 
-    const ImportStatus status = addFrames(doc, {picture}, host);
+    const ImportStatus status = addFrames(doc, {large}, host);
     for (const img& frame : doc.frames)
         EXPECT_LE(frame.size, 65535);
     if (!c.alternating) {
@@ -642,9 +648,11 @@ TEST(EncodeFrameFile, ImageSizeByteIsClearedOnlyInMemory)
     const auto pattern = [](int x, int y) {
         return Colour{static_cast<std::uint8_t>(x * 2), static_cast<std::uint8_t>(y * 2), 40};
     };
-    const std::string stated = folder.picture("stated.bmp", 128, 128, pattern, BmpOptions{.imageSize = 49154});
-    const std::string exact = folder.picture("exact.bmp", 128, 128, pattern, BmpOptions{.imageSize = 49152});
-    const Bytes before = fixture::readFile(stated);
+    const Bytes exactBytes = support::bmp(128, 128, pattern);
+    const std::string stated =
+        folder.write("stated.bmp", support::with32(exactBytes, support::bmpField::imageSize, 49154));
+    const std::string exact = folder.write("exact.bmp", exactBytes);
+    const Bytes before = support::readFile(stated);
     ASSERT_EQ(before[34], 0x02);
 
     Animation doc = framesDocument(1, 128, 128);
@@ -652,7 +660,7 @@ TEST(EncodeFrameFile, ImageSizeByteIsClearedOnlyInMemory)
     const Bytes fromStated = encodeFrame(stated, doc, quiet);
     EXPECT_EQ(fromStated, encodeFrame(exact, doc, quiet));
     EXPECT_FALSE(fromStated.empty());
-    EXPECT_EQ(fixture::readFile(stated), before);
+    EXPECT_EQ(support::readFile(stated), before);
 }
 
 TEST(ModelSizes, LargestAndFull)

@@ -21,6 +21,8 @@
 
 #include "coding/colours.h"
 #include "document/file_error.h"
+#include "support/sba_bytes.h"
+#include "support/temp_folder.h"
 
 namespace tarvin {
 
@@ -35,32 +37,13 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using Cause = FileError::Cause;
 
+using support::operator+;
+using support::operator+=;
+using support::sbaHeader;
+using support::sbaRecord;
+
 // The 2 x 1 8-bit animation of one frame 02 E0 with the loop flag set.
-const Bytes exampleFile{0x01, 0x00, 0x06, 0x00, 0x02, 0x00, 0x01, 0x00, 0x01, 0x00, 0x02, 0x00,
-                        0x04, 0x00, 0xFA, 0x00, 0x01, 0x00, 0x04, 0x00, 0x02, 0x00, 0x02, 0xE0};
-
-Bytes header(std::uint8_t width, std::uint8_t height, std::uint8_t count, std::uint8_t loop)
-{
-    return {0x01, 0x00, 0x06, 0x00, width, 0x00, height, 0x00, count,
-            0x00, 0x02, 0x00, 0x04, 0x00,  0xFA, 0x00,   loop, 0x00};
-}
-
-Bytes& operator+=(Bytes& out, const Bytes& more)
-{
-    out.insert(out.end(), more.begin(), more.end());
-    return out;
-}
-
-Bytes operator+(Bytes out, const Bytes& more)
-{
-    return out += more;
-}
-
-Bytes record(std::uint8_t type, const Bytes& data)
-{
-    Bytes out{type, 0x00, static_cast<std::uint8_t>(data.size() & 0xFF), static_cast<std::uint8_t>(data.size() >> 8)};
-    return out += data;
-}
+const Bytes exampleFile = support::sbaFile({.width = 2, .height = 1, .frameCount = 1, .loop = 1}, {{4, {0x02, 0xE0}}});
 
 // Bytes that differ from frame to frame and within a frame.
 Bytes pattern(std::size_t size, unsigned seed)
@@ -129,38 +112,9 @@ int runUnprivileged(const std::function<int()>& check)
 
 class SbaFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string templ = (fs::temp_directory_path() / "tarvin-sba-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        dir_ = templ;
-    }
-    void TearDown() override
-    {
-        // Give back write access that a test took, so that everything can be removed.
-        std::error_code ignored;
-        for (const auto& entry : fs::recursive_directory_iterator(dir_, ignored))
-            if (entry.is_directory(ignored))
-                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(dir_, ignored);
-    }
-
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-
-    std::string store(const std::string& name, const Bytes& bytes) const
-    {
-        const std::string file = path(name);
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        EXPECT_TRUE(out.good()) << file;
-        return file;
-    }
-
-    static Bytes load(const std::string& file)
-    {
-        std::ifstream in(file, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string path(const std::string& name) const { return folder_.path(name); }
+    std::string store(const std::string& name, const Bytes& bytes) const { return folder_.write(name, bytes); }
+    static Bytes load(const std::string& file) { return support::readFile(file); }
 
     // Temporary files the writer left anywhere under the folder.
     std::vector<std::string> leftovers() const
@@ -188,7 +142,8 @@ protected:
         fs::permissions(dir_, fs::perms::all & ~(fs::perms::group_write | fs::perms::others_write));
     }
 
-    fs::path dir_;
+    support::TempFolder folder_;
+    const fs::path& dir_ = folder_.root();
 };
 
 // Frames, sizes, dimensions, colour mode and palette.
@@ -230,9 +185,9 @@ TEST_F(SbaFile, ExampleFileReads)
 
 TEST_F(SbaFile, ReadingReplacesWhatTheDocumentHeld)
 {
-    Bytes bytes = header(2, 1, 1, 0);
-    bytes += record(6, {0x4A, 0xF7});
-    bytes += record(7, {0x02, 0x00});
+    Bytes bytes = sbaHeader({.width = 2, .height = 1, .frameCount = 1, .loop = 0});
+    bytes += sbaRecord(6, {0x4A, 0xF7});
+    bytes += sbaRecord(7, {0x02, 0x00});
     Animation doc;
     doc.frames = {frameOf({0x11}), frameOf({0x12, 0x13})};
     doc.palette = {{1, 2, 3}, {4, 5, 6}};
@@ -265,7 +220,10 @@ std::vector<WriterCase> writerCases()
     example.doc.frames = {frameOf({0x02, 0xE0})};
     cases.push_back(example);
 
-    WriterCase high{"16-bit, sizes 300 and 5", {}, false, header(128, 128, 0x02, 0x00)};
+    WriterCase high{"16-bit, sizes 300 and 5",
+                    {},
+                    false,
+                    sbaHeader({.width = 128, .height = 128, .frameCount = 0x02, .loop = 0x00})};
     high.doc.frameWidth = 128;
     high.doc.frameHeight = 128;
     high.doc.highColour = true;
@@ -277,7 +235,10 @@ std::vector<WriterCase> writerCases()
     high.expected += pattern(5, 2);
     cases.push_back(high);
 
-    WriterCase palette{"palette of three colours", {}, false, header(101, 80, 0x01, 0x00)};
+    WriterCase palette{"palette of three colours",
+                       {},
+                       false,
+                       sbaHeader({.width = 101, .height = 80, .frameCount = 0x01, .loop = 0x00})};
     palette.doc.frameWidth = 101;
     palette.doc.frameHeight = 80;
     palette.doc.paletteMode = true;
@@ -353,7 +314,7 @@ TEST_F(SbaFile, OnlyLoopByteOneSetsTheLoop)
 
 TEST_F(SbaFile, LaterRecordTypesAndSecondBytesAreNotRead)
 {
-    Bytes bytes = header(2, 1, 3, 0);
+    Bytes bytes = sbaHeader({.width = 2, .height = 1, .frameCount = 3, .loop = 0});
     bytes += Bytes{0x09, 0x33, 0x02, 0x00, 0x01, 0x02};
     bytes += Bytes{0x55, 0x77, 0x01, 0x00, 0x03};
     bytes += Bytes{0x04, 0xFF, 0x00, 0x00};
@@ -389,9 +350,9 @@ TEST_F(SbaFile, FirstRecordTypeGivesTheColourMode)
         {5, true, true, true, true, {"colours 1"}, 1},
     };
     for (const Case& c : cases) {
-        Bytes bytes = header(4, 4, 2, 0);
-        bytes += record(c.type, {0x4A, 0xF7});
-        bytes += record(4, {0x01, 0x02});
+        Bytes bytes = sbaHeader({.width = 4, .height = 4, .frameCount = 2, .loop = 0});
+        bytes += sbaRecord(c.type, {0x4A, 0xF7});
+        bytes += sbaRecord(4, {0x01, 0x02});
         Animation doc;
         doc.paletteMode = c.paletteBefore;
         doc.highColour = c.highBefore;
@@ -415,9 +376,9 @@ TEST_F(SbaFile, FirstRecordTypeGivesTheColourMode)
 
 TEST_F(SbaFile, PaletteRecordOfOddSizeIgnoresTheLastByte)
 {
-    Bytes bytes = header(8, 8, 1, 0);
-    bytes += record(6, {0x4A, 0xF7, 0x00, 0x10, 0xFF, 0x0F, 0x99});
-    bytes += record(7, {0x02, 0x00});
+    Bytes bytes = sbaHeader({.width = 8, .height = 8, .frameCount = 1, .loop = 0});
+    bytes += sbaRecord(6, {0x4A, 0xF7, 0x00, 0x10, 0xFF, 0x0F, 0x99});
+    bytes += sbaRecord(7, {0x02, 0x00});
     Animation doc;
     RecordingListener listener;
     readAnimation(doc, store("odd.sba", bytes), listener);
@@ -474,7 +435,7 @@ TEST_F(SbaFile, ShortFilesFailWithReadBeyondEnd)
         Bytes bytes;
         std::vector<std::string> handedOver;
     };
-    const Bytes head = header(2, 1, 1, 1);
+    const Bytes head = sbaHeader({.width = 2, .height = 1, .frameCount = 1, .loop = 1});
     const std::vector<std::string> all{"dimensions 2x1", "loop on", "colours 8bit"};
     auto with = [&head](std::initializer_list<Bytes> parts) {
         Bytes out = head;
@@ -491,12 +452,12 @@ TEST_F(SbaFile, ShortFilesFailWithReadBeyondEnd)
         {"record head cut after 3 bytes", with({{0x04, 0x00, 0x02}}), all},
         {"coded bytes past the end", with({{0x04, 0x00, 0x03, 0x00, 0x01, 0x02}}), all},
         {"size high byte past the end", with({{0x04, 0x00, 0x00, 0x01, 0x01}}), all},
-        {"second record past the end", with({record(4, {0x02, 0xE0}), {0x04, 0x00, 0x10, 0x00, 0x01}}), all},
+        {"second record past the end", with({sbaRecord(4, {0x02, 0xE0}), {0x04, 0x00, 0x10, 0x00, 0x01}}), all},
         {"palette record past the end",
          with({{0x06, 0x00, 0x06, 0x00, 0x01, 0x02, 0x03}}),
          {"dimensions 2x1", "loop on", "colours 3"}},
         {"frame after the palette past the end",
-         with({record(6, {0x4A, 0xF7}), {0x07, 0x00, 0x09, 0x00, 0x01}}),
+         with({sbaRecord(6, {0x4A, 0xF7}), {0x07, 0x00, 0x09, 0x00, 0x01}}),
          {"dimensions 2x1", "loop on", "colours 1"}},
     };
     for (const Case& c : cases) {
@@ -538,13 +499,13 @@ TEST_F(SbaFile, FileWithoutFrameIsRefused)
     };
     const Case cases[] = {
         {"no record, 19 bytes", {0x04}, {"dimensions 3x3", "loop off", "colours 8bit"}},
-        {"palette record alone", record(6, {0x4A, 0xF7, 0x00, 0xF0}), {"dimensions 3x3", "loop off", "colours 2"}},
+        {"palette record alone", sbaRecord(6, {0x4A, 0xF7, 0x00, 0xF0}), {"dimensions 3x3", "loop off", "colours 2"}},
         {"palette record and a stray byte",
-         record(6, {0x4A, 0xF7}) + Bytes{0x07},
+         sbaRecord(6, {0x4A, 0xF7}) + Bytes{0x07},
          {"dimensions 3x3", "loop off", "colours 1"}},
     };
     for (const Case& c : cases) {
-        Bytes bytes = header(3, 3, 0, 0);
+        Bytes bytes = sbaHeader({.width = 3, .height = 3, .frameCount = 0, .loop = 0});
         bytes += c.records;
         const std::string file = store("empty.sba", bytes);
         Animation doc;
@@ -568,9 +529,9 @@ TEST_F(SbaFile, AtMost256Records)
         bool fails;
     } cases[] = {{false, 256, false}, {false, 257, true}, {true, 256, false}, {true, 257, true}};
     for (const auto& c : cases) {
-        Bytes bytes = header(1, 1, 0, 0);
+        Bytes bytes = sbaHeader({.width = 1, .height = 1, .frameCount = 0, .loop = 0});
         for (int k = 0; k < c.records; ++k)
-            bytes += record(c.palette && k == 0 ? 6 : 4, {static_cast<std::uint8_t>(k)});
+            bytes += sbaRecord(c.palette && k == 0 ? 6 : 4, {static_cast<std::uint8_t>(k)});
         const std::string file = store("many.sba", bytes);
         Animation doc;
         RecordingListener listener;

@@ -176,7 +176,7 @@ TEST_P(FailedSave, LosesNothing)
     }
 
     if (c.target == Target::ReadOnlyFile || c.target == Target::ReadOnlyFolder) {
-        EXPECT_EQ(badinput::readBytes(name), (Bytes{'o', 'l', 'd'}));
+        EXPECT_EQ(badinput::readFile(name), (Bytes{'o', 'l', 'd'}));
     }
     // Writable again, so that the folder can be removed.
     if (fs::exists(target))

@@ -15,14 +15,14 @@
 
 #include "coding/colours.h"
 #include "coding/decoder.h"
-#include "pictures/bmp_fixture.h"
 #include "sba/sba_file.h"
+#include "support/bmp_bytes.h"
 #include "ui_fixture.h"
 
 namespace tarvin::test {
 namespace {
 
-using fixture::BmpOptions;
+using support::BmpOptions;
 
 // "Images (*.bmp)" in the open dialog's filter list.
 constexpr int picturesFilter = 2;
@@ -70,10 +70,10 @@ protected:
         return out;
     }
 
-    std::string picture(const std::string& name, int width, int height, const fixture::ColourAt& colourAt,
+    std::string picture(const std::string& name, int width, int height, const support::ColourAt& colourAt,
                         BmpOptions options = {})
     {
-        return folder.write(name, fixture::bmp(width, height, colourAt, options));
+        return folder.write(name, support::bmp(width, height, colourAt, options));
     }
     std::vector<std::string> pictures(const std::string& prefix, int count, int width, int height, int bits = 24)
     {
@@ -84,7 +84,7 @@ protected:
         return names;
     }
     // A picture that differs per k, with runs and literal stretches.
-    static fixture::ColourAt pattern(int k)
+    static support::ColourAt pattern(int k)
     {
         return [k](int x, int y) {
             if ((x + k) % 5 == 0)
@@ -120,7 +120,7 @@ TEST_F(ImportExportWindow, OpenDialogSelectsOneFileAfterEveryWayOut)
     const std::string wide = picture("wide.bmp", 102, 16, pattern(0));
     const std::string other = picture("other.bmp", 16, 17, pattern(0));
     const std::string topDown = picture("down.bmp", 16, 16, pattern(0), BmpOptions{.topDown = true});
-    Bytes unreadable = fixture::bmp(16, 16, pattern(0));
+    Bytes unreadable = support::bmp(16, 16, pattern(0));
     unreadable[30] = 99;
     const std::string bad = folder.write("bad.bmp", unreadable);
     const std::string newTitle = "Select image(s) for new frame(s)", addTitle = "Select image(s) for new frame";

@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <fstream>
-#include <iterator>
+
+#include "support/sba_bytes.h"
 
 namespace tarvin::test {
 
@@ -57,30 +57,14 @@ void ScriptedToolkit::sleep(std::chrono::milliseconds pause)
 
 Bytes sbaFile(int width, int height, bool loop, std::uint8_t recordType, const std::vector<Bytes>& records)
 {
-    Bytes out{0x01,
-              0x00,
-              0x06,
-              0x00,
-              static_cast<std::uint8_t>(width),
-              0x00,
-              static_cast<std::uint8_t>(height),
-              0x00,
-              static_cast<std::uint8_t>(records.size()),
-              0x00,
-              0x02,
-              0x00,
-              0x04,
-              0x00,
-              0xFA,
-              0x00,
-              static_cast<std::uint8_t>(loop ? 1 : 0),
-              0x00};
-    for (const Bytes& record : records) {
-        out.insert(out.end(), {recordType, 0x00, static_cast<std::uint8_t>(record.size() & 0xFF),
-                               static_cast<std::uint8_t>(record.size() >> 8)});
-        out.insert(out.end(), record.begin(), record.end());
-    }
-    return out;
+    std::vector<support::SbaRecord> all;
+    for (const Bytes& record : records)
+        all.push_back({recordType, record});
+    return support::sbaFile({.width = static_cast<std::uint8_t>(width),
+                             .height = static_cast<std::uint8_t>(height),
+                             .frameCount = static_cast<std::uint8_t>(records.size()),
+                             .loop = static_cast<std::uint8_t>(loop ? 1 : 0)},
+                            all);
 }
 
 Bytes filledFrame(int count, std::uint8_t code)
@@ -106,31 +90,6 @@ Bytes animation8(int width, int height, bool loop, const std::vector<std::uint8_
     for (std::uint8_t code : codes)
         frames.push_back(filledFrame(width * height, code));
     return sbaFile(width, height, loop, 4, frames);
-}
-
-TempFolder::TempFolder()
-{
-    EXPECT_TRUE(dir_.isValid());
-}
-
-std::string TempFolder::path(const std::string& name) const
-{
-    return dir_.filePath(QString::fromStdString(name)).toStdString();
-}
-
-std::string TempFolder::write(const std::string& name, const Bytes& bytes) const
-{
-    const std::string fileName = path(name);
-    std::ofstream file(fileName, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    EXPECT_TRUE(file.good()) << fileName;
-    return fileName;
-}
-
-Bytes readFile(const std::string& fileName)
-{
-    std::ifstream file(fileName, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 WindowTest::~WindowTest() = default;

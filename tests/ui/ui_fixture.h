@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
 #include "ui/tform1.h"
 #include "ui/toolkit.h"
 
@@ -96,18 +96,8 @@ struct WindowSnapshot {
 };
 WindowSnapshot snapshotOf(const TForm1& f);
 
-class TempFolder {
-public:
-    TempFolder();
-    std::string path(const std::string& name) const;
-    // Writes bytes to name in the folder and returns its full name.
-    std::string write(const std::string& name, const Bytes& bytes) const;
-
-private:
-    QTemporaryDir dir_;
-};
-
-Bytes readFile(const std::string& fileName);
+using support::readFile;
+using support::TempFolder;
 
 // A window test: the application, a folder for fixtures and the real TForm1, made by start().
 class WindowTest : public ::testing::Test {
