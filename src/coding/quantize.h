@@ -1,0 +1,57 @@
+#pragma once
+
+// A palette of at most N colours for the pixels of one or many pictures: the colours are counted into a
+// histogram, cut into N groups by repeated best splits (each along its widest channel, where the split
+// leaves the least squared error), and the groups refined by weighted k-means. With 4 bits a channel every
+// entry is one of the 4096 colours a palette entry stores (multiples of 17): each k-means step moves an
+// entry to the stored colour nearest to its group's mean, which is the best stored colour for that group,
+// so the palette is optimised among those colours rather than rounded after the fact.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "document/colour.h"
+
+namespace tarvin {
+
+class ColourHistogram {
+public:
+    // Pixels whose transparent entry is nonzero are left out (transparent may be empty).
+    void add(std::span<const Colour> colours, std::span<const std::uint8_t> transparent = {});
+    void add(Colour colour, std::uint32_t weight = 1);
+
+    std::size_t distinctColours() const { return counts_.size(); }
+    std::uint64_t totalWeight() const { return total_; }
+    // colour (0xRRGGBB) -> number of pixels
+    const std::unordered_map<std::uint32_t, std::uint32_t>& counts() const { return counts_; }
+
+private:
+    std::unordered_map<std::uint32_t, std::uint32_t> counts_;
+    std::uint64_t total_ = 0;
+};
+
+struct QuantizeOptions {
+    int maxColours = 256;
+    // 4: every entry is a multiple of 17 in each channel (12-bit palette entries); 8: any colour.
+    int bitsPerChannel = 8;
+    // Colours never given out (for instance the one that a palette entry stores as transparent).
+    std::vector<Colour> excluded;
+    // k-means rounds at most; they stop early once no colour changes group.
+    int iterations = 16;
+};
+
+// At most maxColours distinct colours, none excluded; fewer when the histogram has fewer. An empty
+// histogram gives an empty palette.
+std::vector<Colour> quantize(const ColourHistogram& histogram, const QuantizeOptions& options = {});
+
+struct QuantizedPicture {
+    std::vector<Colour> palette;
+    std::vector<std::uint8_t> indices;  // one per pixel: the nearest entry
+};
+// One picture's pixels as a palette and indices, without dither (dither.h remaps with one).
+QuantizedPicture quantizePixels(std::span<const Colour> pixels, const QuantizeOptions& options = {});
+
+}  // namespace tarvin

@@ -1,0 +1,219 @@
+#include "coding/dither.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <numeric>
+#include <set>
+#include <vector>
+
+#include "coding/colour_metrics.h"
+#include "coding/colours.h"
+
+namespace tarvin {
+namespace {
+
+constexpr Colour grey(int v)
+{
+    return Colour{static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v)};
+}
+
+// A picture of width x height of one colour.
+struct Flat {
+    Flat(int w, int h, Colour c) : width(w), height(h), colours(static_cast<std::size_t>(w * h), c) { }
+    PixelView view() const { return PixelView{width, height, colours, transparent}; }
+    int width;
+    int height;
+    std::vector<Colour> colours;
+    std::vector<std::uint8_t> transparent;
+};
+
+// The level of a 16-bit code's red channel.
+int red5(std::uint16_t code)
+{
+    return code >> 11;
+}
+
+TEST(NearestLevel5, TakesTheLevelWhoseShownValueIsNearest)
+{
+    // value, level: shown values are 8 L + L / 4 (0, 8, 16, ..., 123 at 15, ..., 247 at 30, 255 at 31).
+    const std::vector<std::pair<int, int>> cases{{0, 0},
+                                                 {3, 0},
+                                                 {4, 0} /* tie: the lower */,
+                                                 {5, 1},
+                                                 {7, 1} /* truncation gives 0 */,
+                                                 {123, 15},
+                                                 {127, 15},
+                                                 {128, 16},
+                                                 {251, 30} /* tie */,
+                                                 {252, 31},
+                                                 {255, 31}};
+    for (const auto& [value, level] : cases)
+        EXPECT_EQ(nearestLevel5(static_cast<std::uint8_t>(value)), level) << value;
+    // Never more than half a step (4) away, where truncation is up to 8 off.
+    for (int v = 0; v < 256; ++v)
+        EXPECT_LE(std::abs(widen5(nearestLevel5(static_cast<std::uint8_t>(v))) - v), 4) << v;
+}
+
+TEST(ReduceTo16, NearestCodesAndTransparency)
+{
+    Flat p(4, 1, grey(7));
+    p.colours[1] = Colour{0, 255, 0};  // opaque pure green: not the transparency code
+    p.colours[2] = Colour{255, 255, 255};
+    p.transparent = {0, 0, 0, 1};
+    const std::vector<std::uint16_t> codes = reduceTo16(p.view(), Dither::None);
+    ASSERT_EQ(codes.size(), 4u);
+    EXPECT_EQ(codes[0], 0x0861);  // level 1 in each channel, marker bit
+    EXPECT_NE(codes[1], 0x07E0);
+    EXPECT_NE(codes[1], transparencyCode16);
+    EXPECT_EQ(squaredDistance(decodeColour16(codes[1]), Colour{0, 255, 0}), 8 * 8);  // one step off
+    EXPECT_EQ(codes[2], 0xFFFF);
+    EXPECT_EQ(codes[3], transparencyCode16);
+}
+
+TEST(ReduceTo8, NearestCodesAndTheTwoLeftOut)
+{
+    struct Case {
+        Colour colour;
+        std::uint8_t code;
+    };
+    const std::vector<Case> cases{
+        {{100, 150, 200}, 0x72},  // rounded: 109, 146, 170 (the BMP path's truncation gives 0x73)
+        {{0, 0, 0}, 0x00},       {{255, 255, 255}, 0xFF},
+        {{219, 0, 0}, 0xE0},    // 0xC0 is transparency: red one level up (a tie with green one up)
+        {{0, 255, 0}, 0x3C},    // 0x1C would be coded as transparency: red one level up (a tie with green)
+        {{10, 230, 50}, 0x19},  // nearest to (0, 219, 85), no transparency rule
+    };
+    for (const Case& c : cases) {
+        Flat p(1, 1, c.colour);
+        EXPECT_EQ(reduceTo8(p.view(), Dither::None)[0], c.code) << int(c.code);
+    }
+    Flat t(2, 1, Colour{0, 255, 0});
+    t.transparent = {1, 0};
+    const std::vector<std::uint8_t> codes = reduceTo8(t.view(), Dither::Diffuse);
+    EXPECT_EQ(codes[0], transparencyCode8);
+    EXPECT_NE(codes[1], transparencyCode8);
+}
+
+TEST(ReduceTo8, NoOpaquePixelEverTakesALeftOutCode)
+{
+    std::vector<Colour> all;
+    for (int r = 0; r < 256; r += 5)
+        for (int g = 0; g < 256; g += 5)
+            for (int b = 0; b < 256; b += 15)
+                all.push_back(
+                    Colour{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)});
+    for (Dither d : {Dither::None, Dither::Ordered, Dither::Diffuse}) {
+        const std::vector<std::uint8_t> codes8 = reduceTo8(PixelView{static_cast<int>(all.size()), 1, all, {}}, d);
+        EXPECT_EQ(std::count(codes8.begin(), codes8.end(), transparencyCode8), 0);
+        EXPECT_EQ(std::count(codes8.begin(), codes8.end(), 0x1C), 0);
+        const std::vector<std::uint16_t> codes16 = reduceTo16(PixelView{static_cast<int>(all.size()), 1, all, {}}, d);
+        EXPECT_EQ(std::count(codes16.begin(), codes16.end(), transparencyCode16), 0);
+        EXPECT_EQ(std::count(codes16.begin(), codes16.end(), 0x07E0), 0);
+    }
+}
+
+TEST(Bayer8, EveryThresholdOnce)
+{
+    std::set<int> seen;
+    for (const auto& row : bayer8)
+        for (std::uint8_t v : row)
+            seen.insert(v);
+    EXPECT_EQ(seen.size(), 64u);
+    EXPECT_EQ(*seen.rbegin(), 63);
+}
+
+TEST(OrderedDither, KeepsColoursOnALevelAndTheMeanBetweenLevels)
+{
+    // On a level: the dither reaches less than half a step, so nothing moves.
+    Flat onLevel(8, 8, Colour{109, 146, 170});
+    for (std::uint8_t code : reduceTo8(onLevel.view(), Dither::Ordered))
+        EXPECT_EQ(code, 0x72);
+    // A quarter of the way from level 2 (16) to level 3 (24) of 16-bit: a quarter of the tile at level 3.
+    Flat between(8, 8, grey(18));
+    const std::vector<std::uint16_t> codes = reduceTo16(between.view(), Dither::Ordered);
+    const int up = static_cast<int>(std::count_if(codes.begin(), codes.end(), [](auto c) { return red5(c) == 3; }));
+    const int down = static_cast<int>(std::count_if(codes.begin(), codes.end(), [](auto c) { return red5(c) == 2; }));
+    EXPECT_EQ(up + down, 64);
+    EXPECT_EQ(up, 16);
+}
+
+TEST(OrderedDither, ThePatternIsTiedToThePlace)
+{
+    // A pixel changed in the source changes that pixel only; the tile repeats every 8 pixels.
+    Flat p(16, 16, grey(100));
+    const std::vector<std::uint8_t> before = reduceTo8(p.view(), Dither::Ordered);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(before[static_cast<std::size_t>(y * 16 + x)], before[static_cast<std::size_t>(y * 16 + x + 8)]);
+    p.colours[5 * 16 + 5] = grey(160);
+    const std::vector<std::uint8_t> after = reduceTo8(p.view(), Dither::Ordered);
+    int changed = 0;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        changed += before[i] != after[i];
+    EXPECT_LE(changed, 1);
+    // Error diffusion carries the change on to the pixels after it.
+    const std::vector<std::uint8_t> diffusedBefore = reduceTo8(Flat(16, 16, grey(100)).view(), Dither::Diffuse);
+    const std::vector<std::uint8_t> diffusedAfter = reduceTo8(p.view(), Dither::Diffuse);
+    int carried = 0;
+    for (std::size_t i = 0; i < diffusedBefore.size(); ++i)
+        carried += diffusedBefore[i] != diffusedAfter[i];
+    EXPECT_GT(carried, 1);
+}
+
+TEST(DiffuseDither, KnownSmallPicture)
+{
+    // Grey 4 in 16-bit lies halfway between levels 0 and 1 (shown 0 and 8). By hand, with 7/16, 3/16, 5/16,
+    // 1/16 and the second row right to left: row 0 gives levels 0 1 0, row 1 gives 1 0 1.
+    Flat p(3, 2, grey(4));
+    const std::vector<std::uint16_t> codes = reduceTo16(p.view(), Dither::Diffuse);
+    std::vector<int> levels;
+    for (std::uint16_t c : codes)
+        levels.push_back(red5(c));
+    EXPECT_EQ(levels, (std::vector<int>{0, 1, 0, 1, 0, 1}));
+    // Without dither every pixel takes the lower level of the tie.
+    for (std::uint16_t c : reduceTo16(p.view(), Dither::None))
+        EXPECT_EQ(red5(c), 0);
+}
+
+TEST(DiffuseDither, KeepsTheMeanOfAFlatArea)
+{
+    for (int v : {18, 60, 200}) {
+        Flat p(32, 32, grey(v));
+        const std::vector<std::uint8_t> codes = reduceTo8(p.view(), Dither::Diffuse);
+        double sum = 0;
+        for (std::uint8_t c : codes)
+            sum += decodeColour8(c).green;
+        EXPECT_NEAR(sum / static_cast<double>(codes.size()), v, 1.5) << v;
+    }
+}
+
+TEST(ReduceToPalette, NearestOpaqueEntryAndTheTransparentOne)
+{
+    const std::vector<Colour> palette{{0, 0, 0}, {255, 255, 255}, {0, 255, 0}, {136, 136, 136}};
+    Flat p(4, 1, Colour{0, 250, 0});
+    p.colours[1] = grey(200);
+    p.colours[2] = grey(120);
+    p.transparent = {0, 0, 0, 1};
+    // Opaque green is nearest to the grey entry, never to the transparent one.
+    EXPECT_EQ(reduceToPalette(p.view(), palette, 2, Dither::None), (std::vector<std::uint8_t>{3, 1, 3, 2}));
+    // Without a transparent entry, the transparent pixels are taken as they are.
+    EXPECT_EQ(reduceToPalette(p.view(), palette, -1, Dither::None), (std::vector<std::uint8_t>{2, 1, 3, 2}));
+    EXPECT_THROW(reduceToPalette(p.view(), std::vector<Colour>{{0, 255, 0}}, 0, Dither::None), std::invalid_argument);
+    EXPECT_THROW(reduceToPalette(PixelView{3, 2, p.colours, {}}, palette, -1, Dither::None), std::invalid_argument);
+}
+
+TEST(ReduceToPalette, OrderedDitherMixesTheTwoNearestEntries)
+{
+    const std::vector<Colour> palette{grey(0), grey(68), grey(136)};
+    EXPECT_NEAR(paletteSpread(palette), 68, 1e-9);
+    Flat p(8, 8, grey(34));
+    const std::vector<std::uint8_t> indices = reduceToPalette(p.view(), palette, -1, Dither::Ordered);
+    const auto count = [&](std::uint8_t i) { return std::count(indices.begin(), indices.end(), i); };
+    EXPECT_EQ(count(2), 0);
+    EXPECT_EQ(count(1), 32);
+    EXPECT_EQ(count(0), 32);
+}
+
+}  // namespace
+}  // namespace tarvin
