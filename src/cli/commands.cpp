@@ -22,19 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// info needs the frames' sizes only.
-OpenedAnimation openSizes(const std::string& file)
+const char* modeName(ColourMode mode)
 {
-    OpenedAnimation opened;
-    ReadListener listener;
-    readAnimationSizes(opened.doc, file, listener);
-    opened.loop = listener.loop();
-    return opened;
-}
-
-const char* modeName(const Animation& doc)
-{
-    switch (doc.colourMode()) {
+    switch (mode) {
     case ColourMode::Palette: return "palette";
     case ColourMode::Colour16: return "16bit";
     case ColourMode::Colour8: break;
@@ -89,52 +79,52 @@ private:
     std::optional<std::string> folder_;
 };
 
-QJsonObject infoJson(const Animation& doc, bool loop)
+QJsonObject infoJson(const AnimationInfo& info)
 {
-    QJsonObject info;
-    info["width"] = doc.frameWidth;
-    info["height"] = doc.frameHeight;
-    info["mode"] = modeName(doc);
-    info["loop"] = loop;
-    info["frames"] = doc.frameCount();
-    info["total_size"] = static_cast<qint64>(doc.totalSize);
+    QJsonObject json;
+    json["width"] = info.width;
+    json["height"] = info.height;
+    json["mode"] = modeName(info.mode);
+    json["loop"] = info.loop;
+    json["frames"] = static_cast<qint64>(info.frameSizes.size());
+    json["total_size"] = static_cast<qint64>(info.fileSize);
     QJsonArray sizes;
-    for (const img& frame : doc.frames)
-        sizes.append(static_cast<qint64>(frame.size));
-    info["frame_sizes"] = sizes;
-    if (doc.paletteMode) {
-        info["colours"] = static_cast<qint64>(doc.palette.size());
+    for (const std::int32_t size : info.frameSizes)
+        sizes.append(static_cast<qint64>(size));
+    json["frame_sizes"] = sizes;
+    if (info.mode == ColourMode::Palette) {
+        json["colours"] = static_cast<qint64>(info.palette.size());
         QJsonArray palette;
-        for (const Colour& c : doc.palette)
+        for (const Colour& c : info.palette)
             palette.append(QJsonArray{c.red, c.green, c.blue});
-        info["palette"] = palette;
+        json["palette"] = palette;
     }
-    return info;
+    return json;
 }
 
-void printInfo(const std::string& file, const Animation& doc, bool loop)
+void printInfo(const std::string& file, const AnimationInfo& info)
 {
     std::cout << file << '\n';
-    std::cout << "  Size:        " << dimensionsLabel(doc.frameWidth, doc.frameHeight) << '\n';
-    std::cout << "  Mode:        " << modeName(doc);
-    if (doc.paletteMode)
-        std::cout << ", " << doc.palette.size() << (doc.palette.size() == 1 ? " colour" : " colours");
+    std::cout << "  Size:        " << dimensionsLabel(info.width, info.height) << '\n';
+    std::cout << "  Mode:        " << modeName(info.mode);
+    if (info.mode == ColourMode::Palette)
+        std::cout << ", " << info.palette.size() << (info.palette.size() == 1 ? " colour" : " colours");
     std::cout << '\n';
-    std::cout << "  Loop:        " << (loop ? "on" : "off") << '\n';
-    std::cout << "  Frames:      " << doc.frameCount() << '\n';
-    std::cout << "  Total size:  " << doc.totalSize << " bytes\n";
+    std::cout << "  Loop:        " << (info.loop ? "on" : "off") << '\n';
+    std::cout << "  Frames:      " << info.frameSizes.size() << '\n';
+    std::cout << "  Total size:  " << info.fileSize << " bytes\n";
     std::cout << "  Frame sizes:";
-    for (const img& frame : doc.frames)
-        std::cout << ' ' << frame.size;
+    for (const std::int32_t size : info.frameSizes)
+        std::cout << ' ' << size;
     std::cout << " bytes\n";
-    if (doc.paletteMode) {
+    if (info.mode == ColourMode::Palette) {
         constexpr std::size_t perLine = 8;
         std::cout << "  Palette:";
-        for (std::size_t k = 0; k < doc.palette.size(); ++k) {
+        for (std::size_t k = 0; k < info.palette.size(); ++k) {
             if (k > 0 && k % perLine == 0)
                 std::cout << "\n          ";
             char entry[16];
-            const Colour& c = doc.palette[k];
+            const Colour& c = info.palette[k];
             std::snprintf(entry, sizeof entry, " #%02x%02x%02x", c.red, c.green, c.blue);
             std::cout << entry;
         }
@@ -149,12 +139,11 @@ int infoCommand(const Invocation& call)
     if (call.positional().size() != 1)
         call.wrongArguments();
     const std::string& file = call.positional()[0];
-    const OpenedAnimation opened = openSizes(file);
+    const AnimationInfo info = readAnimationInfo(file);
     if (call.isSet("json"))
-        std::cout << QJsonDocument(infoJson(opened.doc, opened.loop)).toJson(QJsonDocument::Compact).toStdString()
-                  << '\n';
+        std::cout << QJsonDocument(infoJson(info)).toJson(QJsonDocument::Compact).toStdString() << '\n';
     else
-        printInfo(file, opened.doc, opened.loop);
+        printInfo(file, info);
     return exitDone;
 }
 

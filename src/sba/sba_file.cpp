@@ -1,5 +1,6 @@
 #include "sba/sba_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -75,17 +76,51 @@ private:
     const InputFile& file_;
 };
 
-enum class FrameBytes { Read, Skipped };
+// What the header and the first record's type tell, read at once.
+struct Header {
+    std::uint8_t width = 0;
+    std::uint8_t height = 0;
+    bool loop = false;
+    std::uint8_t firstType = 0;
+};
 
-void readRecords(Animation& doc, const ByteReader& file, const std::string& fileName, DocumentListener& listener,
-                 FrameBytes frameBytes = FrameBytes::Read)
+Header readHeader(const ByteReader& file)
 {
-    const std::uint8_t width = file.at(4);
-    const std::uint8_t height = file.at(6);
-    doc.frameWidth = width;
-    doc.frameHeight = height;
-    listener.dimensionsText(dimensionsLabel(width, height));
+    return Header{file.at(widthOffset), file.at(heightOffset), file.at(loopFlagOffset) == 0x01, file.at(headerSize)};
+}
 
+// Where each record's bytes lie, in order: onRecord(index, offset, size) sees each in turn, and then
+// its bytes are checked to be there; nothing of a record is read here but its size.
+template <typename OnRecord> void walkRecords(const ByteReader& file, const std::string& fileName, OnRecord onRecord)
+{
+    std::size_t p = headerSize;
+    for (std::size_t index = 0; p + 2 <= file.size(); ++index) {
+        if (index >= static_cast<std::size_t>(maxFrames))
+            throw FileError(Cause::TooManyRecords, fileName);
+        // Both size bytes at once: a head cut after 2 or 3 bytes fails either way.
+        std::uint8_t sizeBytes[2];
+        file.read(p + 2, sizeBytes, 2);
+        const auto size = static_cast<std::size_t>(sizeBytes[0] | (sizeBytes[1] << 8));
+        onRecord(index, p + recordHeadSize, size);
+        file.require(p + recordHeadSize, size);
+        p += recordHeadSize + size;
+    }
+}
+
+std::vector<Colour> paletteOf(const std::vector<std::uint8_t>& record)
+{
+    std::vector<Colour> palette;
+    for (std::size_t k = 0; 2 * k + 1 < record.size(); ++k)
+        palette.push_back(decodePaletteEntry(record[2 * k], record[2 * k + 1]));
+    return palette;
+}
+
+void readRecords(Animation& doc, const ByteReader& file, const std::string& fileName, DocumentListener& listener)
+{
+    // Each hand-over as soon as its bytes are read: a cut header still hands over what it holds.
+    doc.frameWidth = file.at(widthOffset);
+    doc.frameHeight = file.at(heightOffset);
+    listener.dimensionsText(dimensionsLabel(doc.frameWidth, doc.frameHeight));
     listener.loopFlag(file.at(loopFlagOffset) == 0x01);
 
     switch (file.at(headerSize)) {
@@ -109,33 +144,17 @@ void readRecords(Animation& doc, const ByteReader& file, const std::string& file
 
     // Collected apart, so that whatever the document still held is replaced, never added to.
     std::vector<img> records;
-    std::size_t p = headerSize;
-    while (p + 2 <= file.size()) {
-        if (records.size() >= static_cast<std::size_t>(maxFrames))
-            throw FileError(Cause::TooManyRecords, fileName);
-        // Both size bytes at once: a head cut after 2 or 3 bytes fails either way.
-        std::uint8_t sizeBytes[2];
-        file.read(p + 2, sizeBytes, 2);
-        const auto size = static_cast<std::int32_t>(sizeBytes[0] | (sizeBytes[1] << 8));
-        if (records.empty() && doc.paletteMode)
+    walkRecords(file, fileName, [&](std::size_t index, std::size_t offset, std::size_t size) {
+        if (index == 0 && doc.paletteMode)
             listener.coloursText(std::to_string(size / 2));
-        // The palette record is always read: it is the palette.
-        if (frameBytes == FrameBytes::Skipped && !(records.empty() && doc.paletteMode)) {
-            file.require(p + recordHeadSize, static_cast<std::size_t>(size));
-            records.push_back(img{{}, size});
-        } else {
-            img record{std::vector<std::uint8_t>(static_cast<std::size_t>(size)), size};
-            file.read(p + recordHeadSize, record.data.data(), record.data.size());
-            records.push_back(std::move(record));
-        }
-        p += recordHeadSize + static_cast<std::size_t>(size);
-    }
+        img record{std::vector<std::uint8_t>(size), static_cast<std::int32_t>(size)};
+        file.read(offset, record.data.data(), size);
+        records.push_back(std::move(record));
+    });
 
     std::vector<Colour> palette;
     if (doc.paletteMode && !records.empty()) {
-        const img& record = records.front();
-        for (std::size_t k = 0; 2 * k + 1 < record.data.size(); ++k)
-            palette.push_back(decodePaletteEntry(record.data[2 * k], record.data[2 * k + 1]));
+        palette = paletteOf(records.front().data);
         records.erase(records.begin());
     }
     if (records.empty())
@@ -144,6 +163,32 @@ void readRecords(Animation& doc, const ByteReader& file, const std::string& file
     doc.palette = std::move(palette);
     doc.lastFrame = static_cast<std::uint8_t>(doc.frames.size() - 1);
     doc.currentFrame = 0;
+}
+
+AnimationInfo readInfo(const ByteReader& file, const std::string& fileName)
+{
+    const Header header = readHeader(file);
+    AnimationInfo info;
+    info.width = header.width;
+    info.height = header.height;
+    info.loop = header.loop;
+    info.fileSize = file.size();
+    // As a fresh document reads it: an unknown first type leaves 8-bit frames.
+    info.mode = header.firstType == recordPalette   ? ColourMode::Palette
+                : header.firstType == recordFrame16 ? ColourMode::Colour16
+                                                    : ColourMode::Colour8;
+    walkRecords(file, fileName, [&](std::size_t index, std::size_t offset, std::size_t size) {
+        if (index == 0 && info.mode == ColourMode::Palette) {
+            std::vector<std::uint8_t> record(size);
+            file.read(offset, record.data(), size);
+            info.palette = paletteOf(record);
+        } else {
+            info.frameSizes.push_back(static_cast<std::int32_t>(size));
+        }
+    });
+    if (info.frameSizes.empty())
+        throw FileError(Cause::NoFrames, fileName);
+    return info;
 }
 
 // A failed read leaves no half-read frames that a later save could write.
@@ -157,6 +202,23 @@ template <typename Read> void readOrEmpty(Animation& doc, Read read)
     }
 }
 
+// Hands read a reader of the file's bytes: a regular file is read where it is needed, a pipe or a
+// device, which tells no size, whole first, as far as any animation goes.
+template <typename Read> void withReader(const std::string& fileName, Read read)
+{
+    InputFile file(fileName);
+    if (file.isRegular()) {
+        if (file.size() > maxFileSize)
+            throw FileError(Cause::TooManyRecords, fileName);
+        read(FileReader(file, fileName));
+        return;
+    }
+    const FileBytes stream = readFileBytes(file, maxFileSize);
+    if (stream.cut)
+        throw FileError(Cause::TooManyRecords, fileName);
+    read(MemoryReader(stream.bytes, fileName));
+}
+
 }  // namespace
 
 void readAnimationFromBytes(Animation& doc, std::span<const std::uint8_t> bytes, const std::string& fileName,
@@ -165,35 +227,21 @@ void readAnimationFromBytes(Animation& doc, std::span<const std::uint8_t> bytes,
     readOrEmpty(doc, [&] { readRecords(doc, MemoryReader(bytes, fileName), fileName, listener); });
 }
 
-namespace {
-void readFile(Animation& doc, const std::string& fileName, DocumentListener& listener, FrameBytes frameBytes)
-{
-    readOrEmpty(doc, [&] {
-        InputFile file(fileName);
-        if (file.isRegular()) {
-            if (file.size() > maxFileSize)
-                throw FileError(Cause::TooManyRecords, fileName);
-            readRecords(doc, FileReader(file, fileName), fileName, listener, frameBytes);
-            return;
-        }
-        // A pipe or device tells no size: it is read whole first, as far as any animation goes.
-        const FileBytes stream = readFileBytes(file, maxFileSize);
-        if (stream.cut)
-            throw FileError(Cause::TooManyRecords, fileName);
-        readRecords(doc, MemoryReader(stream.bytes, fileName), fileName, listener, frameBytes);
-    });
-}
-}  // namespace
-
 void readAnimation(Animation& doc, const std::string& fileName, DocumentListener& listener)
 {
-    readFile(doc, fileName, listener, FrameBytes::Read);
+    readOrEmpty(doc, [&] {
+        withReader(fileName, [&](const ByteReader& file) { readRecords(doc, file, fileName, listener); });
+    });
 }
 
-void readAnimationSizes(Animation& doc, const std::string& fileName, DocumentListener& listener)
+AnimationInfo readAnimationInfo(const std::string& fileName)
 {
-    readFile(doc, fileName, listener, FrameBytes::Skipped);
+    AnimationInfo info;
+    withReader(fileName, [&](const ByteReader& file) { info = readInfo(file, fileName); });
+    return info;
 }
+
+namespace {
 
 // A record head holds 16 bits of size: a document that does not fit is refused, never cut.
 void checkStorable(const Animation& doc, const std::string& fileName)
@@ -220,27 +268,18 @@ void checkStorable(const Animation& doc, const std::string& fileName)
     }
 }
 
+}  // namespace
+
 std::vector<std::uint8_t> animationBytes(const Animation& doc, bool loop, const std::string& fileName)
 {
     checkStorable(doc, fileName);
-    std::vector<std::uint8_t> out{0x01,
-                                  0x00,
-                                  0x06,
-                                  0x00,
-                                  doc.frameWidth,
-                                  0x00,
-                                  doc.frameHeight,
-                                  0x00,
-                                  static_cast<std::uint8_t>((doc.lastFrame + 1) % 256),
-                                  0x00,
-                                  0x02,
-                                  0x00,
-                                  0x04,
-                                  0x00,
-                                  0xFA,
-                                  0x00,
-                                  static_cast<std::uint8_t>(loop ? 0x01 : 0x00),
-                                  0x00};
+    std::vector<std::uint8_t> out(headerSize, 0x00);
+    std::copy(headerSignature.begin(), headerSignature.end(), out.begin());
+    std::copy(headerConstant.begin(), headerConstant.end(), out.begin() + headerConstantOffset);
+    out[widthOffset] = doc.frameWidth;
+    out[heightOffset] = doc.frameHeight;
+    out[frameCountOffset] = static_cast<std::uint8_t>((doc.lastFrame + 1) % 256);
+    out[loopFlagOffset] = loop ? 0x01 : 0x00;
     auto putRecordHead = [&out](std::uint8_t type, std::size_t size) {
         out.push_back(type);
         out.push_back(0x00);

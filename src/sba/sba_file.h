@@ -9,6 +9,7 @@
 //
 // Only the first record's type is read; it gives the colour mode.
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -19,9 +20,16 @@
 
 namespace tarvin {
 
+// The layout's numbers, here and nowhere else.
 inline constexpr std::size_t headerSize = 18;
-inline constexpr std::size_t recordHeadSize = 4;
+inline constexpr std::array<std::uint8_t, 4> headerSignature{0x01, 0x00, 0x06, 0x00};
+inline constexpr std::size_t widthOffset = 4;
+inline constexpr std::size_t heightOffset = 6;
+inline constexpr std::size_t frameCountOffset = 8;
+inline constexpr std::size_t headerConstantOffset = 10;
+inline constexpr std::array<std::uint8_t, 6> headerConstant{0x02, 0x00, 0x04, 0x00, 0xFA, 0x00};
 inline constexpr std::size_t loopFlagOffset = 16;
+inline constexpr std::size_t recordHeadSize = 4;
 
 enum RecordType : std::uint8_t {
     recordFrame8 = 4,
@@ -34,9 +42,20 @@ enum RecordType : std::uint8_t {
 // dimensions text, the loop flag and the colours text. Throws FileError; after a failure the
 // document holds no frame and no palette, while what was handed over stays.
 void readAnimation(Animation& doc, const std::string& fileName, DocumentListener& listener);
-// The same, checking the whole file, but the frames keep only their sizes, not their bytes: for
-// telling what a file holds, never for showing or saving (the writer refuses such frames).
-void readAnimationSizes(Animation& doc, const std::string& fileName, DocumentListener& listener);
+
+// What a file holds, as tarvin-cli info tells it: the whole file is checked as readAnimation checks
+// it, but only the colour table's bytes are read, not the frames'.
+struct AnimationInfo {
+    std::uint8_t width = 0;
+    std::uint8_t height = 0;
+    ColourMode mode = ColourMode::Colour8;
+    bool loop = false;
+    std::uint64_t fileSize = 0;
+    std::vector<std::int32_t> frameSizes;
+    std::vector<Colour> palette;  // palette mode only
+};
+// Throws FileError as readAnimation does.
+AnimationInfo readAnimationInfo(const std::string& fileName);
 // The same as readAnimation from bytes in memory; fileName only names them in errors.
 void readAnimationFromBytes(Animation& doc, std::span<const std::uint8_t> bytes, const std::string& fileName,
                             DocumentListener& listener);

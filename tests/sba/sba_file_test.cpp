@@ -999,8 +999,8 @@ TEST_F(SbaFile, LargestPaletteFits)
     EXPECT_EQ(listener.events.back(), "colours 32767");
 }
 
-// What tarvin-cli info reads: the same facts, hand-offs and failures as a full read, without the frames' bytes.
-TEST_F(SbaFile, SizesOnlyReadTellsWhatAFullReadTells)
+// What tarvin-cli info reads: the same facts and failures as a full read, without the frames' bytes.
+TEST_F(SbaFile, InfoTellsWhatAFullReadTells)
 {
     for (const ModeCase& mode : modes) {
         const Animation doc = animationIn(mode, 5);
@@ -1010,36 +1010,31 @@ TEST_F(SbaFile, SizesOnlyReadTellsWhatAFullReadTells)
         Animation full;
         RecordingListener fullListener;
         readAnimation(full, file, fullListener);
-        Animation sizes;
-        RecordingListener sizesListener;
-        readAnimationSizes(sizes, file, sizesListener);
+        const AnimationInfo info = readAnimationInfo(file);
 
-        EXPECT_EQ(sizesListener.events, fullListener.events) << mode.name;
-        ASSERT_EQ(sizes.frames.size(), full.frames.size()) << mode.name;
-        for (std::size_t k = 0; k < full.frames.size(); ++k) {
-            EXPECT_EQ(sizes.frames[k].size, full.frames[k].size) << mode.name << " frame " << k;
-            EXPECT_TRUE(sizes.frames[k].data.empty()) << mode.name << " frame " << k;
-        }
-        EXPECT_EQ(sizes.palette, full.palette) << mode.name;
-        EXPECT_EQ(sizes.totalSize, full.totalSize) << mode.name;
-        EXPECT_EQ(sizes.lastFrame, full.lastFrame) << mode.name;
-        EXPECT_EQ(sizes.paletteMode, full.paletteMode) << mode.name;
-        EXPECT_EQ(sizes.highColour, full.highColour) << mode.name;
-        // Such a document is never saved as if it held frames.
-        EXPECT_TRUE(fileErrorOf([&] { writeAnimation(sizes, path("never.sba"), false); })) << mode.name;
-        EXPECT_FALSE(fs::exists(path("never.sba"))) << mode.name;
+        EXPECT_EQ(info.width, full.frameWidth) << mode.name;
+        EXPECT_EQ(info.height, full.frameHeight) << mode.name;
+        EXPECT_EQ(info.mode, full.colourMode()) << mode.name;
+        EXPECT_TRUE(info.loop) << mode.name;
+        EXPECT_EQ(info.fileSize, static_cast<std::uint64_t>(full.totalSize)) << mode.name;
+        ASSERT_EQ(info.frameSizes.size(), full.frames.size()) << mode.name;
+        for (std::size_t k = 0; k < full.frames.size(); ++k)
+            EXPECT_EQ(info.frameSizes[k], full.frames[k].size) << mode.name << " frame " << k;
+        EXPECT_EQ(info.palette, full.palette) << mode.name;
 
         // A record running past the end fails alike, although its bytes are not read.
         Bytes cut = load(file);
         cut.resize(cut.size() - 1);
         const std::string broken = store("cut.sba", cut);
-        Animation failed;
-        RecordingListener failedListener;
-        const auto error = fileErrorOf([&] { readAnimationSizes(failed, broken, failedListener); });
+        const auto error = fileErrorOf([&] { (void)readAnimationInfo(broken); });
         ASSERT_TRUE(error) << mode.name;
         EXPECT_EQ(error->cause(), Cause::ReadBeyondEnd) << mode.name;
-        EXPECT_TRUE(failed.frames.empty()) << mode.name;
     }
+    // A colour table without frames is no animation for either.
+    const std::string paletteOnly = store("empty.sba", header(2, 1, 0, 0) + record(recordPalette, {0x00, 0x0F}));
+    const auto error = fileErrorOf([&] { (void)readAnimationInfo(paletteOnly); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->cause(), Cause::NoFrames) << error->what();
 }
 
 }  // namespace
