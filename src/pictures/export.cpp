@@ -1,7 +1,5 @@
 #include "pictures/export.h"
 
-#include <algorithm>
-
 #include "coding/decoder.h"
 #include "pictures/bitmap.h"
 
@@ -37,9 +35,7 @@ std::string exportFrames(Animation& doc, const std::string& openName, ExportHost
 
 void saveCurrentFrame(const Animation& doc, const std::string& fileName)
 {
-    const img& frame = doc.current();
-    const std::size_t length = std::min(frame.data.size(), static_cast<std::size_t>(std::max(frame.size, 0)));
-    savePicture(decodeFrame(doc, std::span<const std::uint8_t>(frame.data.data(), length)), fileName);
+    savePicture(decodeFrame(doc, doc.current().data), fileName);
 }
 
 }  // namespace tarvin

@@ -1031,7 +1031,8 @@ TEST_F(SbaFile, InfoTellsWhatAFullReadTells)
         EXPECT_EQ(error->cause(), Cause::ReadBeyondEnd) << mode.name;
     }
     // A colour table without frames is no animation for either.
-    const std::string paletteOnly = store("empty.sba", header(2, 1, 0, 0) + record(recordPalette, {0x00, 0x0F}));
+    const std::string paletteOnly =
+        store("empty.sba", support::sbaFile({.frameCount = 0}, {{recordPalette, {0x00, 0x0F}}}));
     const auto error = fileErrorOf([&] { (void)readAnimationInfo(paletteOnly); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->cause(), Cause::NoFrames) << error->what();
