@@ -275,7 +275,7 @@ TEST_P(LoadVariant, GivesExactlyTheFilesPixels)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bmp, LoadVariant, testing::ValuesIn(variantCases),
-                         [](const testing::TestParamInfo<VariantCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<VariantCase>& row) { return row.param.name; });
 
 Bytes cut(Bytes b, std::size_t n)
 {
@@ -468,7 +468,7 @@ TEST_P(LoadRefused, BrokenPictureNamedWithItsReason)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bmp, LoadRefused, testing::ValuesIn(refusedCases),
-                         [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<RefusedCase>& row) { return row.param.name; });
 
 TEST(LoadPicture, ReadsTheFileAndNamesItInErrors)
 {
@@ -581,7 +581,7 @@ TEST_P(Probe, ReadsTheFieldsAsTheyStand)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bmp, Probe, testing::ValuesIn(probeCases),
-                         [](const testing::TestParamInfo<ProbeCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<ProbeCase>& row) { return row.param.name; });
 
 TEST(Probe, FileShorterThanTheHeaderIsRefused)
 {

@@ -206,7 +206,7 @@ TEST_P(SavePicture, KeepsBitsPerPixelAndTable)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bmp, SavePicture, testing::ValuesIn(saveCases),
-                         [](const testing::TestParamInfo<SaveCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<SaveCase>& row) { return row.param.name; });
 
 // An index outside the table shows black; the file stores the entry nearest to black, not the index.
 TEST(SavePicture, IndexOutsideTheTableStoredAsNearestToBlack)

@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FormatCase{"bits16", false, true, {0xFD, 0xFF, 0xFF, 0x00, 0xE0, 0x20, 0x00}, 32, 0},
                     FormatCase{"bits8", false, false, {0xFD, 0xFF, 0xC0, 0x00}, 8, 256},
                     FormatCase{"palette", true, true, {0xFD, 0x01, 0x02, 0x00}, 8, 4}),
-    [](const testing::TestParamInfo<FormatCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<FormatCase>& row) { return row.param.name; });
 
 TEST(SaveCurrentFrame, UnwritableFolderIsAFileError)
 {

@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LimitCase{"mc60_smaller_7", true, 100, 80, 7, 6, {smallWarning}, ImportStatus::Limited},
                     // 128 x 128 is not full size for MC60, and too large anyway; 101 x 80 is small for CF62.
                     LimitCase{"cf62_mc60_size_7", false, 101, 80, 7, 6, {smallWarning}, ImportStatus::Limited}),
-    [](const testing::TestParamInfo<LimitCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<LimitCase>& row) { return row.param.name; });
 
 struct RefusedCase {
     std::string name;
@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(Import, FirstPictureRefused,
                                          RefusedCase{"cf62_0x0", false, 0, 0, wrongSize},
                                          RefusedCase{"cf62_0x5", false, 0, 5, wrongSize},
                                          RefusedCase{"mc60_5x0", true, 5, 0, wrongSize}),
-                         [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<RefusedCase>& row) { return row.param.name; });
 
 struct DepthCase {
     std::string name;
@@ -271,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(Import, FirstPictureDepth,
                                          // One colour: the palette builder leaves the label alone.
                                          DepthCase{"mc60_24", true, 24, 8, true, {}, 2},
                                          DepthCase{"mc60_1", true, 1, 24, true, {}, 2}),
-                         [](const testing::TestParamInfo<DepthCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<DepthCase>& row) { return row.param.name; });
 
 TEST(NewAnimation, PaletteGrowsOverAllPictures)
 {
@@ -430,7 +430,7 @@ INSTANTIATE_TEST_SUITE_P(Import, AddLimits,
                                          AddCase{"small_6_plus_1", 6, 64, 64, 1, 0, {smallWarning}},
                                          AddCase{"small_5_plus_2", 5, 64, 64, 2, 1, {smallWarning}},
                                          AddCase{"small_1_plus_5", 1, 64, 64, 5, 5, {}}),
-                         [](const testing::TestParamInfo<AddCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<AddCase>& row) { return row.param.name; });
 
 TEST(AddFrames, NoRoomInTwelveFramesReadFromAFile)
 {
@@ -640,7 +640,7 @@ INSTANTIATE_TEST_SUITE_P(Import, LargeFrames,
                                          LargeCase{"bits16_alternating", false, true, true},
                                          LargeCase{"palette_alternating", true, true, true},
                                          LargeCase{"bits16_plain", false, true, false}),
-                         [](const testing::TestParamInfo<LargeCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<LargeCase>& row) { return row.param.name; });
 
 TEST(EncodeFrameFile, ImageSizeByteIsClearedOnlyInMemory)
 {
