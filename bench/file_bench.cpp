@@ -10,6 +10,7 @@
 
 #include "fixtures.h"
 #include "sba/sba_file.h"
+#include "support/temp_folder.h"
 
 namespace tarvin::bench {
 namespace {
@@ -22,7 +23,8 @@ const Animation& largestAnimation()
 
 std::string scratchName(const char* name)
 {
-    return "/tmp/tarvin-bench-" + std::to_string(::getpid()) + "-" + name;
+    static const support::TempFolder folder;
+    return folder.path(name);
 }
 
 void writeBytes(benchmark::State& state)

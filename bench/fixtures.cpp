@@ -4,6 +4,7 @@
 
 #include "coding/colours.h"
 #include "coding/encoder.h"
+#include "support/bmp_bytes.h"
 
 namespace tarvin::bench {
 
@@ -155,35 +156,7 @@ Animation benchAnimation(Kind kind, ColourMode mode, int frames, bool moving)
 
 std::vector<std::uint8_t> bmp24(const Picture& picture)
 {
-    const int width = picture.width();
-    const int height = picture.height();
-    const std::uint32_t stride = (static_cast<std::uint32_t>(width) * 3 + 3) & ~3u;
-    const std::uint32_t pixelBytes = stride * static_cast<std::uint32_t>(height);
-    std::vector<std::uint8_t> out(54 + pixelBytes, 0);
-    auto le32 = [&out](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
-    };
-    out[0] = 'B';
-    out[1] = 'M';
-    le32(2, 54 + pixelBytes);
-    le32(10, 54);
-    le32(14, 40);
-    le32(18, static_cast<std::uint32_t>(width));
-    le32(22, static_cast<std::uint32_t>(height));
-    out[26] = 1;
-    out[28] = 24;
-    le32(34, pixelBytes);
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* row = out.data() + 54 + static_cast<std::size_t>(height - 1 - y) * stride;
-        for (int x = 0; x < width; ++x) {
-            const Colour c = picture.pixel(x, y);
-            row[3 * x] = c.blue;
-            row[3 * x + 1] = c.green;
-            row[3 * x + 2] = c.red;
-        }
-    }
-    return out;
+    return support::bmp(picture.width(), picture.height(), [&picture](int x, int y) { return picture.pixel(x, y); });
 }
 
 }  // namespace tarvin::bench

@@ -13,6 +13,7 @@
 #include "bad_input_files.h"
 #include "document/animation.h"
 #include "sba/sba_file.h"
+#include "support/temp_folder.h"
 
 extern char** environ;
 
@@ -38,15 +39,7 @@ std::string readText(const fs::path& path)
 
 class BadInputCli : public ::testing::TestWithParam<Row> {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/tarvin-cli-bad-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        base_ = pattern;
-        root_ = base_ / "files";
-        fs::create_directory(root_);
-    }
-    void TearDown() override { fs::remove_all(base_); }
+    void SetUp() override { fs::create_directory(root_); }
 
     // Runs the tool with its output caught in files outside the folder under test.
     Result run(const std::vector<std::string>& arguments)
@@ -93,8 +86,9 @@ protected:
         EXPECT_EQ(badinput::snapshot(root_), before) << "a file was written, changed or removed";
     }
 
-    fs::path base_;
-    fs::path root_;
+    support::TempFolder folder_;
+    const fs::path& base_ = folder_.root();
+    const fs::path root_ = base_ / "files";
 };
 
 TEST_P(BadInputCli, IsRefusedClearlyAndWritesNothing)

@@ -10,7 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <sys/stat.h>
 
@@ -20,6 +19,8 @@
 #include "coding/colours.h"
 #include "document/animation.h"
 #include "sba/sba_file.h"
+#include "support/bmp_bytes.h"
+#include "support/temp_folder.h"
 
 // Failures show the text, not its UTF-16 units.
 void PrintTo(const QString& text, std::ostream* os)
@@ -55,69 +56,12 @@ struct Result {
 
 using Pixels = std::function<Colour(int x, int y)>;
 
-void put16(QByteArray& bytes, int offset, int value)
-{
-    bytes[offset] = static_cast<char>(value & 0xFF);
-    bytes[offset + 1] = static_cast<char>((value >> 8) & 0xFF);
-}
-
-void put32(QByteArray& bytes, int offset, std::int32_t value)
-{
-    const auto v = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        bytes[offset + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
 // An uncompressed BMP: 24 bits per pixel, or 8 with a table of the colours used (at most 256).
 // A top-down picture stores a negative height.
 QByteArray bmpFile(int width, int height, int bitsPerPixel, const Pixels& pixels, bool topDown = false)
 {
-    std::vector<Colour> table;
-    std::map<std::uint32_t, int> index;
-    if (bitsPerPixel == 8) {
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const Colour c = pixels(x, y);
-                const std::uint32_t key = (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
-                if (index.emplace(key, static_cast<int>(table.size())).second)
-                    table.push_back(c);
-            }
-    }
-    const int rowBytes = (width * bitsPerPixel / 8 + 3) / 4 * 4;
-    const int offset = 54 + 4 * static_cast<int>(table.size());
-    QByteArray bytes(offset + rowBytes * height, '\0');
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    put32(bytes, 2, static_cast<std::int32_t>(bytes.size()));
-    put32(bytes, 10, offset);
-    put32(bytes, 14, 40);
-    put32(bytes, 18, width);
-    put32(bytes, 22, topDown ? -height : height);
-    put16(bytes, 26, 1);
-    put16(bytes, 28, bitsPerPixel);
-    put32(bytes, 34, rowBytes * height);
-    put32(bytes, 46, static_cast<std::int32_t>(table.size()));
-    for (std::size_t k = 0; k < table.size(); ++k) {
-        const int at = 54 + 4 * static_cast<int>(k);
-        bytes[at] = static_cast<char>(table[k].blue);
-        bytes[at + 1] = static_cast<char>(table[k].green);
-        bytes[at + 2] = static_cast<char>(table[k].red);
-    }
-    for (int y = 0; y < height; ++y) {
-        const int row = offset + rowBytes * (topDown ? y : height - 1 - y);
-        for (int x = 0; x < width; ++x) {
-            const Colour c = pixels(x, y);
-            if (bitsPerPixel == 8) {
-                const std::uint32_t key = (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
-                bytes[row + x] = static_cast<char>(index.at(key));
-            } else {
-                bytes[row + 3 * x] = static_cast<char>(c.blue);
-                bytes[row + 3 * x + 1] = static_cast<char>(c.green);
-                bytes[row + 3 * x + 2] = static_cast<char>(c.red);
-            }
-        }
-    }
-    return bytes;
+    const support::Bytes b = support::bmp(width, height, pixels, {.bitsPerPixel = bitsPerPixel, .topDown = topDown});
+    return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
 }
 
 // Distinct in every coding, and far from the colours that turn transparent.
@@ -176,12 +120,13 @@ Animation animationOf(ColourMode mode, int width, int height, const std::vector<
 
 class CliTest : public ::testing::Test {
 protected:
-    QString path(const QString& name) const { return dir_.filePath(name); }
+    QString dir() const { return QString::fromStdString(folder_.root().string()); }
+    QString path(const QString& name) const { return QDir(dir()).filePath(name); }
 
     Result run(const QStringList& arguments) const
     {
         QProcess process;
-        process.setWorkingDirectory(dir_.path());
+        process.setWorkingDirectory(dir());
         process.start(QStringLiteral(TARVIN_CLI), arguments);
         EXPECT_TRUE(process.waitForFinished(60000)) << arguments.join(' ').toStdString();
         Result result;
@@ -234,7 +179,7 @@ protected:
     std::map<QString, QByteArray> snapshot() const
     {
         std::map<QString, QByteArray> files;
-        for (const QString& name : QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden))
+        for (const QString& name : QDir(dir()).entryList(QDir::Files | QDir::Hidden))
             files[name] = read(name);
         return files;
     }
@@ -257,7 +202,7 @@ protected:
         }
     }
 
-    QTemporaryDir dir_;
+    support::TempFolder folder_;
 };
 
 // --- usage -------------------------------------------------------------------------------------
@@ -371,7 +316,7 @@ TEST_F(CliTest, AnOutputThatCannotBeWrittenIsAFailure)
     for (const QStringList& arguments : {QStringList{"--help"}, QStringList{"info", "anim.sba", "--json"}}) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         QProcess process;
-        process.setWorkingDirectory(dir_.path());
+        process.setWorkingDirectory(dir());
         process.setStandardOutputFile("/dev/full");
         process.start(QStringLiteral(TARVIN_CLI), arguments);
         ASSERT_TRUE(process.waitForFinished(60000));
@@ -455,7 +400,7 @@ TEST_F(CliTest, UnreadableAnimationsAreRefusedByEveryCommand)
     write("empty.sba", QByteArray::fromHex("01000600020001000100020004"
                                            "00FA00010000"));
     write("p.bmp", bmpFile(2, 1, 24, plain(pictureColour(0))));
-    QDir(dir_.path()).mkdir("folder.sba");
+    QDir(dir()).mkdir("folder.sba");
     const auto before = snapshot();
 
     struct Case {
@@ -547,7 +492,7 @@ TEST_F(CliTest, ExportWritesEveryFrameAsTheWindowShowsIt)
 TEST_F(CliTest, ExportOneFrameIntoAFolder)
 {
     writeAnimation("logo.sba", animationOf(ColourMode::Colour8, 2, 2, {0xE0, 0x03, 0xFF}), false);
-    ASSERT_TRUE(QDir(dir_.path()).mkdir("out"));
+    ASSERT_TRUE(QDir(dir()).mkdir("out"));
     const Result result = run({"export", "logo.sba", "--frame", "2", "--out-dir", "out"});
     ASSERT_EQ(result.status, 0) << result.err.toStdString();
     EXPECT_EQ(result.out, "out/logo[2].bmp\n");
@@ -560,9 +505,9 @@ TEST_F(CliTest, ExportRefusesAMissingFrameOrFolder)
 {
     writeAnimation("logo.sba", animationOf(ColourMode::Colour8, 2, 2, {0xE0, 0x03}), false);
     write("file", "not a folder");
-    ASSERT_TRUE(QDir(dir_.path()).mkdir("taken"));
+    ASSERT_TRUE(QDir(dir()).mkdir("taken"));
     ASSERT_TRUE(QDir(path("taken")).mkdir("logo[1].bmp"));
-    ASSERT_TRUE(QDir(dir_.path()).mkdir("locked"));
+    ASSERT_TRUE(QDir(dir()).mkdir("locked"));
     write("locked/logo[2].bmp", "an older picture");
     ASSERT_EQ(::chmod(QFile::encodeName(path("locked/logo[2].bmp")).constData(), 0444), 0);
     // Neither leaves the first picture written when the second cannot be.
@@ -687,7 +632,7 @@ TEST_F(CliTest, NewRefusesWhatTheWindowRefusesAndWritesNothing)
     write("topdown.bmp", bmpFile(4, 4, 24, plain(pictureColour(3)), true));
     write("text.bmp", "this is no picture at all, but long enough to be probed as one: 0123456789");
     write("existing.sba", "an older animation");
-    ASSERT_TRUE(QDir(dir_.path()).mkdir("folder"));
+    ASSERT_TRUE(QDir(dir()).mkdir("folder"));
     expectRefused({
         {{"new", "--cf62", "-o", "out.sba", "big.bmp"}, tooLarge},
         {{"new", "--cf62", "-o", "out.sba", "tall.bmp", "a.bmp"}, tooLarge},
