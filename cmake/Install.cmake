@@ -21,14 +21,11 @@ foreach(size IN LISTS TARVIN_ICON_SIZES)
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME tarvin.png)
 endforeach()
 
-# The window's icon, built into the program as well for runs from the build folder.
+# The window's icon pictures, built into the program as well for runs from the build folder; the code
+# that loads them is src/app/app_icon.cpp.
 if(TARGET tarvin)
-  add_library(tarvin_app_icon OBJECT packaging/app_icon.cpp)
-  target_link_libraries(tarvin_app_icon PUBLIC Qt6::Gui PRIVATE tarvin_warnings)
-  target_include_directories(tarvin_app_icon INTERFACE packaging)
   list(TRANSFORM TARVIN_ICON_SIZES REPLACE "(.+)" "packaging/icons/tarvin-\\1.png" OUTPUT_VARIABLE icon_files)
-  qt_add_resources(tarvin_app_icon tarvin_app_icon PREFIX /icons BASE packaging/icons FILES ${icon_files})
-  target_link_libraries(tarvin PRIVATE tarvin_app_icon)
+  qt_add_resources(tarvin tarvin_app_icon PREFIX /icons BASE packaging/icons FILES ${icon_files})
 endif()
 
 # The man page, made from the built tool's own --help and --version.

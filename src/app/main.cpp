@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app_icon.h"
+#include "app/app_icon.h"
+#include "ui/about_window.h"
+#include "ui/main_window.h"
 #include "ui/qt_toolkit.h"
-#include "ui/tform1.h"
-#include "ui/tform2.h"
 
 int main(int argc, char* argv[])
 {
@@ -32,17 +32,17 @@ int main(int argc, char* argv[])
 
     tarvin::QtToolkit toolkit;
     // A failed open of the argument shows its error here, before the window shows.
-    tarvin::TForm1 form1(toolkit, QApplication::arguments());
-    toolkit.setParentWindow(&form1);
+    tarvin::MainWindow mainWindow(toolkit, QApplication::arguments());
+    toolkit.setParentWindow(&mainWindow);
     // Owned by the main window, so that the main window has the only taskbar entry; destroyed before it.
-    tarvin::TForm2 form2(&form1);
-    form1.setAboutWindow(&form2);
+    tarvin::AboutWindow aboutWindow(&mainWindow);
+    mainWindow.setAboutWindow(&aboutWindow);
     // Quitting takes effect once the running handler (a playback, say) has returned to the event loop.
-    QObject::connect(&form1, &tarvin::TForm1::closed, &app, [&form2] {
-        form2.hide();
+    QObject::connect(&mainWindow, &tarvin::MainWindow::closed, &app, [&aboutWindow] {
+        aboutWindow.hide();
         QCoreApplication::quit();
     });
-    form1.show();
-    form2.hide();
+    mainWindow.show();
+    aboutWindow.hide();
     return QApplication::exec();
 }

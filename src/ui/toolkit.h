@@ -44,12 +44,14 @@ private:
 
 class OpenDialog : public FileDialog {
 public:
-    OpenDialog(ToolkitRunner& runner, std::string filter) : FileDialog(Kind::Open, runner, std::move(filter)) { }
+    OpenDialog(ToolkitRunner& runner, std::string filterList)
+        : FileDialog(Kind::Open, runner, std::move(filterList)) { }
 };
 
 class SaveDialog : public FileDialog {
 public:
-    SaveDialog(ToolkitRunner& runner, std::string filter) : FileDialog(Kind::Save, runner, std::move(filter)) { }
+    SaveDialog(ToolkitRunner& runner, std::string filterList)
+        : FileDialog(Kind::Save, runner, std::move(filterList)) { }
 };
 
 // What the user confirmed in a file dialog.

@@ -49,13 +49,13 @@ protected:
         std::vector<std::vector<std::uint8_t>> shown;
         toolkit.onProcessEvents = [&](int call) {
             if (call > 1)
-                shown.push_back(form->Image1->picture().bits());
+                shown.push_back(form->pictureOnShow().bits());
             if (call == cycles)
-                QTest::mouseClick(form->Button4, Qt::LeftButton);
+                QTest::mouseClick(control<QPushButton>(*form, "Button4"), Qt::LeftButton);
         };
-        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*form, "Button1"), Qt::LeftButton);
         toolkit.onProcessEvents = nullptr;
-        shown.push_back(form->Image1->picture().bits());
+        shown.push_back(form->pictureOnShow().bits());
         return shown;
     }
 };
@@ -63,19 +63,19 @@ protected:
 TEST_P(SamplesTest, OpensWithItsFactsOnShow)
 {
     const Sample& sample = GetParam();
-    TForm1& f = start({samplePath(sample)});
+    MainWindow& f = start({samplePath(sample)});
 
     EXPECT_TRUE(toolkit.boxes.empty()) << toolkit.boxes.front().caption << " " << toolkit.boxes.front().text;
-    EXPECT_EQ(text(f.Label5), sample.dimensions);
-    EXPECT_EQ(text(f.Label12), sample.colours);
-    EXPECT_EQ(text(f.Label8), "1/" + std::to_string(sample.frames));
-    EXPECT_EQ(f.CheckBox1->isChecked(), sample.loop);
-    EXPECT_TRUE(f.Button1->isEnabled());
+    EXPECT_EQ(text(control<QLabel>(f, "Label5")), sample.dimensions);
+    EXPECT_EQ(text(control<QLabel>(f, "Label12")), sample.colours);
+    EXPECT_EQ(text(control<QLabel>(f, "Label8")), "1/" + std::to_string(sample.frames));
+    EXPECT_EQ(control<QCheckBox>(f, "CheckBox1")->isChecked(), sample.loop);
+    EXPECT_TRUE(control<QPushButton>(f, "Button1")->isEnabled());
 
     // The samples are drawn without transparent pixels, which the window would show in pure green.
-    const Picture& picture = f.Image1->picture();
-    ASSERT_EQ(picture.width(), f.doc.frameWidth);
-    ASSERT_EQ(picture.height(), f.doc.frameHeight);
+    const Picture& picture = f.pictureOnShow();
+    ASSERT_EQ(picture.width(), f.document().frameWidth);
+    ASSERT_EQ(picture.height(), f.document().frameHeight);
     int green = 0;
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
@@ -86,7 +86,7 @@ TEST_P(SamplesTest, OpensWithItsFactsOnShow)
 TEST_P(SamplesTest, PlaysEveryFrameAndMovesEachTime)
 {
     const Sample& sample = GetParam();
-    TForm1& f = start({samplePath(sample)});
+    MainWindow& f = start({samplePath(sample)});
     // A looping sample runs on into its second pass, where it must start over.
     const int cycles = sample.loop ? sample.frames + 2 : sample.frames;
 
@@ -94,19 +94,21 @@ TEST_P(SamplesTest, PlaysEveryFrameAndMovesEachTime)
 
     EXPECT_TRUE(toolkit.boxes.empty());
     ASSERT_EQ(static_cast<int>(shown.size()), cycles);
-    for (int k = 1; k < cycles; ++k)
+    for (std::size_t k = 1; k < shown.size(); ++k)
         EXPECT_NE(shown[k], shown[k - 1]) << "cycles " << k << " and " << k + 1 << " show the same picture";
     if (sample.loop) {
-        EXPECT_EQ(shown[sample.frames], shown[0]);
-        EXPECT_EQ(shown[sample.frames + 1], shown[1]);
+        const auto frames = static_cast<std::size_t>(sample.frames);
+        EXPECT_EQ(shown[frames], shown[0]);
+        EXPECT_EQ(shown[frames + 1], shown[1]);
     } else {
-        EXPECT_EQ(text(f.Label8), std::to_string(sample.frames) + "/" + std::to_string(sample.frames));
+        EXPECT_EQ(text(control<QLabel>(f, "Label8")),
+                  std::to_string(sample.frames) + "/" + std::to_string(sample.frames));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, SamplesTest, ::testing::ValuesIn(samples),
-                         [](const ::testing::TestParamInfo<Sample>& info) {
-                             std::string name = info.param.file;
+                         [](const ::testing::TestParamInfo<Sample>& test) {
+                             std::string name = test.param.file;
                              return name.substr(0, name.find('.'));
                          });
 

@@ -8,7 +8,7 @@
 #include <QUrl>
 #include <QWindow>
 
-#include "ui/tform2.h"
+#include "ui/about_window.h"
 #include "ui_fixture.h"
 
 namespace tarvin::test {
@@ -28,40 +28,51 @@ public slots:
 class About : public WindowTest {
 protected:
     About() : form2(&start()) { form2.show(); }
-    TForm2 form2;
+    AboutWindow form2;
 };
 
 TEST_F(About, LabelsAndLinks)
 {
-    const std::vector<std::pair<QLabel*, const char*>> labels{
-        {form2.Label1, "\u2709"},           {form2.Label2, "Created by"}, {form2.Label3, "Ostrel."},
-        {form2.Label4, "Testing by"},       {form2.Label5, "Durnal"},     {form2.Label6, "Disscussion (RUS):"},
-        {form2.Label7, "Disscussion (EN):"}};
+    const std::vector<std::pair<QLabel*, const char*>> labels{{control<QLabel>(form2, "Label1"), "\u2709"},
+                                                              {control<QLabel>(form2, "Label2"), "Created by"},
+                                                              {control<QLabel>(form2, "Label3"), "Ostrel."},
+                                                              {control<QLabel>(form2, "Label4"), "Testing by"},
+                                                              {control<QLabel>(form2, "Label5"), "Durnal"},
+                                                              {control<QLabel>(form2, "Label6"), "Disscussion (RUS):"},
+                                                              {control<QLabel>(form2, "Label7"), "Disscussion (EN):"}};
     for (const auto& [label, caption] : labels) {
         EXPECT_EQ(label->text().toStdString(), caption);
         EXPECT_EQ(form2.findChild<QLabel*>(label->objectName()), label);
     }
     EXPECT_EQ(form2.windowTitle().toStdString(), "Contacts");
-    EXPECT_EQ(form2.Button1->text().toStdString(), "close");
-    EXPECT_EQ(form2.Label8->text(), shortLink(QString::fromUtf8(linkAddressRus)));
-    EXPECT_EQ(form2.Label9->text(), shortLink(QString::fromUtf8(linkAddressEn)));
-    for (QLabel* link : {static_cast<QLabel*>(form2.Label8), static_cast<QLabel*>(form2.Label9)}) {
+    EXPECT_EQ(control<QPushButton>(form2, "Button1")->text().toStdString(), "close");
+    EXPECT_EQ(control<LinkLabel>(form2, "Label8")->text(), shortLink(QString::fromUtf8(linkAddressRus)));
+    EXPECT_EQ(control<LinkLabel>(form2, "Label9")->text(), shortLink(QString::fromUtf8(linkAddressEn)));
+    for (QLabel* link : {static_cast<QLabel*>(control<LinkLabel>(form2, "Label8")),
+                         static_cast<QLabel*>(control<LinkLabel>(form2, "Label9"))}) {
         EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
         EXPECT_TRUE(link->font().underline());
         EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(Qt::blue));
     }
     // The names and the button are bold, the rest in the window's font.
     const std::vector<std::pair<QWidget*, bool>> bold{
-        {form2.Label2, false}, {form2.Label3, true},  {form2.Label4, false}, {form2.Label5, true},
-        {form2.Label6, false}, {form2.Label7, false}, {form2.Label8, false}, {form2.Button1, true}};
+        {control<QLabel>(form2, "Label2"), false},    {control<QLabel>(form2, "Label3"), true},
+        {control<QLabel>(form2, "Label4"), false},    {control<QLabel>(form2, "Label5"), true},
+        {control<QLabel>(form2, "Label6"), false},    {control<QLabel>(form2, "Label7"), false},
+        {control<LinkLabel>(form2, "Label8"), false}, {control<QPushButton>(form2, "Button1"), true}};
     for (const auto& [widget, isBold] : bold)
         EXPECT_EQ(widget->font().bold(), isBold) << widget->objectName().toStdString();
     // Labels do not run into each other or out of the window.
-    EXPECT_LE(form2.Label6->geometry().right(), form2.Label8->geometry().left());
-    EXPECT_LE(form2.Label7->geometry().right(), form2.Label9->geometry().left());
-    EXPECT_LE(form2.Label2->geometry().right(), form2.Label3->geometry().left());
-    EXPECT_LE(form2.Label4->geometry().right(), form2.Label5->geometry().left());
-    for (QLabel* link : {static_cast<QLabel*>(form2.Label8), static_cast<QLabel*>(form2.Label9)})
+    EXPECT_LE(control<QLabel>(form2, "Label6")->geometry().right(),
+              control<LinkLabel>(form2, "Label8")->geometry().left());
+    EXPECT_LE(control<QLabel>(form2, "Label7")->geometry().right(),
+              control<LinkLabel>(form2, "Label9")->geometry().left());
+    EXPECT_LE(control<QLabel>(form2, "Label2")->geometry().right(),
+              control<QLabel>(form2, "Label3")->geometry().left());
+    EXPECT_LE(control<QLabel>(form2, "Label4")->geometry().right(),
+              control<QLabel>(form2, "Label5")->geometry().left());
+    for (QLabel* link : {static_cast<QLabel*>(control<LinkLabel>(form2, "Label8")),
+                         static_cast<QLabel*>(control<LinkLabel>(form2, "Label9"))})
         EXPECT_LT(link->geometry().right(), form2.width());
 }
 
@@ -79,8 +90,8 @@ TEST_F(About, LinksOpenTheirAddresses)
 {
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
-    QTest::mouseClick(form2.Label8, Qt::LeftButton);
-    QTest::mouseClick(form2.Label9, Qt::LeftButton);
+    QTest::mouseClick(control<LinkLabel>(form2, "Label8"), Qt::LeftButton);
+    QTest::mouseClick(control<LinkLabel>(form2, "Label9"), Qt::LeftButton);
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     ASSERT_EQ(catcher.opened.size(), 2u);
     EXPECT_EQ(catcher.opened[0], QUrl(QString::fromUtf8(linkAddressRus)));
@@ -90,29 +101,29 @@ TEST_F(About, LinksOpenTheirAddresses)
 TEST_F(About, ShownBesideTheMainWindowAndHiddenAgain)
 {
     form2.hide();
-    TForm1& f = *form;
+    MainWindow& f = *form;
     f.setAboutWindow(&form2);
-    const QPointer<TForm2> alive(&form2);
+    const QPointer<AboutWindow> alive(&form2);
     // A window of its own, owned by the main window: the main window has the only taskbar entry.
     EXPECT_TRUE(form2.isWindow());
     EXPECT_EQ(form2.parentWidget(), &f);
     EXPECT_EQ(form2.windowType(), Qt::Tool);
     EXPECT_FALSE(form2.testAttribute(Qt::WA_DeleteOnClose));
 
-    f.about->trigger();
+    control<QAction>(f, "about")->trigger();
     EXPECT_TRUE(form2.isVisible());
     EXPECT_FALSE(form2.isModal());
     EXPECT_EQ(form2.windowModality(), Qt::NonModal);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     ASSERT_NE(form2.windowHandle(), nullptr);
     EXPECT_EQ(form2.windowHandle()->transientParent(), f.windowHandle());
-    QTest::mouseClick(form2.Button1, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(form2, "Button1"), Qt::LeftButton);
     EXPECT_FALSE(form2.isVisible());
     // The close box hides it too; it can be shown again.
-    f.about->trigger();
+    control<QAction>(f, "about")->trigger();
     EXPECT_TRUE(form2.close());
     EXPECT_FALSE(form2.isVisible());
-    f.about->trigger();
+    control<QAction>(f, "about")->trigger();
     EXPECT_TRUE(form2.isVisible());
     EXPECT_TRUE(f.isVisible());
     // The close box as the window system sends it.
@@ -121,7 +132,7 @@ TEST_F(About, ShownBesideTheMainWindowAndHiddenAgain)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(alive.isNull());
     EXPECT_FALSE(form2.isVisible());
-    f.about->trigger();
+    control<QAction>(f, "about")->trigger();
     EXPECT_TRUE(form2.isVisible());
     EXPECT_TRUE(f.isVisible());
     EXPECT_TRUE(f.isEnabled());

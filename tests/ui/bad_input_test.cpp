@@ -24,11 +24,11 @@ protected:
     fs::path root() const { return fs::path(folder.path("")); }
 
     // The good animation open, its second frame current.
-    TForm1& startOnGoodAnimation()
+    MainWindow& startOnGoodAnimation()
     {
-        TForm1& f = startWith(badinput::goodAnimation(), "good.sba");
-        f.Button3->click();
-        EXPECT_EQ(f.doc.currentFrame, 1);
+        MainWindow& f = startWith(badinput::goodAnimation(), "good.sba");
+        control<QPushButton>(f, "Button3")->click();
+        EXPECT_EQ(f.document().currentFrame, 1);
         EXPECT_TRUE(toolkit.boxes.empty());
         return f;
     }
@@ -45,32 +45,33 @@ protected:
 TEST_P(BadInputWindow, IsRefusedClearlyAndChangesNothing)
 {
     const Row& row = GetParam();
-    TForm1& f = startOnGoodAnimation();
+    MainWindow& f = startOnGoodAnimation();
     const fs::path path = row.make(root());
     const badinput::Snapshot files = badinput::snapshot(root());
     const WindowSnapshot before = snapshotOf(f);
 
     if (row.kind == Kind::Animation) {
         toolkit.answer(path.string());
-        f.Open2->trigger();
+        control<QAction>(f, "Open2")->trigger();
     } else {
         toolkit.answer(path.string(), 2);
-        f.AddFrame1->trigger();
+        control<QAction>(f, "AddFrame1")->trigger();
     }
     EXPECT_EQ(badinput::snapshot(root()), files) << "a file was changed, made or removed";
-    EXPECT_FALSE(f.OpenDialog1.multiSelect);
+    EXPECT_FALSE(f.openDialog().multiSelect);
 
     switch (row.outcome) {
     case Outcome::Works:
         EXPECT_TRUE(toolkit.boxes.empty()) << toolkit.boxes[0].caption << ": " << toolkit.boxes[0].text;
-        ASSERT_FALSE(f.doc.empty());
-        EXPECT_EQ(f.Image1->picture().width(), f.doc.frameWidth);
-        EXPECT_EQ(f.Image1->picture().height(), f.doc.frameHeight);
+        ASSERT_FALSE(f.document().empty());
+        EXPECT_EQ(f.pictureOnShow().width(), f.document().frameWidth);
+        EXPECT_EQ(f.pictureOnShow().height(), f.document().frameHeight);
         if (row.kind == Kind::Picture) {
-            EXPECT_EQ(f.doc.lastFrame, 2);
-            EXPECT_EQ(f.doc.currentFrame, 2);
+            EXPECT_EQ(f.document().lastFrame, 2);
+            EXPECT_EQ(f.document().currentFrame, 2);
         }
-        EXPECT_EQ(text(f.Label8), std::to_string(f.doc.currentFrame + 1) + "/" + std::to_string(f.doc.lastFrame + 1));
+        EXPECT_EQ(text(control<QLabel>(f, "Label8")),
+                  std::to_string(f.document().currentFrame + 1) + "/" + std::to_string(f.document().lastFrame + 1));
         return;
     case Outcome::FileError: expectErrorBox(path, row.cause); break;
     case Outcome::SizeRule:
@@ -85,26 +86,30 @@ TEST_P(BadInputWindow, IsRefusedClearlyAndChangesNothing)
     } else {
         // "Open" empties the document before it reads: what is left must be the empty state, with
         // nothing offered that needs frames.
-        EXPECT_TRUE(f.doc.empty());
-        EXPECT_TRUE(f.doc.palette.empty());
-        for (QAction* a : {f.save1, f.AddFrame1, f.Delframe1, f.Exportframe1, f.Exportallframes2})
+        EXPECT_TRUE(f.document().empty());
+        EXPECT_TRUE(f.document().palette.empty());
+        for (QAction* a :
+             {control<QAction>(f, "save1"), control<QAction>(f, "AddFrame1"), control<QAction>(f, "Delframe1"),
+              control<QAction>(f, "Exportframe1"), control<QAction>(f, "Exportallframes2")})
             EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
-        for (QWidget* w : {static_cast<QWidget*>(f.Button1), static_cast<QWidget*>(f.Button2),
-                           static_cast<QWidget*>(f.Button3), static_cast<QWidget*>(f.CheckBox1)})
+        for (QWidget* w : {static_cast<QWidget*>(control<QPushButton>(f, "Button1")),
+                           static_cast<QWidget*>(control<QPushButton>(f, "Button2")),
+                           static_cast<QWidget*>(control<QPushButton>(f, "Button3")),
+                           static_cast<QWidget*>(control<QCheckBox>(f, "CheckBox1"))})
             EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     }
 
     // The program goes on: the good animation opens as before.
     toolkit.boxes.clear();
     toolkit.answer(folder.path("good.sba"));
-    f.Open2->trigger();
+    control<QAction>(f, "Open2")->trigger();
     EXPECT_TRUE(toolkit.boxes.empty());
-    EXPECT_EQ(f.doc.frameCount(), 2);
-    EXPECT_EQ(text(f.Label8), "1/2");
+    EXPECT_EQ(f.document().frameCount(), 2);
+    EXPECT_EQ(text(control<QLabel>(f, "Label8")), "1/2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadInputWindow, ::testing::ValuesIn(badinput::rows()),
-                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.label); });
+                         [](const ::testing::TestParamInfo<Row>& test) { return std::string(test.param.label); });
 
 }  // namespace
 }  // namespace tarvin::test

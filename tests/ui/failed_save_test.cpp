@@ -127,26 +127,26 @@ TEST_P(FailedSave, LosesNothing)
     fs::create_directory(elsewhere);
     fs::permissions(elsewhere, fs::perms::all);
 
-    TForm1& f = start({animation.string()});
-    ASSERT_EQ(f.doc.frameCount(), 2);
+    MainWindow& f = start({animation.string()});
+    ASSERT_EQ(f.document().frameCount(), 2);
     ASSERT_TRUE(toolkit.boxes.empty());
     if (c.target == Target::MissingFolder)
         fs::remove_all(target);
 
     auto act = [&] {
         const badinput::Snapshot files = badinput::snapshot(root());
-        f.save1->setEnabled(true);  // whatever the animation left it, "Save as" is offered here
+        control<QAction>(f, "save1")->setEnabled(true);  // whatever the animation left it, "Save as" is offered here
         const WindowSnapshot before = snapshotOf(f);
         switch (c.command) {
         case Command::SaveAs:
             toolkit.answer(name.string(), 2);
-            f.save1->trigger();
+            control<QAction>(f, "save1")->trigger();
             break;
         case Command::ExportFrame:
             toolkit.answer(name.string(), 1);
-            f.Exportframe1->trigger();
+            control<QAction>(f, "Exportframe1")->trigger();
             break;
-        case Command::ExportAll: f.Exportallframes2->trigger(); break;
+        case Command::ExportAll: control<QAction>(f, "Exportallframes2")->trigger(); break;
         }
 
         ASSERT_EQ(toolkit.boxes.size(), 1u) << "one error box, and no \"Exported as:\" list";
@@ -159,8 +159,8 @@ TEST_P(FailedSave, LosesNothing)
         // Saved elsewhere at once, it is the same animation.
         const fs::path saved = elsewhere / "saved.sba";
         toolkit.answer(saved.string(), 2);
-        f.save1->setEnabled(true);
-        f.save1->trigger();
+        control<QAction>(f, "save1")->setEnabled(true);
+        control<QAction>(f, "save1")->trigger();
         EXPECT_EQ(toolkit.boxes.size(), 1u) << toolkit.boxes.back().text;
         Animation back;
         DocumentListener quiet;
@@ -184,7 +184,7 @@ TEST_P(FailedSave, LosesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FailedSave, ::testing::ValuesIn(cases),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.label); });
+                         [](const ::testing::TestParamInfo<Case>& test) { return std::string(test.param.label); });
 
 // One session as a user would have it, also what valgrind runs: open, play, step, delete, add a
 // picture, export it, a save that fails, and a save that works.
@@ -193,40 +193,40 @@ using WindowSession = WindowTest;
 TEST_F(WindowSession, OpensPlaysEditsAndSaves)
 {
     std::vector<Bytes> frames;
-    for (std::uint8_t code : {0x11, 0x22, 0x33})
+    for (std::uint8_t code : std::initializer_list<std::uint8_t>{0x11, 0x22, 0x33})
         frames.push_back(filledFrame(8 * 6, code));
-    TForm1& f = startWith(sbaFile(8, 6, false, 4, frames), "session.sba");
-    ASSERT_EQ(f.doc.frameCount(), 3);
+    MainWindow& f = startWith(sbaFile(8, 6, false, 4, frames), "session.sba");
+    ASSERT_EQ(f.document().frameCount(), 3);
 
-    f.Button1->click();  // plays once through and stops on the last frame
-    EXPECT_EQ(f.doc.currentFrame, 2);
+    control<QPushButton>(f, "Button1")->click();  // plays once through and stops on the last frame
+    EXPECT_EQ(f.document().currentFrame, 2);
     EXPECT_EQ(codeOnShow(), 0x33);
-    f.Button3->click();
+    control<QPushButton>(f, "Button3")->click();
     EXPECT_EQ(codeOnShow(), 0x11);
-    f.Button3->click();
-    f.Delframe1->trigger();  // the second frame goes
-    EXPECT_EQ(f.doc.frameCount(), 2);
+    control<QPushButton>(f, "Button3")->click();
+    control<QAction>(f, "Delframe1")->trigger();  // the second frame goes
+    EXPECT_EQ(f.document().frameCount(), 2);
     const std::string picture = folder.write("picture.bmp", badinput::bmp(8, 6));
     toolkit.answer(picture, 2);
-    f.AddFrame1->trigger();  // after the current, third, frame
-    EXPECT_EQ(f.doc.frameCount(), 3);
+    control<QAction>(f, "AddFrame1")->trigger();  // after the current, third, frame
+    EXPECT_EQ(f.document().frameCount(), 3);
     const std::string exported = folder.path("frame.bmp");
     toolkit.answer(exported, 1);
-    f.Exportframe1->trigger();
+    control<QAction>(f, "Exportframe1")->trigger();
     EXPECT_EQ(readFile(exported).size(), 54 + 4 * 256 + 8 * 6u);  // 8 bits per pixel and the 8-bit colour table
-    f.CheckBox1->click();
-    EXPECT_TRUE(f.save1->isEnabled());
+    control<QCheckBox>(f, "CheckBox1")->click();
+    EXPECT_TRUE(control<QAction>(f, "save1")->isEnabled());
 
     const std::string readOnly = folder.write("read-only.sba", {'o', 'l', 'd'});
     ::chmod(readOnly.c_str(), 0444);
     toolkit.answer(readOnly, 2);
-    f.save1->trigger();
+    control<QAction>(f, "save1")->trigger();
     ASSERT_EQ(toolkit.boxes.size(), 1u);
     EXPECT_EQ(toolkit.boxes[0].caption, "Tarvin by Ostrel.");
 
     const std::string saved = folder.path("saved.sba");
     toolkit.answer(saved, 2);
-    f.save1->trigger();
+    control<QAction>(f, "save1")->trigger();
     EXPECT_EQ(toolkit.boxes.size(), 1u);
     Animation back;
     DocumentListener quiet;
@@ -234,7 +234,7 @@ TEST_F(WindowSession, OpensPlaysEditsAndSaves)
     ASSERT_EQ(back.frameCount(), 3);
     EXPECT_EQ(back.frames[0].data, frames[0]);
     EXPECT_EQ(back.frames[1].data, frames[2]);
-    EXPECT_EQ(back.frames[2].data, f.doc.frames[2].data);
+    EXPECT_EQ(back.frames[2].data, f.document().frames[2].data);
     EXPECT_EQ(readFile(saved)[16], 0x01);  // the loop flag
     EXPECT_EQ(readFile(readOnly), (Bytes{'o', 'l', 'd'}));
 }

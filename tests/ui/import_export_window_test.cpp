@@ -183,7 +183,7 @@ TEST_F(ImportExportWindow, OpenDialogSelectsOneFileAfterEveryWayOut)
         EXPECT_EQ(seen.title, way.title);
         EXPECT_EQ(seen.filterIndex, 2);
         EXPECT_TRUE(seen.multiSelect);
-        EXPECT_FALSE(form->OpenDialog1.multiSelect);
+        EXPECT_FALSE(form->openDialog().multiSelect);
         std::vector<std::string> captions;
         for (std::size_t k = boxesBefore; k < toolkit.boxes.size(); ++k)
             captions.push_back(toolkit.boxes[k].caption);
@@ -192,7 +192,7 @@ TEST_F(ImportExportWindow, OpenDialogSelectsOneFileAfterEveryWayOut)
     // size, load error, later size, loop, limit, MC60 size, add size, load error, two limits
     EXPECT_EQ(toolkit.boxes.size(), 10u);
     EXPECT_EQ(toolkit.boxes[1].caption, applicationTitle);
-    EXPECT_EQ(form->doc.frames.size(), 6u);
+    EXPECT_EQ(form->document().frames.size(), 6u);
 }
 
 // Every way of a New command that makes no frame: the document is emptied and the frame commands go off,
@@ -215,8 +215,8 @@ TEST_F(ImportExportWindow, CancelledNewLeavesAnEmptyAnimation)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         newAnimation("new1", pictures("p", 2, 8, 8));
-        ASSERT_EQ(form->doc.frames.size(), 2u);
-        const Picture before = form->Image1->picture();
+        ASSERT_EQ(form->document().frames.size(), 2u);
+        const Picture before = form->pictureOnShow();
         ASSERT_FALSE(before.isNull());
         std::vector<std::string> labelsBefore;
         for (const char* name : labels)
@@ -228,12 +228,12 @@ TEST_F(ImportExportWindow, CancelledNewLeavesAnEmptyAnimation)
 
         c.answer();
         trigger(c.command);
-        EXPECT_TRUE(form->doc.frames.empty());
-        EXPECT_TRUE(form->doc.palette.empty());
-        EXPECT_EQ(form->doc.paletteMode, c.paletteMode);
+        EXPECT_TRUE(form->document().frames.empty());
+        EXPECT_TRUE(form->document().palette.empty());
+        EXPECT_EQ(form->document().paletteMode, c.paletteMode);
         for (const char* name : frameCommands)
             EXPECT_FALSE(enabled(name)) << name;
-        const Picture shown = form->Image1->picture();
+        const Picture shown = form->pictureOnShow();
         EXPECT_EQ(shown.width(), before.width());
         EXPECT_EQ(shown.height(), before.height());
         EXPECT_EQ(shown.bits(), before.bits());
@@ -247,22 +247,22 @@ TEST_F(ImportExportWindow, CancelledNewLeavesAnEmptyAnimation)
 TEST_F(ImportExportWindow, TopDownFirstPictureSetsTheLabelsButMakesNoFrame)
 {
     newAnimation("new1", {picture("flat.bmp", 32, 16, pattern(1), BmpOptions{.bitsPerPixel = 8})});
-    ASSERT_EQ(form->doc.frames.size(), 1u);
+    ASSERT_EQ(form->document().frames.size(), 1u);
     ASSERT_EQ(label("Label5"), "32x16");
     ASSERT_EQ(label("Label12"), "8bit");
 
     newAnimation("new1", {picture("down.bmp", 64, 64, pattern(2), BmpOptions{.topDown = true}),
                           picture("up.bmp", 64, 64, pattern(2))});
     EXPECT_EQ(boxes(), (std::vector<Box>{{"Error:", "Wrong picture dimensions(WxH)! No frame was added."}}));
-    EXPECT_TRUE(form->doc.frames.empty());
-    EXPECT_EQ(form->doc.frameWidth, 64);
-    EXPECT_EQ(form->doc.frameHeight, 192);
-    EXPECT_TRUE(form->doc.highColour);
+    EXPECT_TRUE(form->document().frames.empty());
+    EXPECT_EQ(form->document().frameWidth, 64);
+    EXPECT_EQ(form->document().frameHeight, 192);
+    EXPECT_TRUE(form->document().highColour);
     EXPECT_EQ(label("Label5"), "64x192");
     EXPECT_EQ(label("Label12"), "16bit");
     for (const char* name : frameCommands)
         EXPECT_FALSE(enabled(name)) << name;
-    EXPECT_FALSE(form->OpenDialog1.multiSelect);
+    EXPECT_FALSE(form->openDialog().multiSelect);
 }
 
 TEST_F(ImportExportWindow, LabelsShowAndEnablingFollowEachFrame)
@@ -298,9 +298,9 @@ TEST_F(ImportExportWindow, WrongSecondPictureKeepsTheFirstOnShow)
     const std::string first = picture("a.bmp", 64, 64, pattern(3));
     newAnimation("new1", {first, picture("b.bmp", 64, 65, pattern(4))});
     EXPECT_EQ(boxes(), (std::vector<Box>{{"Error:", "Wrong picture dimensions(WxH)! No frame was added."}}));
-    ASSERT_EQ(form->doc.frames.size(), 1u);
-    const Picture shown = form->Image1->picture();
-    const Picture expected = decodeFrame(form->doc, form->doc.frames[0].data);
+    ASSERT_EQ(form->document().frames.size(), 1u);
+    const Picture shown = form->pictureOnShow();
+    const Picture expected = decodeFrame(form->document(), form->document().frames[0].data);
     ASSERT_EQ(shown.width(), 64);
     EXPECT_EQ(shown.bits(), expected.bits());
     EXPECT_EQ(label("Label8"), "1/1");
@@ -313,7 +313,7 @@ TEST_F(ImportExportWindow, MC60LabelsCountThePalette)
                  })});
     EXPECT_EQ(label("Label5"), "101x80");
     EXPECT_EQ(label("Label12"), "2");
-    EXPECT_TRUE(form->doc.highColour);
+    EXPECT_TRUE(form->document().highColour);
 }
 
 TEST_F(ImportExportWindow, ExportNamesComeFromTheFirstPictureChosen)
@@ -326,13 +326,11 @@ TEST_F(ImportExportWindow, ExportNamesComeFromTheFirstPictureChosen)
     const std::string oldFile = folder.path("old.sba");
     writeAnimation(old, oldFile, false);
     form->openAnimation(oldFile);
-    ASSERT_EQ(form->OpenDialog1.fileName, oldFile);
+    ASSERT_EQ(form->openDialog().fileName, oldFile);
 
     const auto names = pictures("pic", 3, 8, 8);
     newAnimation("new1", names);
-    form->doc.currentFrame = 0;
-    form->showCurrentFrame();
-    form->updateFrameLabels();
+    form->showFrame(0);
     trigger("Exportallframes2");
 
     const std::string base = folder.path("pic0");
@@ -343,20 +341,22 @@ TEST_F(ImportExportWindow, ExportNamesComeFromTheFirstPictureChosen)
         list += name + "\n\r";
     }
     EXPECT_EQ(boxes(), (std::vector<Box>{{"Exported as:", list}}));
-    EXPECT_EQ(form->doc.currentFrame, 2);
+    EXPECT_EQ(form->document().currentFrame, 2);
     EXPECT_EQ(label("Label8"), "3/3");
-    EXPECT_EQ(form->Image1->picture().bits(), decodeFrame(form->doc, form->doc.frames[2].data).bits());
-    EXPECT_EQ(form->SaveDialog1.fileName, base + "[3].bmp");
+    EXPECT_EQ(form->pictureOnShow().bits(), decodeFrame(form->document(), form->document().frames[2].data).bits());
+    EXPECT_EQ(form->saveDialog().fileName, base + "[3].bmp");
     EXPECT_FALSE(std::filesystem::exists(folder.path("old[1].bmp")));
 }
 
 TEST_F(ImportExportWindow, ExportFrameProposesTheCurrentFramesName)
 {
     newAnimation("new1", pictures("logo", 3, 8, 8));
-    form->doc.currentFrame = 1;
-    form->showCurrentFrame();
-    form->SaveDialog1.filterIndex = 2;
-    form->SaveDialog1.defaultExt = "sba";
+    form->showFrame(1);
+    // A "Save as" before leaves the save dialog on animations, with their extension.
+    toolkit.answer(folder.path("saved.sba"), 2);
+    trigger("save1");
+    ASSERT_EQ(form->saveDialog().filterIndex, 2);
+    ASSERT_EQ(form->saveDialog().defaultExt, "sba");
     const std::string chosen = folder.path("chosen");
 
     toolkit.answer(chosen, 1);
@@ -368,14 +368,14 @@ TEST_F(ImportExportWindow, ExportFrameProposesTheCurrentFramesName)
     const QImage written(QString::fromStdString(chosen + ".bmp"));
     ASSERT_FALSE(written.isNull());
     EXPECT_EQ(written.width(), 8);
-    EXPECT_EQ(form->doc.currentFrame, 1);
+    EXPECT_EQ(form->document().currentFrame, 1);
 
     // Cancelled: nothing written, the proposal stays.
-    form->doc.currentFrame = 2;
+    form->showFrame(2);
     toolkit.cancel();
     trigger("Exportframe1");
     EXPECT_FALSE(std::filesystem::exists(folder.path("logo0[3].bmp")));
-    EXPECT_EQ(form->SaveDialog1.fileName, folder.path("logo0[3].bmp"));
+    EXPECT_EQ(form->saveDialog().fileName, folder.path("logo0[3].bmp"));
     EXPECT_TRUE(toolkit.boxes.empty());
 }
 
@@ -389,13 +389,13 @@ TEST_F(ImportExportWindow, ExportedPixelFormats)
 {
     // 16-bit frames: 32 bits per pixel.
     newAnimation("new1", pictures("deep", 2, 8, 8, 24));
-    ASSERT_TRUE(form->doc.highColour);
+    ASSERT_TRUE(form->document().highColour);
     trigger("Exportallframes2");
     EXPECT_EQ(bitsPerPixelOf(folder.path("deep0[1].bmp")), 32);
 
     // 8-bit frames: 8 bits per pixel with the 256 entries of the fixed table.
     newAnimation("new1", pictures("flat", 2, 8, 8, 8));
-    ASSERT_FALSE(form->doc.highColour);
+    ASSERT_FALSE(form->document().highColour);
     trigger("Exportallframes2");
     EXPECT_EQ(bitsPerPixelOf(folder.path("flat0[2].bmp")), 8);
     const QImage flat(QString::fromStdString(folder.path("flat0[2].bmp")));
@@ -411,7 +411,7 @@ TEST_F(ImportExportWindow, ExportedPixelFormats)
                                                                                 : x < 4 ? b
                                                                                         : g; }),
                               picture("pal2.bmp", 6, 2, [&](int, int y) { return y ? a : b; })});
-    ASSERT_EQ(form->doc.palette.size(), 3u);
+    ASSERT_EQ(form->document().palette.size(), 3u);
     trigger("Exportallframes2");
     EXPECT_EQ(bitsPerPixelOf(folder.path("pal[1].bmp")), 8);
     const QImage pal(QString::fromStdString(folder.path("pal[1].bmp")));
@@ -450,8 +450,8 @@ TEST_P(RoundTrip, FramesBuiltHereComeBackByteForByte)
 {
     const int bits = GetParam();
     newAnimation("new1", pictures("src", 4, 20, 12, bits));
-    const std::vector<img> before = form->doc.frames;
-    const bool highColour = form->doc.highColour;
+    const std::vector<img> before = form->document().frames;
+    const bool highColour = form->document().highColour;
     ASSERT_EQ(highColour, bits > 8);
     trigger("Exportallframes2");
 
@@ -459,16 +459,16 @@ TEST_P(RoundTrip, FramesBuiltHereComeBackByteForByte)
     for (int k = 1; k <= 4; ++k)
         exported.push_back(folder.path("src0[" + std::to_string(k) + "].bmp"));
     newAnimation("new1", exported);
-    EXPECT_EQ(form->doc.highColour, highColour);
-    ASSERT_EQ(form->doc.frames.size(), before.size());
+    EXPECT_EQ(form->document().highColour, highColour);
+    ASSERT_EQ(form->document().frames.size(), before.size());
     for (std::size_t k = 0; k < before.size(); ++k) {
-        EXPECT_EQ(form->doc.frames[k].data, before[k].data) << k;
-        EXPECT_EQ(form->doc.frames[k].size, before[k].size) << k;
+        EXPECT_EQ(form->document().frames[k].data, before[k].data) << k;
+        EXPECT_EQ(form->document().frames[k].size, before[k].size) << k;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, RoundTrip, testing::Values(8, 24),
-                         [](const testing::TestParamInfo<int>& info) { return "bits" + std::to_string(info.param); });
+                         [](const testing::TestParamInfo<int>& test) { return "bits" + std::to_string(test.param); });
 
 // A frame from any file comes back with the same codes, but for the codes no picture can give.
 TEST_F(ImportExportWindow, FramesFromAFileKeepTheirCodes)
@@ -516,13 +516,13 @@ TEST_F(ImportExportWindow, FramesFromAFileKeepTheirCodes)
         const std::string file = folder.path(c.highColour ? "deep.sba" : "flat.sba");
         writeAnimation(source, file, false);
         form->openAnimation(file);
-        ASSERT_EQ(form->doc.frames.size(), 1u);
+        ASSERT_EQ(form->document().frames.size(), 1u);
 
         toolkit.answer(folder.path("again.bmp"), 1);
         trigger("Exportframe1");
         newAnimation("new1", {folder.path("again.bmp")});
-        ASSERT_EQ(form->doc.frames.size(), 1u);
-        EXPECT_EQ(form->doc.highColour, c.highColour);
+        ASSERT_EQ(form->document().frames.size(), 1u);
+        EXPECT_EQ(form->document().highColour, c.highColour);
 
         const int unit = c.highColour ? 2 : 1;
         const std::vector<std::uint16_t> original = codesOf(source.frames[0], unit, 500);
@@ -530,7 +530,7 @@ TEST_F(ImportExportWindow, FramesFromAFileKeepTheirCodes)
         std::vector<std::uint16_t> expected;
         for (std::uint16_t code : original)
             expected.push_back(c.after(code));
-        EXPECT_EQ(codesOf(form->doc.frames[0], unit, 500), expected);
+        EXPECT_EQ(codesOf(form->document().frames[0], unit, 500), expected);
     }
 }
 

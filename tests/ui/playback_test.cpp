@@ -33,22 +33,22 @@ protected:
     std::vector<std::uint32_t> play(const Bytes& file, const std::map<int, During>& actions,
                                     const std::function<std::uint32_t()>& probe)
     {
-        TForm1& f = startWith(file);
+        MainWindow& f = startWith(file);
         std::vector<std::uint32_t> shown;
         toolkit.onProcessEvents = [&](int call) {
             // What the cycle before showed: nothing is shown between its end and here.
             if (call > 1)
                 shown.push_back(probe());
-            EXPECT_FALSE(f.Button1->isVisible());
-            EXPECT_EQ(f.centralWidget()->childAt(30, 140), f.Button4);
-            EXPECT_TRUE(f.Button4->isEnabled());
+            EXPECT_FALSE(control<QPushButton>(f, "Button1")->isVisible());
+            EXPECT_EQ(f.centralWidget()->childAt(30, 140), control<QPushButton>(f, "Button4"));
+            EXPECT_TRUE(control<QPushButton>(f, "Button4")->isEnabled());
             const auto action = actions.find(call);
             if (action != actions.end())
                 act(action->second);
         };
-        QTest::mouseClick(f.Button1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(f, "Button1"), Qt::LeftButton);
         toolkit.onProcessEvents = nullptr;
-        if (!f.doc.empty())
+        if (!f.document().empty())
             shown.push_back(probe());
         return shown;
     }
@@ -57,36 +57,36 @@ protected:
     {
         switch (what) {
         case During::Stop:
-            QTest::mouseClick(form->Button4, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(*form, "Button4"), Qt::LeftButton);
             // The play button is back at once, while the cycle still runs.
-            EXPECT_FALSE(form->Button1->isHidden());
+            EXPECT_FALSE(control<QPushButton>(*form, "Button1")->isHidden());
             break;
-        case During::ClickLoop: QTest::mouseClick(form->CheckBox1, Qt::LeftButton); break;
+        case During::ClickLoop: QTest::mouseClick(control<QCheckBox>(*form, "CheckBox1"), Qt::LeftButton); break;
         case During::Close: form->close(); break;
         case During::CancelledOpen:
             toolkit.cancel();
-            form->Open2->trigger();
+            control<QAction>(*form, "Open2")->trigger();
             break;
         case During::FailedSave:
             toolkit.answer(folder.path("missing folder/out.sba"), 2);
-            form->save1->trigger();
+            control<QAction>(*form, "save1")->trigger();
             break;
         }
     }
 
     void expectIdleOn(int frame, const char* label)
     {
-        EXPECT_EQ(form->doc.currentFrame, frame);
-        EXPECT_EQ(text(form->Label8), label);
-        EXPECT_FALSE(form->Button1->isHidden());
-        EXPECT_TRUE(form->doc.stopRequested);
+        EXPECT_EQ(form->document().currentFrame, frame);
+        EXPECT_EQ(text(control<QLabel>(*form, "Label8")), label);
+        EXPECT_FALSE(control<QPushButton>(*form, "Button1")->isHidden());
+        EXPECT_TRUE(form->document().stopRequested);
     }
 };
 
 TEST_F(Playback, PausesFor150MillisecondsUnlessTestsShortenIt)
 {
-    const TForm1 fresh(toolkit, QStringList{QStringLiteral("tarvin")});
-    EXPECT_EQ(fresh.pause, std::chrono::milliseconds(150));
+    const MainWindow fresh(toolkit, QStringList{QStringLiteral("tarvin")});
+    EXPECT_EQ(fresh.playbackPause(), std::chrono::milliseconds(150));
 }
 
 TEST_F(Playback, OnceThroughEndsOnTheLastFrame)
@@ -94,9 +94,9 @@ TEST_F(Playback, OnceThroughEndsOnTheLastFrame)
     EXPECT_EQ(play({10, 20, 30}, false), (std::vector<std::uint8_t>{10, 20, 30}));
     expectIdleOn(2, "3/3");
     EXPECT_EQ(toolkit.processEventsCalls, 3);
-    EXPECT_EQ(text(form->Label7), "2/" + std::to_string(18 + 3 * 6) + "b");
+    EXPECT_EQ(text(control<QLabel>(*form, "Label7")), "2/" + std::to_string(18 + 3 * 6) + "b");
     // Playing changes nothing that is saved.
-    EXPECT_FALSE(form->save1->isEnabled());
+    EXPECT_FALSE(control<QAction>(*form, "save1")->isEnabled());
     EXPECT_TRUE(toolkit.boxes.empty());
 }
 
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                  2,
                  "3/3"},
         StopCase{"CloseDuringPlayback", true, {{2, During::Close}}, {10, 20}, 1, "2/3"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Records, for each widget watched, what it showed when it was last painted.
 class PaintWatch : public QObject {
@@ -162,19 +162,21 @@ private:
 TEST_F(Playback, PictureAndLabelsAreOnScreenDuringEachPause)
 {
     // Frames of 2, 4 and 2 coded bytes: 18 + 6 + 8 + 6 bytes in all.
-    TForm1& f = startWith(sbaFile(2, 1, false, 4, {{2, 10}, {1, 20, 1, 20}, {2, 30}}));
+    MainWindow& f = startWith(sbaFile(2, 1, false, 4, {{2, 10}, {1, 20, 1, 20}, {2, 30}}));
     PaintWatch watch([&f](QObject* widget) {
-        if (widget == f.Image1)
-            return std::to_string(f.Image1->picture().pixelIndex(0, 0));
+        if (widget == control<QWidget>(f, "Image1"))
+            return std::to_string(f.pictureOnShow().pixelIndex(0, 0));
         return static_cast<QLabel*>(widget)->text().toStdString();
     });
-    for (QWidget* widget : std::initializer_list<QWidget*>{f.Image1, f.Label7, f.Label8})
+    for (QWidget* widget : std::initializer_list<QWidget*>{control<QWidget>(f, "Image1"), control<QLabel>(f, "Label7"),
+                                                           control<QLabel>(f, "Label8")})
         watch.watch(widget);
     std::vector<std::vector<std::string>> onScreen;
     toolkit.onSleep = [&] {
-        onScreen.push_back({watch.painted[f.Image1], watch.painted[f.Label7], watch.painted[f.Label8]});
+        onScreen.push_back({watch.painted[control<QWidget>(f, "Image1")], watch.painted[control<QLabel>(f, "Label7")],
+                            watch.painted[control<QLabel>(f, "Label8")]});
     };
-    QTest::mouseClick(f.Button1, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(f, "Button1"), Qt::LeftButton);
     toolkit.onSleep = nullptr;
     EXPECT_EQ(onScreen, (std::vector<std::vector<std::string>>{
                             {"10", "2/38b", "1/3"}, {"20", "4/38b", "2/3"}, {"30", "2/38b", "3/3"}}));
@@ -183,19 +185,19 @@ TEST_F(Playback, PictureAndLabelsAreOnScreenDuringEachPause)
 TEST_F(Playback, ChangingLoopDuringPlaybackOffersSaveAs)
 {
     play({10, 20, 30}, true, {{2, During::ClickLoop}});
-    EXPECT_TRUE(form->save1->isEnabled());
-    EXPECT_FALSE(form->CheckBox1->isChecked());
+    EXPECT_TRUE(control<QAction>(*form, "save1")->isEnabled());
+    EXPECT_FALSE(control<QCheckBox>(*form, "CheckBox1")->isChecked());
 }
 
 TEST_F(Playback, CloseEndsTheLoopAndTheWindow)
 {
     startWith(animation8(1, 1, true, {1, 2}));
-    QSignalSpy closed(form.get(), &TForm1::closed);
+    QSignalSpy closed(form.get(), &MainWindow::closed);
     toolkit.onProcessEvents = [&](int call) {
         if (call == 3)
             form->close();
     };
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*form, "Button1"), Qt::LeftButton);
     // Handled once more after the close, the loop would have gone on to a fourth cycle.
     EXPECT_EQ(toolkit.processEventsCalls, 3);
     EXPECT_EQ(closed.count(), 1);
@@ -213,7 +215,7 @@ TEST_F(Playback, EveryOneOf256FramesIsShownOnce)
         colours.push_back(packRgb32(decodeColour16(code)));
     }
     const auto shown =
-        play(sbaFile(1, 1, false, 9, frames), {}, [this] { return packRgb32(form->Image1->picture().pixel(0, 0)); });
+        play(sbaFile(1, 1, false, 9, frames), {}, [this] { return packRgb32(form->pictureOnShow().pixel(0, 0)); });
     EXPECT_EQ(shown, colours);
     expectIdleOn(255, "256/256");
 }
@@ -222,13 +224,13 @@ TEST_F(Playback, EndsWhenACommandLeavesNoFrame)
 {
     play({10, 20, 30}, true, {{2, During::CancelledOpen}});
     EXPECT_EQ(toolkit.processEventsCalls, 2);
-    EXPECT_TRUE(form->doc.empty());
-    EXPECT_FALSE(form->Button1->isHidden());
-    EXPECT_FALSE(form->Button1->isEnabled());
-    EXPECT_TRUE(form->doc.stopRequested);
+    EXPECT_TRUE(form->document().empty());
+    EXPECT_FALSE(control<QPushButton>(*form, "Button1")->isHidden());
+    EXPECT_FALSE(control<QPushButton>(*form, "Button1")->isEnabled());
+    EXPECT_TRUE(form->document().stopRequested);
     // What was on show stays: the first frame, from the first cycle.
     EXPECT_EQ(codeOnShow(), 10);
-    EXPECT_EQ(text(form->Label8), "1/3");
+    EXPECT_EQ(text(control<QLabel>(*form, "Label8")), "1/3");
     EXPECT_TRUE(toolkit.boxes.empty());
 }
 
@@ -244,12 +246,12 @@ TEST_F(Playback, FailedCommandIsReportedAndPlaybackGoesOn)
 
 TEST_F(Playback, StepsDuringPlaybackMoveWhatIsShownNext)
 {
-    TForm1& f = startWith(animation8(1, 1, false, {10, 20, 30, 40}));
+    MainWindow& f = startWith(animation8(1, 1, false, {10, 20, 30, 40}));
     toolkit.onProcessEvents = [&](int call) {
         if (call == 2)  // the cycle is about to show frame 1: next moves it to frame 2
-            QTest::mouseClick(f.Button3, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(f, "Button3"), Qt::LeftButton);
     };
-    QTest::mouseClick(f.Button1, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(f, "Button1"), Qt::LeftButton);
     EXPECT_EQ(toolkit.processEventsCalls, 3);
     expectIdleOn(3, "4/4");
 }

@@ -19,6 +19,28 @@ QApplication& application()
     return *app;
 }
 
+QObject* findNamed(const QObject& window, const char* name, const QMetaObject& type)
+{
+    const QLatin1String wanted(name);
+    // Breadth first, so that a control is found before anything nested inside it.
+    std::deque<const QObject*> pending{&window};
+    while (!pending.empty()) {
+        const QObject* parent = pending.front();
+        pending.pop_front();
+        for (QObject* child : parent->children()) {
+            // A menu is a window of its own too, a popup, but part of this one.
+            const auto* widget = qobject_cast<const QWidget*>(child);
+            if (widget != nullptr && widget->isWindow() && widget->windowType() != Qt::Popup)
+                continue;
+            if (child->objectName() == wanted && child->metaObject()->inherits(&type))
+                return child;
+            pending.push_back(child);
+        }
+    }
+    ADD_FAILURE() << "no " << type.className() << " named " << name << " in " << window.objectName().toStdString();
+    return nullptr;
+}
+
 std::optional<DialogAnswer> ScriptedToolkit::runFileDialog(const FileDialog& dialog)
 {
     dialogs.push_back(SeenDialog{dialog.kind(), dialog.filter, dialog.filterIndex, dialog.title, dialog.defaultExt,
@@ -36,7 +58,7 @@ void ScriptedToolkit::messageBox(const std::string& caption, const std::string& 
 {
     bool shown = false;
     for (QWidget* window : QApplication::topLevelWidgets())
-        shown = shown || (qobject_cast<TForm1*>(window) != nullptr && window->isVisible());
+        shown = shown || (qobject_cast<MainWindow*>(window) != nullptr && window->isVisible());
     boxes.push_back(Box{caption, text, shown});
 }
 
@@ -94,26 +116,26 @@ Bytes animation8(int width, int height, bool loop, const std::vector<std::uint8_
 
 WindowTest::~WindowTest() = default;
 
-TForm1& WindowTest::start(const std::vector<std::string>& arguments)
+MainWindow& WindowTest::start(const std::vector<std::string>& arguments)
 {
     QStringList list{QStringLiteral("tarvin")};
     for (const std::string& argument : arguments)
         list.push_back(QString::fromStdString(argument));
-    form = std::make_unique<TForm1>(toolkit, list);
-    form->pause = std::chrono::milliseconds(1);
+    form = std::make_unique<MainWindow>(toolkit, list);
+    form->setPlaybackPause(std::chrono::milliseconds(1));
     form->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     return *form;
 }
 
-TForm1& WindowTest::startWith(const Bytes& bytes, const std::string& name)
+MainWindow& WindowTest::startWith(const Bytes& bytes, const std::string& name)
 {
     return start({folder.write(name, bytes)});
 }
 
 std::uint8_t WindowTest::codeOnShow() const
 {
-    const Picture& picture = form->Image1->picture();
+    const Picture& picture = form->pictureOnShow();
     EXPECT_FALSE(picture.isNull());
     EXPECT_EQ(picture.format(), PixelFormat::Indexed8);
     return picture.isNull() ? 0 : picture.pixelIndex(0, 0);
@@ -124,28 +146,28 @@ std::string WindowTest::text(const QLabel* label) const
     return label->text().toStdString();
 }
 
-WindowSnapshot snapshotOf(const TForm1& f)
+WindowSnapshot snapshotOf(const MainWindow& f)
 {
+    const Animation& doc = f.document();
     WindowSnapshot s{};
-    for (const img& frame : f.doc.frames)
+    for (const img& frame : doc.frames)
         s.frames.emplace_back(frame.size, frame.data);
-    s.currentFrame = f.doc.currentFrame;
-    s.lastFrame = f.doc.lastFrame;
-    s.width = f.doc.frameWidth;
-    s.height = f.doc.frameHeight;
-    s.paletteMode = f.doc.paletteMode;
-    s.highColour = f.doc.highColour;
-    s.palette = f.doc.palette;
-    s.totalSize = f.doc.totalSize;
-    for (const QLabel* label : {f.Label5, f.Label7, f.Label8, f.Label12})
-        s.labels.push_back(label->text().toStdString());
-    s.loop = f.CheckBox1->isChecked();
-    for (const QWidget* w : {static_cast<const QWidget*>(f.Button1), static_cast<const QWidget*>(f.Button2),
-                             static_cast<const QWidget*>(f.Button3), static_cast<const QWidget*>(f.CheckBox1)})
-        s.enabled.push_back(w->isEnabled());
-    for (const QAction* a : {f.save1, f.AddFrame1, f.Delframe1, f.Exportframe1, f.Exportallframes2})
-        s.enabled.push_back(a->isEnabled());
-    const Picture& picture = f.Image1->picture();
+    s.currentFrame = doc.currentFrame;
+    s.lastFrame = doc.lastFrame;
+    s.width = doc.frameWidth;
+    s.height = doc.frameHeight;
+    s.paletteMode = doc.paletteMode;
+    s.highColour = doc.highColour;
+    s.palette = doc.palette;
+    s.totalSize = doc.totalSize;
+    for (const char* label : {"Label5", "Label7", "Label8", "Label12"})
+        s.labels.push_back(control<QLabel>(f, label)->text().toStdString());
+    s.loop = control<QCheckBox>(f, "CheckBox1")->isChecked();
+    for (const char* widget : {"Button1", "Button2", "Button3", "CheckBox1"})
+        s.enabled.push_back(control<QWidget>(f, widget)->isEnabled());
+    for (const char* action : {"save1", "AddFrame1", "Delframe1", "Exportframe1", "Exportallframes2"})
+        s.enabled.push_back(control<QAction>(f, action)->isEnabled());
+    const Picture& picture = f.pictureOnShow();
     s.pictureWidth = picture.width();
     s.pictureHeight = picture.height();
     s.pictureBits = picture.bits();

@@ -1,6 +1,7 @@
 #pragma once
 
-// What the window tests share: the application, a scripted toolkit, .sba fixtures made from bytes.
+// What the window tests share: the application, a scripted toolkit, the way to a window's controls,
+// .sba fixtures made from bytes.
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,22 @@
 #include <vector>
 
 #include "support/temp_folder.h"
-#include "ui/tform1.h"
+#include "ui/main_window.h"
 #include "ui/toolkit.h"
 
 namespace tarvin::test {
 
 // One application for the whole test program; kept reachable, never torn down behind gtest's back.
 QApplication& application();
+
+// The widget, action or menu of that object name (its designed name: "Label8", "save1", "open1") and type
+// inside window, as automation finds it; windows inside it (the about window) are not searched. Fails
+// the test and gives nullptr when there is none.
+QObject* findNamed(const QObject& window, const char* name, const QMetaObject& type);
+template <typename T> T* control(const QObject& window, const char* name)
+{
+    return static_cast<T*>(findNamed(window, name, T::staticMetaObject));
+}
 
 // Answers dialogs from a script and records what the window asked for.
 class ScriptedToolkit : public ToolkitRunner {
@@ -94,21 +104,21 @@ struct WindowSnapshot {
 
     friend bool operator==(const WindowSnapshot&, const WindowSnapshot&) = default;
 };
-WindowSnapshot snapshotOf(const TForm1& f);
+WindowSnapshot snapshotOf(const MainWindow& f);
 
 using support::readFile;
 using support::TempFolder;
 
-// A window test: the application, a folder for fixtures and the real TForm1, made by start().
+// A window test: the application, a folder for fixtures and the real main window, made by start().
 class WindowTest : public ::testing::Test {
 protected:
     WindowTest() { application(); }
     ~WindowTest() override;
 
-    // FormCreate with the arguments after the program's name; the window is then shown.
-    TForm1& start(const std::vector<std::string>& arguments = {});
+    // The window made with the arguments after the program's name, then shown.
+    MainWindow& start(const std::vector<std::string>& arguments = {});
     // Starts on an 8-bit animation written from bytes.
-    TForm1& startWith(const Bytes& bytes, const std::string& name = "anim.sba");
+    MainWindow& startWith(const Bytes& bytes, const std::string& name = "anim.sba");
 
     // The 8-bit code of the picture on show at its top left (frames in these tests are one code each).
     std::uint8_t codeOnShow() const;
@@ -116,7 +126,7 @@ protected:
 
     ScriptedToolkit toolkit;
     TempFolder folder;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 }  // namespace tarvin::test

@@ -23,16 +23,15 @@ namespace {
 using Names = std::set<std::string>;
 
 // The frame commands that are enabled.
-Names enabledFrameCommands(const TForm1& form)
+Names enabledFrameCommands(const MainWindow& form)
 {
     Names names;
-    const std::vector<QWidget*> widgets{form.Button1, form.Button2, form.Button3, form.CheckBox1};
-    for (QWidget* w : widgets)
-        if (w->isEnabled())
-            names.insert(w->objectName().toStdString());
-    for (QAction* a : {form.save1, form.AddFrame1, form.Delframe1, form.Exportframe1, form.Exportallframes2})
-        if (a->isEnabled())
-            names.insert(a->objectName().toStdString());
+    for (const char* widget : {"Button1", "Button2", "Button3", "CheckBox1"})
+        if (control<QWidget>(form, widget)->isEnabled())
+            names.insert(widget);
+    for (const char* action : {"save1", "AddFrame1", "Delframe1", "Exportframe1", "Exportallframes2"})
+        if (control<QAction>(form, action)->isEnabled())
+            names.insert(action);
     return names;
 }
 
@@ -47,28 +46,29 @@ Names with(Names names, const std::string& name)
 }
 
 // What no event ever disables (or hides), and the dividing line that is never enabled.
-void expectAlwaysUsable(const TForm1& f)
+void expectAlwaysUsable(const MainWindow& f)
 {
-    for (QAction* always :
-         {f.new1, f.NewMC601, f.Open2, f.Quit1, f.about, f.open1->menuAction(), f.Edit1->menuAction()})
-        EXPECT_TRUE(always->isEnabled()) << always->objectName().toStdString();
-    EXPECT_FALSE(f.N1->isEnabled());
-    EXPECT_TRUE(f.Button4->isEnabled());
-    EXPECT_FALSE(f.Button4->isHidden());
+    for (const char* always : {"new1", "NewMC601", "Open2", "Quit1", "about"})
+        EXPECT_TRUE(control<QAction>(f, always)->isEnabled()) << always;
+    for (const char* menu : {"open1", "Edit1"})
+        EXPECT_TRUE(control<QMenu>(f, menu)->menuAction()->isEnabled()) << menu;
+    EXPECT_FALSE(control<QAction>(f, "N1")->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(f, "Button4")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(f, "Button4")->isHidden());
 }
 
 using WindowStart = WindowTest;
 
 TEST_F(WindowStart, WithoutArgumentEverythingFrameRelatedIsOff)
 {
-    TForm1& f = start();
+    MainWindow& f = start();
     EXPECT_EQ(enabledFrameCommands(f), Names{});
     expectAlwaysUsable(f);
-    for (QLabel* value : {f.Label5, f.Label7, f.Label8, f.Label12})
-        EXPECT_EQ(text(value), "");
-    EXPECT_FALSE(f.CheckBox1->isChecked());
-    EXPECT_TRUE(f.Image1->picture().isNull());
-    EXPECT_TRUE(f.doc.empty());
+    for (const char* value : {"Label5", "Label7", "Label8", "Label12"})
+        EXPECT_EQ(text(control<QLabel>(f, value)), "") << value;
+    EXPECT_FALSE(control<QCheckBox>(f, "CheckBox1")->isChecked());
+    EXPECT_TRUE(f.pictureOnShow().isNull());
+    EXPECT_TRUE(f.document().empty());
     EXPECT_TRUE(toolkit.boxes.empty());
     EXPECT_EQ(f.windowTitle().toStdString(), "Tarvin v1.13 by Ostrel.");
 }
@@ -77,23 +77,25 @@ TEST_F(WindowStart, TwoFrameLoopedAnimationFromTheCommandLine)
 {
     const Bytes file = animation8(4, 2, true, {0x11, 0x22});
     const std::string name = folder.write("two.sba", file);
-    TForm1& f = start({name});
+    MainWindow& f = start({name});
 
-    EXPECT_EQ(text(f.Label8), "1/2");
-    EXPECT_EQ(text(f.Label7), "2/" + std::to_string(file.size()) + "b");
-    EXPECT_EQ(text(f.Label5), "4x2");
-    EXPECT_EQ(text(f.Label12), "8bit");
-    EXPECT_TRUE(f.CheckBox1->isChecked());
+    EXPECT_EQ(text(control<QLabel>(f, "Label8")), "1/2");
+    EXPECT_EQ(text(control<QLabel>(f, "Label7")), "2/" + std::to_string(file.size()) + "b");
+    EXPECT_EQ(text(control<QLabel>(f, "Label5")), "4x2");
+    EXPECT_EQ(text(control<QLabel>(f, "Label12")), "8bit");
+    EXPECT_TRUE(control<QCheckBox>(f, "CheckBox1")->isChecked());
     EXPECT_EQ(codeOnShow(), 0x11);
     // The box changed from clear to checked, so the animation counts as changed.
     EXPECT_EQ(enabledFrameCommands(f), with(manyFrameCommands, "save1"));
     expectAlwaysUsable(f);
-    EXPECT_EQ(f.OpenDialog1.fileName, name);
+    EXPECT_EQ(f.openDialog().fileName, name);
     EXPECT_TRUE(toolkit.boxes.empty());
     // Values stand clear of their captions and inside the window.
-    const std::vector<std::pair<QLabel*, QLabel*>> rows{
-        {f.Label11, f.Label12}, {f.Label2, f.Label5}, {f.Label1, f.Label7}, {f.Label4, f.Label8}};
-    for (const auto& [caption, value] : rows) {
+    const std::vector<std::pair<const char*, const char*>> rows{
+        {"Label11", "Label12"}, {"Label2", "Label5"}, {"Label1", "Label7"}, {"Label4", "Label8"}};
+    for (const auto& [captionName, valueName] : rows) {
+        const QLabel* caption = control<QLabel>(f, captionName);
+        const QLabel* value = control<QLabel>(f, valueName);
         EXPECT_LT(caption->geometry().right(), value->geometry().left()) << text(caption);
         EXPECT_LT(value->geometry().right(), f.centralWidget()->width()) << text(caption);
     }
@@ -103,16 +105,16 @@ TEST_F(WindowStart, NameWithABlankIsOneArgument)
 {
     std::filesystem::create_directory(folder.path("my folder"));
     const std::string name = folder.write("my folder/an anim.sba", animation8(2, 2, false, {0x05}));
-    TForm1& f = start({name});
+    MainWindow& f = start({name});
     EXPECT_TRUE(toolkit.boxes.empty());
-    EXPECT_EQ(text(f.Label8), "1/1");
-    EXPECT_EQ(f.OpenDialog1.fileName, name);
+    EXPECT_EQ(text(control<QLabel>(f, "Label8")), "1/1");
+    EXPECT_EQ(f.openDialog().fileName, name);
 }
 
 TEST_F(WindowStart, FailedOpenShowsItsErrorAndLeavesTheResetState)
 {
     const std::string missing = folder.path("missing.sba");
-    TForm1& f = start({missing});
+    MainWindow& f = start({missing});
     ASSERT_EQ(toolkit.boxes.size(), 1u);
     EXPECT_EQ(toolkit.boxes[0].caption, "Tarvin by Ostrel.");
     EXPECT_NE(toolkit.boxes[0].text.find("File not found"), std::string::npos) << toolkit.boxes[0].text;
@@ -120,7 +122,7 @@ TEST_F(WindowStart, FailedOpenShowsItsErrorAndLeavesTheResetState)
     EXPECT_FALSE(toolkit.boxes[0].mainWindowShown);
     EXPECT_EQ(enabledFrameCommands(f), Names{});
     expectAlwaysUsable(f);
-    EXPECT_TRUE(f.Image1->picture().isNull());
+    EXPECT_TRUE(f.pictureOnShow().isNull());
 }
 
 // 3 x 3, colour table blue (0xF00F) and red (0xFF00), one frame of index 1.
@@ -147,11 +149,11 @@ class OneFrame : public WindowTest, public ::testing::WithParamInterface<OneFram
 
 TEST_P(OneFrame, EnablesOnlyWhatOneFrameAllows)
 {
-    TForm1& f = startWith(GetParam().file);
-    EXPECT_EQ(text(f.Label8), "1/1");
-    EXPECT_EQ(text(f.Label12), GetParam().colours);
+    MainWindow& f = startWith(GetParam().file);
+    EXPECT_EQ(text(control<QLabel>(f, "Label8")), "1/1");
+    EXPECT_EQ(text(control<QLabel>(f, "Label12")), GetParam().colours);
     EXPECT_EQ(enabledFrameCommands(f), oneFrameCommands);
-    EXPECT_FALSE(f.Image1->picture().isNull());
+    EXPECT_FALSE(f.pictureOnShow().isNull());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, OneFrame,
@@ -159,15 +161,15 @@ INSTANTIATE_TEST_SUITE_P(Modes, OneFrame,
                                            OneFrameCase{"colour16", sbaFile(3, 3, false, 9, {filledFrame16(9, 0xF800)}),
                                                         "16bit"},
                                            OneFrameCase{"palette", paletteAnimation(), "2"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(WindowTest, PicturesOfEachModeAreDecodedOnShow)
 {
-    TForm1& f = startWith(sbaFile(3, 3, false, 9, {filledFrame16(9, 0xF800)}));
-    EXPECT_EQ(f.Image1->picture().pixel(2, 2), decodeColour16(0xF800));
+    MainWindow& f = startWith(sbaFile(3, 3, false, 9, {filledFrame16(9, 0xF800)}));
+    EXPECT_EQ(f.pictureOnShow().pixel(2, 2), decodeColour16(0xF800));
 
     f.openAnimation(folder.write("palette.sba", paletteAnimation()));
-    EXPECT_EQ(f.Image1->picture().pixel(1, 1), decodePaletteEntry(0x00, 0xFF));
+    EXPECT_EQ(f.pictureOnShow().pixel(1, 1), decodePaletteEntry(0x00, 0xFF));
 }
 
 struct LoopCase {
@@ -186,17 +188,17 @@ class LoopFlag : public WindowTest, public ::testing::WithParamInterface<LoopCas
 // Save as follows a change of the box, never the flag itself.
 TEST_P(LoopFlag, SaveAsOnlyWhenTheReaderChangesTheBox)
 {
-    TForm1& f = startWith(animation8(2, 2, GetParam().boxBefore, {1, 2}), "before.sba");
-    ASSERT_EQ(f.CheckBox1->isChecked(), GetParam().boxBefore);
+    MainWindow& f = startWith(animation8(2, 2, GetParam().boxBefore, {1, 2}), "before.sba");
+    ASSERT_EQ(control<QCheckBox>(f, "CheckBox1")->isChecked(), GetParam().boxBefore);
     toolkit.answer(folder.write("after.sba", animation8(2, 2, GetParam().flag, {3, 4})));
-    f.Open2->trigger();
-    EXPECT_EQ(f.CheckBox1->isChecked(), GetParam().flag);
-    EXPECT_EQ(f.save1->isEnabled(), GetParam().saveAs);
+    control<QAction>(f, "Open2")->trigger();
+    EXPECT_EQ(control<QCheckBox>(f, "CheckBox1")->isChecked(), GetParam().flag);
+    EXPECT_EQ(control<QAction>(f, "save1")->isEnabled(), GetParam().saveAs);
     EXPECT_EQ(codeOnShow(), 3);
 
-    QTest::mouseClick(f.CheckBox1, Qt::LeftButton);
-    EXPECT_EQ(f.CheckBox1->isChecked(), !GetParam().flag);
-    EXPECT_TRUE(f.save1->isEnabled());
+    QTest::mouseClick(control<QCheckBox>(f, "CheckBox1"), Qt::LeftButton);
+    EXPECT_EQ(control<QCheckBox>(f, "CheckBox1")->isChecked(), !GetParam().flag);
+    EXPECT_TRUE(control<QAction>(f, "save1")->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(States, LoopFlag,
@@ -205,32 +207,32 @@ INSTANTIATE_TEST_SUITE_P(States, LoopFlag,
 
 TEST_F(WindowTest, FailedReadAfterALoopChangeLeavesSaveAsOff)
 {
-    TForm1& f = startWith(animation8(2, 2, false, {1}));
+    MainWindow& f = startWith(animation8(2, 2, false, {1}));
     // The header sets the box, then the only record is cut short.
     Bytes cut = animation8(2, 2, true, {7});
     cut.pop_back();
     toolkit.answer(folder.write("cut.sba", cut));
-    f.Open2->trigger();
+    control<QAction>(f, "Open2")->trigger();
     ASSERT_EQ(toolkit.boxes.size(), 1u);
     EXPECT_NE(toolkit.boxes[0].text.find("Read beyond end of file"), std::string::npos) << toolkit.boxes[0].text;
-    EXPECT_TRUE(f.CheckBox1->isChecked());
-    EXPECT_TRUE(f.doc.empty());
+    EXPECT_TRUE(control<QCheckBox>(f, "CheckBox1")->isChecked());
+    EXPECT_TRUE(f.document().empty());
     EXPECT_EQ(enabledFrameCommands(f), Names{});
     expectAlwaysUsable(f);
     // Ctrl+S cannot reach the disabled item either.
-    f.save1->trigger();
+    control<QAction>(f, "save1")->trigger();
     EXPECT_EQ(toolkit.dialogs.size(), 1u);
 }
 
 TEST_F(WindowTest, CancelledOpenKeepsPictureAndLabelsButDisablesFrameCommands)
 {
-    TForm1& f = startWith(animation8(2, 2, false, {0x21, 0x42}));
-    QTest::mouseClick(f.Button3, Qt::LeftButton);
-    ASSERT_EQ(text(f.Label8), "2/2");
-    const std::string sizeText = text(f.Label7);
+    MainWindow& f = startWith(animation8(2, 2, false, {0x21, 0x42}));
+    QTest::mouseClick(control<QPushButton>(f, "Button3"), Qt::LeftButton);
+    ASSERT_EQ(text(control<QLabel>(f, "Label8")), "2/2");
+    const std::string sizeText = text(control<QLabel>(f, "Label7"));
 
     toolkit.cancel();
-    f.Open2->trigger();
+    control<QAction>(f, "Open2")->trigger();
 
     ASSERT_EQ(toolkit.dialogs.size(), 1u);
     const auto& seen = toolkit.dialogs[0];
@@ -239,40 +241,41 @@ TEST_F(WindowTest, CancelledOpenKeepsPictureAndLabelsButDisablesFrameCommands)
     EXPECT_EQ(seen.filterIndex, 1);
     EXPECT_EQ(seen.title, "Select animation to open");
     EXPECT_FALSE(seen.multiSelect);
-    EXPECT_TRUE(f.doc.empty());
+    EXPECT_TRUE(f.document().empty());
     EXPECT_EQ(enabledFrameCommands(f), Names{});
     expectAlwaysUsable(f);
-    EXPECT_EQ(text(f.Label8), "2/2");
-    EXPECT_EQ(text(f.Label7), sizeText);
-    EXPECT_EQ(text(f.Label5), "2x2");
+    EXPECT_EQ(text(control<QLabel>(f, "Label8")), "2/2");
+    EXPECT_EQ(text(control<QLabel>(f, "Label7")), sizeText);
+    EXPECT_EQ(text(control<QLabel>(f, "Label5")), "2x2");
     EXPECT_EQ(codeOnShow(), 0x42);
     EXPECT_TRUE(toolkit.boxes.empty());
 }
 
 TEST_F(WindowTest, OpenThroughTheDialogReadsTheChosenFile)
 {
-    TForm1& f = start();
+    MainWindow& f = start();
     const std::string name = folder.write("chosen.sba", animation8(5, 1, false, {9, 8, 7}));
     toolkit.answer(name);
-    f.Open2->trigger();
-    EXPECT_EQ(text(f.Label8), "1/3");
-    EXPECT_EQ(text(f.Label5), "5x1");
+    control<QAction>(f, "Open2")->trigger();
+    EXPECT_EQ(text(control<QLabel>(f, "Label8")), "1/3");
+    EXPECT_EQ(text(control<QLabel>(f, "Label5")), "5x1");
     EXPECT_EQ(codeOnShow(), 9);
-    EXPECT_EQ(f.OpenDialog1.fileName, name);
+    EXPECT_EQ(f.openDialog().fileName, name);
     EXPECT_EQ(enabledFrameCommands(f), manyFrameCommands);
 }
 
 TEST_F(WindowTest, PreviousAndNextWrapAround)
 {
-    TForm1& f = startWith(animation8(1, 1, false, {10, 20, 30}));
-    const std::vector<std::pair<QPushButton*, std::pair<const char*, std::uint8_t>>> steps{{f.Button3, {"2/3", 20}},
-                                                                                           {f.Button3, {"3/3", 30}},
-                                                                                           {f.Button3, {"1/3", 10}},
-                                                                                           {f.Button2, {"3/3", 30}},
-                                                                                           {f.Button2, {"2/3", 20}}};
+    MainWindow& f = startWith(animation8(1, 1, false, {10, 20, 30}));
+    const std::vector<std::pair<QPushButton*, std::pair<const char*, std::uint8_t>>> steps{
+        {control<QPushButton>(f, "Button3"), {"2/3", 20}},
+        {control<QPushButton>(f, "Button3"), {"3/3", 30}},
+        {control<QPushButton>(f, "Button3"), {"1/3", 10}},
+        {control<QPushButton>(f, "Button2"), {"3/3", 30}},
+        {control<QPushButton>(f, "Button2"), {"2/3", 20}}};
     for (const auto& [button, expected] : steps) {
         QTest::mouseClick(button, Qt::LeftButton);
-        EXPECT_EQ(text(f.Label8), expected.first);
+        EXPECT_EQ(text(control<QLabel>(f, "Label8")), expected.first);
         EXPECT_EQ(codeOnShow(), expected.second);
     }
 }
@@ -280,36 +283,40 @@ TEST_F(WindowTest, PreviousAndNextWrapAround)
 TEST_F(WindowTest, DeletingDownToOneFrame)
 {
     const Bytes file = animation8(2, 2, false, {1, 2, 3});
-    TForm1& f = startWith(file);
-    QTest::mouseClick(f.Button3, Qt::LeftButton);  // frame 2 of 3
-    ASSERT_FALSE(f.save1->isEnabled());
+    MainWindow& f = startWith(file);
+    QTest::mouseClick(control<QPushButton>(f, "Button3"), Qt::LeftButton);  // frame 2 of 3
+    ASSERT_FALSE(control<QAction>(f, "save1")->isEnabled());
 
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     QTest::keyClick(&f, Qt::Key_Delete);
-    EXPECT_EQ(text(f.Label8), "2/2");
+    EXPECT_EQ(text(control<QLabel>(f, "Label8")), "2/2");
     EXPECT_EQ(codeOnShow(), 3);
     // Each record is its 4-byte head and 2 coded bytes.
-    EXPECT_EQ(text(f.Label7), "2/" + std::to_string(file.size() - 6) + "b");
+    EXPECT_EQ(text(control<QLabel>(f, "Label7")), "2/" + std::to_string(file.size() - 6) + "b");
     EXPECT_EQ(enabledFrameCommands(f), with(manyFrameCommands, "save1"));
 
-    f.Delframe1->trigger();
-    EXPECT_EQ(text(f.Label8), "1/1");
+    control<QAction>(f, "Delframe1")->trigger();
+    EXPECT_EQ(text(control<QLabel>(f, "Label8")), "1/1");
     EXPECT_EQ(codeOnShow(), 1);
     EXPECT_EQ(enabledFrameCommands(f), with(oneFrameCommands, "save1"));
     expectAlwaysUsable(f);
     // The last frame stays.
     QTest::keyClick(&f, Qt::Key_Delete);
-    EXPECT_EQ(f.doc.frameCount(), 1);
+    EXPECT_EQ(f.document().frameCount(), 1);
 }
 
 TEST_F(WindowTest, SaveAsWritesTheAnimationUnchanged)
 {
     const Bytes file = animation8(3, 2, true, {0x33, 0x44});
-    TForm1& f = startWith(file);
-    f.SaveDialog1.fileName = folder.path("anim[1].bmp");  // as an export leaves it
+    MainWindow& f = startWith(file);
+    // The save dialog's name as an export leaves it.
+    toolkit.answer(folder.path("anim[1].bmp"), 1);
+    control<QAction>(f, "Exportframe1")->trigger();
+    ASSERT_EQ(f.saveDialog().fileName, folder.path("anim[1].bmp"));
+    toolkit.dialogs.clear();
     toolkit.answer(folder.path("copy"), 2);
-    f.save1->trigger();
+    control<QAction>(f, "save1")->trigger();
 
     ASSERT_EQ(toolkit.dialogs.size(), 1u);
     const auto& seen = toolkit.dialogs[0];
@@ -320,38 +327,38 @@ TEST_F(WindowTest, SaveAsWritesTheAnimationUnchanged)
     EXPECT_EQ(seen.fileName, folder.path("anim[1].bmp"));
     EXPECT_EQ(seen.title, "");
     EXPECT_EQ(readFile(folder.path("copy.sba")), file);
-    EXPECT_EQ(f.SaveDialog1.fileName, folder.path("copy.sba"));
+    EXPECT_EQ(f.saveDialog().fileName, folder.path("copy.sba"));
     EXPECT_TRUE(toolkit.boxes.empty());
 }
 
 TEST_F(WindowTest, SaveAsWritesTheBoxAsLoopFlag)
 {
-    TForm1& f = startWith(animation8(3, 2, true, {0x33, 0x44}));
-    QTest::mouseClick(f.CheckBox1, Qt::LeftButton);
+    MainWindow& f = startWith(animation8(3, 2, true, {0x33, 0x44}));
+    QTest::mouseClick(control<QCheckBox>(f, "CheckBox1"), Qt::LeftButton);
     toolkit.answer(folder.path("plain.sba"), 2);
-    f.save1->trigger();
+    control<QAction>(f, "save1")->trigger();
     EXPECT_EQ(readFile(folder.path("plain.sba")), animation8(3, 2, false, {0x33, 0x44}));
 }
 
 TEST_F(WindowTest, FailedSaveShowsItsErrorAndChangesNothing)
 {
-    TForm1& f = startWith(animation8(3, 2, true, {0x33, 0x44}));
+    MainWindow& f = startWith(animation8(3, 2, true, {0x33, 0x44}));
     const std::string target = folder.path("no such folder/out.sba");
     toolkit.answer(target, 2);
-    f.save1->trigger();
+    control<QAction>(f, "save1")->trigger();
     ASSERT_EQ(toolkit.boxes.size(), 1u);
     EXPECT_EQ(toolkit.boxes[0].caption, "Tarvin by Ostrel.");
     EXPECT_NE(toolkit.boxes[0].text.find(target), std::string::npos) << toolkit.boxes[0].text;
     EXPECT_TRUE(toolkit.boxes[0].mainWindowShown);
-    EXPECT_EQ(text(f.Label8), "1/2");
+    EXPECT_EQ(text(control<QLabel>(f, "Label8")), "1/2");
     EXPECT_EQ(enabledFrameCommands(f), with(manyFrameCommands, "save1"));
 }
 
 TEST_F(WindowTest, CancelledSaveWritesNothing)
 {
-    TForm1& f = startWith(animation8(3, 2, true, {0x33}));
+    MainWindow& f = startWith(animation8(3, 2, true, {0x33}));
     toolkit.cancel();
-    f.save1->trigger();
+    control<QAction>(f, "save1")->trigger();
     EXPECT_EQ(toolkit.dialogs.size(), 1u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path("")), {}), 1);
     EXPECT_TRUE(toolkit.boxes.empty());
@@ -359,13 +366,13 @@ TEST_F(WindowTest, CancelledSaveWritesNothing)
 
 TEST_F(WindowTest, SmallFrameSitsCentredInThePictureArea)
 {
-    TForm1& f = startWith(animation8(101, 80, false, {0xE0}));  // pure red
-    EXPECT_EQ(text(f.Label5), "101x80");
-    const Picture& picture = f.Image1->picture();
+    MainWindow& f = startWith(animation8(101, 80, false, {0xE0}));  // pure red
+    EXPECT_EQ(text(control<QLabel>(f, "Label5")), "101x80");
+    const Picture& picture = f.pictureOnShow();
     ASSERT_EQ(picture.width(), 101);
     ASSERT_EQ(picture.height(), 80);
 
-    const QImage shown = f.Image1->grab().toImage();
+    const QImage shown = control<QWidget>(f, "Image1")->grab().toImage();
     ASSERT_EQ(shown.size(), QSize(128, 128));
     const QRgb red = qRgb(255, 0, 0);
     // (128 - 101) / 2 = 13 columns left, (128 - 80) / 2 = 24 rows above.
@@ -379,58 +386,59 @@ TEST_F(WindowTest, SmallFrameSitsCentredInThePictureArea)
 
 TEST_F(WindowTest, ControlsHaveTheirDesignedPlaces)
 {
-    TForm1& f = start();
+    MainWindow& f = start();
     EXPECT_EQ(f.centralWidget()->size(), QSize(127, 230));
-    EXPECT_EQ(f.Image1->geometry(), QRect(0, 0, 128, 128));
-    EXPECT_EQ(f.Button4->geometry(), QRect(24, 130, 25, 20));
-    EXPECT_EQ(f.Button1->geometry(), f.Button4->geometry());
-    EXPECT_EQ(f.CheckBox1->geometry(), QRect(-1, 214, 60, 17));
-    EXPECT_TRUE(f.Button2->font().bold());
-    EXPECT_TRUE(f.Button3->font().bold());
-    EXPECT_EQ(f.Button2->geometry(), QRect(0, 130, 25, 20));
-    EXPECT_EQ(f.Button3->geometry(), QRect(48, 130, 25, 20));
-    EXPECT_EQ(f.CheckBox1->text().toStdString(), "Loop");
-    EXPECT_EQ(f.CheckBox1->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(control<QWidget>(f, "Image1")->geometry(), QRect(0, 0, 128, 128));
+    EXPECT_EQ(control<QPushButton>(f, "Button4")->geometry(), QRect(24, 130, 25, 20));
+    EXPECT_EQ(control<QPushButton>(f, "Button1")->geometry(), control<QPushButton>(f, "Button4")->geometry());
+    EXPECT_EQ(control<QCheckBox>(f, "CheckBox1")->geometry(), QRect(-1, 214, 60, 17));
+    EXPECT_TRUE(control<QPushButton>(f, "Button2")->font().bold());
+    EXPECT_TRUE(control<QPushButton>(f, "Button3")->font().bold());
+    EXPECT_EQ(control<QPushButton>(f, "Button2")->geometry(), QRect(0, 130, 25, 20));
+    EXPECT_EQ(control<QPushButton>(f, "Button3")->geometry(), QRect(48, 130, 25, 20));
+    EXPECT_EQ(control<QCheckBox>(f, "CheckBox1")->text().toStdString(), "Loop");
+    EXPECT_EQ(control<QCheckBox>(f, "CheckBox1")->layoutDirection(), Qt::RightToLeft);
     // The play button lies over the stop button.
-    EXPECT_EQ(f.centralWidget()->childAt(30, 140), f.Button1);
-    const std::vector<std::pair<QPushButton*, const char*>> hints{
-        {f.Button1, "play"}, {f.Button2, "prev frame"}, {f.Button3, "next frame"}, {f.Button4, "stop"}};
+    EXPECT_EQ(f.centralWidget()->childAt(30, 140), control<QPushButton>(f, "Button1"));
+    const std::vector<std::pair<QPushButton*, const char*>> hints{{control<QPushButton>(f, "Button1"), "play"},
+                                                                  {control<QPushButton>(f, "Button2"), "prev frame"},
+                                                                  {control<QPushButton>(f, "Button3"), "next frame"},
+                                                                  {control<QPushButton>(f, "Button4"), "stop"}};
     for (const auto& [button, hint] : hints)
         EXPECT_EQ(button->toolTip().toStdString(), hint);
     // Tab order: previous, next, Loop, play, stop.
-    EXPECT_EQ(f.Button2->nextInFocusChain(), f.Button3);
-    EXPECT_EQ(f.Button3->nextInFocusChain(), f.CheckBox1);
-    EXPECT_EQ(f.CheckBox1->nextInFocusChain(), f.Button1);
-    EXPECT_EQ(f.Button1->nextInFocusChain(), f.Button4);
+    EXPECT_EQ(control<QPushButton>(f, "Button2")->nextInFocusChain(), control<QPushButton>(f, "Button3"));
+    EXPECT_EQ(control<QPushButton>(f, "Button3")->nextInFocusChain(), control<QCheckBox>(f, "CheckBox1"));
+    EXPECT_EQ(control<QCheckBox>(f, "CheckBox1")->nextInFocusChain(), control<QPushButton>(f, "Button1"));
+    EXPECT_EQ(control<QPushButton>(f, "Button1")->nextInFocusChain(), control<QPushButton>(f, "Button4"));
 
     // Every control is found by its designed name; the captions of the fixed labels.
-    const std::vector<std::tuple<QWidget*, const char*, const char*>> controls{
-        {f.Label1, "Label1", "Size:"},      {f.Label2, "Label2", "WxH:"},      {f.Label4, "Label4", "Frame:"},
-        {f.Label5, "Label5", ""},           {f.Label7, "Label7", ""},          {f.Label8, "Label8", ""},
-        {f.Image1, "Image1", nullptr},      {f.Label11, "Label11", "Colors:"}, {f.Label12, "Label12", ""},
-        {f.Button4, "Button4", nullptr},    {f.Button2, "Button2", "<"},       {f.Button3, "Button3", ">"},
-        {f.CheckBox1, "CheckBox1", "Loop"}, {f.Button1, "Button1", nullptr}};
-    for (const auto& [control, name, caption] : controls) {
-        EXPECT_EQ(f.findChild<QWidget*>(QLatin1String(name)), control) << name;
-        if (const auto* label = qobject_cast<QLabel*>(control)) {
+    const std::vector<std::pair<const char*, const char*>> controls{
+        {"Label1", "Size:"}, {"Label2", "WxH:"},  {"Label4", "Frame:"},   {"Label5", ""},      {"Label7", ""},
+        {"Label8", ""},      {"Image1", nullptr}, {"Label11", "Colors:"}, {"Label12", ""},     {"Button4", nullptr},
+        {"Button2", "<"},    {"Button3", ">"},    {"CheckBox1", "Loop"},  {"Button1", nullptr}};
+    for (const auto& [name, caption] : controls) {
+        QWidget* widget = control<QWidget>(f, name);
+        EXPECT_EQ(f.findChild<QWidget*>(QLatin1String(name)), widget) << name;
+        if (const auto* label = qobject_cast<QLabel*>(widget)) {
             EXPECT_EQ(label->text().toStdString(), caption) << name;
-        } else if (const auto* button = qobject_cast<QAbstractButton*>(control);
+        } else if (const auto* button = qobject_cast<QAbstractButton*>(widget);
                    button != nullptr && caption != nullptr) {
             EXPECT_EQ(button->text().toStdString(), caption) << name;
         }
     }
 
     const std::vector<std::tuple<QAction*, const char*, QKeySequence, const char*>> items{
-        {f.new1, "New CF62", QKeySequence(Qt::CTRL | Qt::Key_N), "Create new animation"},
-        {f.NewMC601, "New MC60", QKeySequence(Qt::CTRL | Qt::Key_M), ""},
-        {f.Open2, "Open", QKeySequence(Qt::CTRL | Qt::Key_O), ""},
-        {f.save1, "Save as", QKeySequence(Qt::CTRL | Qt::Key_S), "Save current animation"},
-        {f.Quit1, "Quit", QKeySequence(Qt::CTRL | Qt::Key_W), ""},
-        {f.AddFrame1, "Add frame after current", QKeySequence(Qt::Key_Insert), ""},
-        {f.Delframe1, "Del current frame", QKeySequence(Qt::Key_Delete), ""},
-        {f.Exportframe1, "Export frame", QKeySequence(), ""},
-        {f.Exportallframes2, "Export all frames", QKeySequence(), ""},
-        {f.about, "@", QKeySequence(), ""}};
+        {control<QAction>(f, "new1"), "New CF62", QKeySequence(Qt::CTRL | Qt::Key_N), "Create new animation"},
+        {control<QAction>(f, "NewMC601"), "New MC60", QKeySequence(Qt::CTRL | Qt::Key_M), ""},
+        {control<QAction>(f, "Open2"), "Open", QKeySequence(Qt::CTRL | Qt::Key_O), ""},
+        {control<QAction>(f, "save1"), "Save as", QKeySequence(Qt::CTRL | Qt::Key_S), "Save current animation"},
+        {control<QAction>(f, "Quit1"), "Quit", QKeySequence(Qt::CTRL | Qt::Key_W), ""},
+        {control<QAction>(f, "AddFrame1"), "Add frame after current", QKeySequence(Qt::Key_Insert), ""},
+        {control<QAction>(f, "Delframe1"), "Del current frame", QKeySequence(Qt::Key_Delete), ""},
+        {control<QAction>(f, "Exportframe1"), "Export frame", QKeySequence(), ""},
+        {control<QAction>(f, "Exportallframes2"), "Export all frames", QKeySequence(), ""},
+        {control<QAction>(f, "about"), "@", QKeySequence(), ""}};
     for (const auto& [action, caption, shortcut, hint] : items) {
         EXPECT_EQ(action->text().toStdString(), caption);
         EXPECT_EQ(action->shortcut(), shortcut) << caption;
@@ -439,19 +447,19 @@ TEST_F(WindowTest, ControlsHaveTheirDesignedPlaces)
         const std::string tip = action->toolTip().toStdString();
         EXPECT_EQ(tip, *hint == '\0' ? std::string(caption) : std::string(hint)) << caption;
     }
-    EXPECT_EQ(f.open1->menuAction()->toolTip().toStdString(), "Opens a \".sba\" animation");
-    EXPECT_EQ(f.N1->objectName().toStdString(), "N1");
-    EXPECT_TRUE(f.N1->isSeparator());
-    const QList<QAction*> bar = f.MainMenu1->actions();
+    EXPECT_EQ(control<QMenu>(f, "open1")->menuAction()->toolTip().toStdString(), "Opens a \".sba\" animation");
+    EXPECT_EQ(control<QAction>(f, "N1")->objectName().toStdString(), "N1");
+    EXPECT_TRUE(control<QAction>(f, "N1")->isSeparator());
+    const QList<QAction*> bar = control<QMenuBar>(f, "MainMenu1")->actions();
     ASSERT_EQ(bar.size(), 3);
     EXPECT_EQ(bar[0]->text().toStdString(), "File");
     EXPECT_EQ(bar[1]->text().toStdString(), "Edit");
-    EXPECT_EQ(bar[2], f.about);
+    EXPECT_EQ(bar[2], control<QAction>(f, "about"));
 }
 
 TEST_F(WindowTest, ShortcutsActOnlyWhileTheirItemIsEnabled)
 {
-    TForm1& f = start();
+    MainWindow& f = start();
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     QTest::keyClick(&f, Qt::Key_S, Qt::ControlModifier);  // "Save as" is off: no dialog
@@ -460,23 +468,23 @@ TEST_F(WindowTest, ShortcutsActOnlyWhileTheirItemIsEnabled)
     toolkit.answer(folder.write("keyed.sba", animation8(2, 2, false, {1, 2})));
     QTest::keyClick(&f, Qt::Key_O, Qt::ControlModifier);
     ASSERT_EQ(toolkit.dialogs.size(), 1u);
-    EXPECT_EQ(text(f.Label8), "1/2");
+    EXPECT_EQ(text(control<QLabel>(f, "Label8")), "1/2");
     QTest::keyClick(&f, Qt::Key_W, Qt::ControlModifier);
     EXPECT_FALSE(f.isVisible());
 }
 
 TEST_F(WindowTest, QuitClosesTheWindowAndAsksPlaybackToStop)
 {
-    TForm1& f = start();
-    QSignalSpy closed(&f, &TForm1::closed);
-    f.Quit1->trigger();
+    MainWindow& f = start();
+    QSignalSpy closed(&f, &MainWindow::closed);
+    control<QAction>(f, "Quit1")->trigger();
     EXPECT_FALSE(f.isVisible());
-    EXPECT_TRUE(f.doc.stopRequested);
+    EXPECT_TRUE(f.document().stopRequested);
     EXPECT_EQ(closed.count(), 1);
 }
 
 // Sends a drag carrying mime over the window and drops it; true when the window took the drag.
-bool dragAndDrop(TForm1& form, QMimeData& mime)
+bool dragAndDrop(MainWindow& form, QMimeData& mime)
 {
     const QPoint at(60, 60);
     QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -490,34 +498,34 @@ bool dragAndDrop(TForm1& form, QMimeData& mime)
 
 TEST_F(WindowTest, DroppedAnimationOpensAsOpenWould)
 {
-    TForm1& f = startWith(animation8(2, 2, false, {1}));
+    MainWindow& f = startWith(animation8(2, 2, false, {1}));
     const std::string name = folder.write("Dropped.SBA", animation8(4, 3, true, {0x55, 0x66}));
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(name))});
     EXPECT_TRUE(dragAndDrop(f, mime));
-    EXPECT_EQ(text(f.Label5), "4x3");
-    EXPECT_EQ(text(f.Label8), "1/2");
+    EXPECT_EQ(text(control<QLabel>(f, "Label5")), "4x3");
+    EXPECT_EQ(text(control<QLabel>(f, "Label8")), "1/2");
     EXPECT_EQ(codeOnShow(), 0x55);
-    EXPECT_EQ(f.OpenDialog1.fileName, name);
+    EXPECT_EQ(f.openDialog().fileName, name);
     EXPECT_EQ(enabledFrameCommands(f), with(manyFrameCommands, "save1"));
     EXPECT_TRUE(toolkit.dialogs.empty());
 }
 
 TEST_F(WindowTest, DroppedFileThatFailsShowsTheError)
 {
-    TForm1& f = startWith(animation8(2, 2, false, {1}));
+    MainWindow& f = startWith(animation8(2, 2, false, {1}));
     const std::string name = folder.write("empty.sba", {});
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(name))});
     EXPECT_TRUE(dragAndDrop(f, mime));
     ASSERT_EQ(toolkit.boxes.size(), 1u);
     EXPECT_EQ(toolkit.boxes[0].caption, "Tarvin by Ostrel.");
-    EXPECT_TRUE(f.doc.empty());
+    EXPECT_TRUE(f.document().empty());
 }
 
 TEST_F(WindowTest, AnythingButOneLocalAnimationIsRefused)
 {
-    TForm1& f = startWith(animation8(2, 2, false, {1}));
+    MainWindow& f = startWith(animation8(2, 2, false, {1}));
     const QString sba = QString::fromStdString(folder.write("other.sba", animation8(4, 3, false, {2})));
     const QString bmp = QString::fromStdString(folder.write("picture.bmp", {'B', 'M'}));
     const std::vector<std::pair<const char*, std::function<void(QMimeData&)>>> drags{
@@ -533,8 +541,8 @@ TEST_F(WindowTest, AnythingButOneLocalAnimationIsRefused)
         QMimeData mime;
         fill(mime);
         EXPECT_FALSE(dragAndDrop(f, mime)) << what;
-        EXPECT_EQ(text(f.Label5), "2x2") << what;
-        EXPECT_EQ(f.doc.frameCount(), 1) << what;
+        EXPECT_EQ(text(control<QLabel>(f, "Label5")), "2x2") << what;
+        EXPECT_EQ(f.document().frameCount(), 1) << what;
     }
     EXPECT_TRUE(toolkit.boxes.empty());
 }

@@ -1,4 +1,4 @@
-#include "ui/tform2.h"
+#include "ui/about_window.h"
 
 #include <QDesktopServices>
 #include <QMouseEvent>
@@ -79,58 +79,44 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
     QLabel::mouseReleaseEvent(event);
 }
 
-TForm2::TForm2(QWidget* parent) : QWidget(parent)
+AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Contacts"));
     makeOwnedToolWindow(*this);
     setFont(windowFont(windowPointSize));
 
-    Label1 = makeLabel(this, "Label1", envelopeSymbol, {-2, 8});
-    Label1->setFont(windowFont(envelopePointSize));
-    Label1->adjustSize();
-    Label2 = makeLabel(this, "Label2", "Created by", {56, 0});
-    Label3 = makeLabel(this, "Label3", "Ostrel.", {120, 0}, true);
-    Label4 = makeLabel(this, "Label4", "Testing by", {56, 16});
-    Label5 = makeLabel(this, "Label5", "Durnal", {120, 16}, true);
-    Label6 = makeLabel(this, "Label6", "Disscussion (RUS):", {56, 40});
-    Label7 = makeLabel(this, "Label7", "Disscussion (EN):", {56, 56});
-    const int names = columnAfter(120, {Label2, Label4});
-    Label3->move(names, Label3->y());
-    Label5->move(names, Label5->y());
-    const int links = columnAfter(152, {Label6, Label7});
-    Label8 = makeLink(this, "Label8", linkAddressRus, {links, 40});
-    Label9 = makeLink(this, "Label9", linkAddressEn, {links, 56});
+    QLabel* envelope = makeLabel(this, "Label1", envelopeSymbol, {-2, 8});
+    envelope->setFont(windowFont(envelopePointSize));
+    envelope->adjustSize();
+    QLabel* authorCaption = makeLabel(this, "Label2", "Created by", {56, 0});
+    QLabel* author = makeLabel(this, "Label3", "Ostrel.", {120, 0}, true);
+    QLabel* testerCaption = makeLabel(this, "Label4", "Testing by", {56, 16});
+    QLabel* tester = makeLabel(this, "Label5", "Durnal", {120, 16}, true);
+    QLabel* russianCaption = makeLabel(this, "Label6", "Disscussion (RUS):", {56, 40});
+    QLabel* englishCaption = makeLabel(this, "Label7", "Disscussion (EN):", {56, 56});
+    const int names = columnAfter(120, {authorCaption, testerCaption});
+    author->move(names, author->y());
+    tester->move(names, tester->y());
+    const int links = columnAfter(152, {russianCaption, englishCaption});
+    LinkLabel* russianLink = makeLink(this, "Label8", linkAddressRus, {links, 40});
+    LinkLabel* englishLink = makeLink(this, "Label9", linkAddressEn, {links, 56});
 
-    Button1 = new QPushButton(QStringLiteral("close"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setFont(windowFont(windowPointSize, true));
-    Button1->setGeometry(96, 80, 113, 20);
+    auto* closeButton = new QPushButton(QStringLiteral("close"), this);
+    closeButton->setObjectName(QStringLiteral("Button1"));
+    closeButton->setFont(windowFont(windowPointSize, true));
+    closeButton->setGeometry(96, 80, 113, 20);
 
     // Wider than designed where the platform's font needs it, so the links are not cut off.
     constexpr int margin = 6;
-    setFixedSize(std::max({clientWidth, Label8->geometry().right() + margin, Label9->geometry().right() + margin}),
-                 clientHeight);
+    setFixedSize(
+        std::max({clientWidth, russianLink->geometry().right() + margin, englishLink->geometry().right() + margin}),
+        clientHeight);
     placeOnScreen(*this, designedPosition);
 
-    connect(Label8, &LinkLabel::clicked, this, &TForm2::Label8Click);
-    connect(Label9, &LinkLabel::clicked, this, &TForm2::Label9Click);
-    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
-}
-
-void TForm2::Label8Click()
-{
-    openAddress(linkAddressRus);
-}
-
-void TForm2::Label9Click()
-{
-    openAddress(linkAddressEn);
-}
-
-void TForm2::Button1Click()
-{
-    hide();
+    connect(russianLink, &LinkLabel::clicked, this, [] { openAddress(linkAddressRus); });
+    connect(englishLink, &LinkLabel::clicked, this, [] { openAddress(linkAddressEn); });
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::hide);
 }
 
 }  // namespace tarvin

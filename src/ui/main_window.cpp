@@ -1,0 +1,435 @@
+#include "ui/main_window.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QUrl>
+#include <optional>
+
+#include "coding/decoder.h"
+#include "sba/sba_file.h"
+#include "ui/platform.h"
+#include "ui/qt_toolkit.h"
+
+namespace tarvin {
+namespace {
+
+constexpr int clientWidth = 127;
+constexpr int clientHeight = 230;
+constexpr int pictureSide = 128;
+constexpr QPoint designedPosition{194, 200};
+constexpr double windowPointSize = 8;
+
+// The one local ".sba" file of a drag, if that is all it carries.
+std::optional<QString> droppedAnimation(const QMimeData* mime)
+{
+    if (mime == nullptr || !mime->hasUrls())
+        return std::nullopt;
+    const QList<QUrl> urls = mime->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile())
+        return std::nullopt;
+    const QString path = urls.front().toLocalFile();
+    if (!path.endsWith(QLatin1String(".sba"), Qt::CaseInsensitive))
+        return std::nullopt;
+    return path;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const char* text, QPoint position)
+{
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->setObjectName(QLatin1String(name));
+    label->move(position);
+    label->adjustSize();
+    return label;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const char* hint, QRect geometry)
+{
+    auto* button = new QPushButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setToolTip(QString::fromUtf8(hint));
+    button->setGeometry(geometry);
+    return button;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(ToolkitRunner& toolkit, const QStringList& arguments, QWidget* parent)
+    : QMainWindow(parent), toolkit_(toolkit), openDialog_(toolkit, animationFilter), saveDialog_(toolkit, saveFilter)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QString::fromUtf8(mainWindowCaption));
+    makeToolWindow(*this);
+    setFont(windowFont(windowPointSize));
+    makeMenus();
+    makeControls();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    placeOnScreen(*this, designedPosition);
+    setAcceptDrops(true);
+    runCommand([&] {
+        resetDocument();
+        if (arguments.size() > 1)
+            openAnimation(toFileName(arguments[1]));
+    });
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::makeMenus()
+{
+    const auto bind = [this](QAction* action, void (MainWindow::*handler)()) {
+        connect(action, &QAction::triggered, this,
+                [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
+    };
+    const auto item = [this, &bind](QMenu* menu, const char* name, const char* caption, QKeySequence shortcut,
+                                    void (MainWindow::*handler)()) {
+        QAction* action = menu->addAction(QString::fromUtf8(caption));
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(shortcut);
+        action->setShortcutContext(Qt::WindowShortcut);
+        // Without a status line a menu item's hint is kept but not shown.
+        addAction(action);
+        bind(action, handler);
+        return action;
+    };
+    const auto menu = [this](const char* name, const char* caption) {
+        QMenu* added = menuBar()->addMenu(QString::fromUtf8(caption));
+        added->setObjectName(QLatin1String(name));
+        added->menuAction()->setObjectName(QLatin1String(name));
+        return added;
+    };
+
+    menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+
+    fileMenu_ = menu("open1", "File");
+    fileMenu_->menuAction()->setToolTip(QStringLiteral("Opens a \".sba\" animation"));
+    newCf62Action_ = item(fileMenu_, "new1", "New CF62", QKeySequence(Qt::CTRL | Qt::Key_N), &MainWindow::newCf62);
+    newCf62Action_->setToolTip(QStringLiteral("Create new animation"));
+    newMc60Action_ = item(fileMenu_, "NewMC601", "New MC60", QKeySequence(Qt::CTRL | Qt::Key_M), &MainWindow::newMc60);
+    openAction_ = item(fileMenu_, "Open2", "Open", QKeySequence(Qt::CTRL | Qt::Key_O), &MainWindow::open);
+    saveAsAction_ = item(fileMenu_, "save1", "Save as", QKeySequence(Qt::CTRL | Qt::Key_S), &MainWindow::saveAs);
+    saveAsAction_->setToolTip(QStringLiteral("Save current animation"));
+    QAction* separator = fileMenu_->addSeparator();
+    separator->setObjectName(QStringLiteral("N1"));
+    separator->setEnabled(false);
+    quitAction_ = item(fileMenu_, "Quit1", "Quit", QKeySequence(Qt::CTRL | Qt::Key_W), &MainWindow::quit);
+
+    editMenu_ = menu("Edit1", "Edit");
+    addFramesAction_ =
+        item(editMenu_, "AddFrame1", "Add frame after current", QKeySequence(Qt::Key_Insert), &MainWindow::addFrames);
+    deleteFrameAction_ =
+        item(editMenu_, "Delframe1", "Del current frame", QKeySequence(Qt::Key_Delete), &MainWindow::deleteFrame);
+    exportFrameAction_ = item(editMenu_, "Exportframe1", "Export frame", {}, &MainWindow::exportFrame);
+    exportAllFramesAction_ = item(editMenu_, "Exportallframes2", "Export all frames", {}, &MainWindow::exportAllFrames);
+
+    aboutAction_ = menuBar()->addAction(QStringLiteral("@"));
+    aboutAction_->setObjectName(QStringLiteral("about"));
+    bind(aboutAction_, &MainWindow::showAbout);
+}
+
+void MainWindow::makeControls()
+{
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(clientWidth, clientHeight);
+    setCentralWidget(client);
+
+    // In the designed order: later controls lie on top of earlier ones.
+    QLabel* sizeCaption = makeLabel(client, "Label1", "Size:", {0, 185});
+    QLabel* dimensionsCaption = makeLabel(client, "Label2", "WxH:", {0, 169});
+    QLabel* frameCaption = makeLabel(client, "Label4", "Frame:", {0, 201});
+    dimensionsLabel_ = makeLabel(client, "Label5", "", {45, 169});
+    sizeLabel_ = makeLabel(client, "Label7", "", {45, 185});
+    frameLabel_ = makeLabel(client, "Label8", "", {45, 201});
+
+    // One pixel wider than the client area: the rightmost column of a full-size frame is cut off.
+    picture_ = new PictureArea(client);
+    picture_->setObjectName(QStringLiteral("Image1"));
+    picture_->setGeometry(0, 0, pictureSide, pictureSide);
+
+    QLabel* coloursCaption = makeLabel(client, "Label11", "Colors:", {0, 152});
+    coloursLabel_ = makeLabel(client, "Label12", "", {45, 153});
+    const int values = columnAfter(45, {sizeCaption, dimensionsCaption, frameCaption, coloursCaption});
+    for (QLabel* value : {dimensionsLabel_, sizeLabel_, frameLabel_, coloursLabel_})
+        value->move(values, value->y());
+
+    stopButton_ = makeButton(client, "Button4", "stop", {24, 130, 25, 20});
+    stopButton_->setIcon(stopIcon(*stopButton_));
+    previousButton_ = makeButton(client, "Button2", "prev frame", {0, 130, 25, 20});
+    previousButton_->setText(QStringLiteral("<"));
+    previousButton_->setFont(windowFont(windowPointSize, true));
+    nextButton_ = makeButton(client, "Button3", "next frame", {48, 130, 25, 20});
+    nextButton_->setText(QStringLiteral(">"));
+    nextButton_->setFont(windowFont(windowPointSize, true));
+
+    loopBox_ = new QCheckBox(QStringLiteral("Loop"), client);
+    loopBox_->setObjectName(QStringLiteral("CheckBox1"));
+    loopBox_->setLayoutDirection(Qt::RightToLeft);  // the caption left of the box
+    loopBox_->setGeometry(-1, 214, 60, 17);
+
+    // Over the stop button, which shows while this one is hidden.
+    playButton_ = makeButton(client, "Button1", "play", {24, 130, 25, 20});
+    playButton_->setIcon(playIcon(*playButton_));
+
+    // Previous, next, Loop, play, stop. Qt 6.4 does not move a widget behind the last one of the chain,
+    // so the stop button goes behind the box first and play in between.
+    setTabOrder(previousButton_, nextButton_);
+    setTabOrder(nextButton_, loopBox_);
+    setTabOrder(loopBox_, stopButton_);
+    setTabOrder(loopBox_, playButton_);
+
+    const auto bind = [this](QPushButton* button, void (MainWindow::*handler)()) {
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
+    };
+    bind(playButton_, &MainWindow::play);
+    bind(previousButton_, &MainWindow::previousFrame);
+    bind(nextButton_, &MainWindow::nextFrame);
+    bind(stopButton_, &MainWindow::stop);
+    // Every change of state, also one made by the reader, runs the handler.
+    connect(loopBox_, &QCheckBox::toggled, this, [this] { runCommand([this] { setLoop(); }); });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    doc_.stopRequested = true;
+    event->accept();
+    emit closed();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (droppedAnimation(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const std::optional<QString> name = droppedAnimation(event->mimeData());
+    if (!name) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    runCommand([&] { openAnimation(toFileName(*name)); });
+}
+
+void MainWindow::resetDocument()
+{
+    doc_.clearAnimation();
+    changed_ = false;
+    updateActions();
+}
+
+void MainWindow::showCurrentFrame()
+{
+    if (doc_.empty())
+        return;
+    tarvin::showCurrentFrame(doc_, *picture_);
+}
+
+void MainWindow::showFrame(int index)
+{
+    if (index < 0 || index >= doc_.frameCount())
+        return;
+    doc_.currentFrame = static_cast<std::uint8_t>(index);
+    showCurrentFrame();
+    updateFrameLabels();
+}
+
+void MainWindow::setLabel(QLabel* label, const std::string& text)
+{
+    const QRect before = label->geometry();
+    label->setText(QString::fromStdString(text));
+    label->adjustSize();
+    // Painted now, as the picture is: playback sleeps right after without handling events. The parent
+    // repaints the label and whatever a shorter text uncovered.
+    if (QWidget* parent = label->parentWidget())
+        parent->repaint(before.united(label->geometry()));
+}
+
+void MainWindow::updateFrameLabels()
+{
+    if (doc_.empty())
+        return;
+    setLabel(sizeLabel_, std::to_string(doc_.current().size) + "/" + std::to_string(doc_.totalSize) + "b");
+    setLabel(frameLabel_, std::to_string(doc_.currentFrame + 1) + "/" + std::to_string(doc_.lastFrame + 1));
+}
+
+void MainWindow::updateActions()
+{
+    const bool frames = !doc_.empty();
+    const bool several = frames && doc_.lastFrame > 0;
+    // An animation without frames cannot be stored, so it is never offered.
+    saveAsAction_->setEnabled(frames && changed_);
+    addFramesAction_->setEnabled(frames);
+    exportFrameAction_->setEnabled(frames);
+    loopBox_->setEnabled(frames);
+    for (QAction* action : {deleteFrameAction_, exportAllFramesAction_})
+        action->setEnabled(several);
+    for (QPushButton* button : {playButton_, previousButton_, nextButton_})
+        button->setEnabled(several);
+}
+
+bool MainWindow::loop() const
+{
+    return loopBox_->isChecked();
+}
+
+void MainWindow::dimensionsText(const std::string& text)
+{
+    setLabel(dimensionsLabel_, text);
+}
+
+void MainWindow::loopFlag(bool flag)
+{
+    loopBox_->setChecked(flag);
+}
+
+void MainWindow::coloursText(const std::string& text)
+{
+    setLabel(coloursLabel_, text);
+}
+
+void MainWindow::open()
+{
+    resetDocument();
+    openDialog_.filterIndex = 1;
+    openDialog_.title = "Select animation to open";
+    openDialog_.multiSelect = false;
+    if (!openDialog_.execute())
+        return;
+    readAndShow(openDialog_.fileName);
+}
+
+void MainWindow::openAnimation(const std::string& fileName)
+{
+    resetDocument();
+    // As if chosen there: the exports are named after it.
+    openDialog_.fileName = fileName;
+    openDialog_.fileNames = {fileName};
+    readAndShow(fileName);
+}
+
+void MainWindow::readAndShow(const std::string& fileName)
+{
+    // The reader's change of the box runs its handler while there is no frame yet; it counts as a change
+    // once the frames are there.
+    const bool loopBefore = loop();
+    readAnimation(doc_, fileName, *this);
+    showCurrentFrame();
+    updateFrameLabels();
+    changed_ = loop() != loopBefore;
+    updateActions();
+}
+
+void MainWindow::saveAs()
+{
+    if (doc_.empty())
+        return;
+    saveDialog_.filterIndex = 2;
+    saveDialog_.defaultExt = "sba";
+    if (!saveDialog_.execute())
+        return;
+    writeAnimation(doc_, saveDialog_.fileName, loop());
+}
+
+void MainWindow::quit()
+{
+    close();
+}
+
+void MainWindow::deleteFrame()
+{
+    if (doc_.empty())
+        return;
+    doc_.deleteCurrentFrame();
+    changed_ = true;
+    updateActions();
+    showCurrentFrame();
+    updateFrameLabels();
+}
+
+void MainWindow::showAbout()
+{
+    if (aboutWindow_ == nullptr)
+        return;
+    aboutWindow_->show();
+    aboutWindow_->raise();
+}
+
+void MainWindow::stepFrame(void (Animation::*step)())
+{
+    if (doc_.empty())
+        return;
+    (doc_.*step)();
+    showCurrentFrame();
+    updateFrameLabels();
+}
+
+void MainWindow::previousFrame()
+{
+    stepFrame(&Animation::previousFrame);
+}
+
+void MainWindow::nextFrame()
+{
+    stepFrame(&Animation::nextFrame);
+}
+
+void MainWindow::setLoop()
+{
+    if (doc_.empty())
+        return;
+    changed_ = true;
+    updateActions();
+}
+
+// Playback runs here, handling pending events once a cycle, so every other command can run between
+// two frames; the document is read afresh each cycle.
+void MainWindow::play()
+{
+    doc_.stopRequested = false;
+    playButton_->hide();
+    doc_.currentFrame = 0;
+    std::uint8_t frameOnShow = 0;
+    bool lastCycle = false;
+    do {
+        toolkit_.processEvents();
+        // A command run just now may have left no frame: nothing is left to show.
+        if (doc_.empty())
+            break;
+        showCurrentFrame();
+        frameOnShow = doc_.currentFrame;
+        updateFrameLabels();
+        if (doc_.currentFrame < doc_.lastFrame)
+            ++doc_.currentFrame;
+        else if (loop())
+            doc_.currentFrame = 0;
+        else
+            lastCycle = true;
+        toolkit_.sleep(pause_);
+        if (lastCycle || doc_.stopRequested)
+            doc_.currentFrame = frameOnShow;
+    } while (!lastCycle && !doc_.stopRequested);
+    doc_.stopRequested = true;
+    playButton_->show();
+}
+
+void MainWindow::stop()
+{
+    doc_.stopRequested = true;
+    playButton_->show();
+}
+
+}  // namespace tarvin

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+#include <chrono>
+#include <string>
+
+#include "coding/picture.h"
+#include "document/animation.h"
+#include "ui/picture_area.h"
+#include "ui/toolkit.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+namespace tarvin {
+
+inline constexpr const char* mainWindowCaption = "Tarvin v1.13 by Ostrel.";
+inline constexpr const char* animationFilter = "Animations (*.sba)|*.sba|Images (*.bmp)|*.bmp";
+inline constexpr const char* saveFilter = "Bitmap (*.bmp)|*.bmp|Animations (*.sba)|*.sba";
+
+// The main window: the document, its picture and labels, the menus and the playback buttons. Each
+// control, action and the window itself carries its designed name as its objectName ("Label8", "save1",
+// "Form1"); that is how tests and automation find them.
+class MainWindow : public QMainWindow, private DocumentListener {
+    Q_OBJECT
+public:
+    // arguments as QCoreApplication::arguments(): the program first, then the animation to open, if any.
+    MainWindow(ToolkitRunner& toolkit, const QStringList& arguments, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The about window that "@" shows; not owned.
+    void setAboutWindow(QWidget* window) { aboutWindow_ = window; }
+
+    // Resets, then reads the animation and shows its first frame, as a dropped file is opened.
+    void openAnimation(const std::string& fileName);
+    // Makes frame index current and shows it with its labels, as stepping does.
+    void showFrame(int index);
+
+    const Animation& document() const { return doc_; }
+    // The picture on show (null before the first one).
+    const Picture& pictureOnShow() const { return picture_->picture(); }
+    // What the next "Open" and "Save as" dialogs start from: the names last chosen (exports are named
+    // after the open dialog's), the filter, the selection mode.
+    const FileDialog& openDialog() const { return openDialog_; }
+    const FileDialog& saveDialog() const { return saveDialog_; }
+    // How long each frame of playback stays on show.
+    std::chrono::milliseconds playbackPause() const { return pause_; }
+    void setPlaybackPause(std::chrono::milliseconds pause) { pause_ = pause; }
+
+signals:
+    // The window has closed: the application ends.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    class PictureImport;
+    class PictureExport;
+
+    void makeMenus();
+    void makeControls();
+
+    // Runs a handler's body through the error guard.
+    template <typename Body> void runCommand(Body&& body) noexcept
+    {
+        tarvin::runCommand(toolkit_, std::forward<Body>(body));
+    }
+
+    // Empties the document: a new history of changes starts.
+    void resetDocument();
+    // Decodes the current frame into the picture area; nothing when the document holds no frame.
+    void showCurrentFrame();
+    void updateFrameLabels();
+    // Enables each command as the document allows: frames for every frame command, two or more for
+    // playback, stepping, deleting and exporting all, a change since it was opened or made for "Save as".
+    void updateActions();
+    // Sets a value label and fits it to its text.
+    static void setLabel(QLabel* label, const std::string& text);
+    // The state of the "Loop" box.
+    bool loop() const;
+    void readAndShow(const std::string& fileName);
+
+    // The handlers; each is run through the guard by whatever calls it.
+    void newCf62();
+    void newMc60();
+    void open();
+    void saveAs();
+    void quit();
+    void addFrames();
+    void deleteFrame();
+    void exportFrame();
+    void exportAllFrames();
+    void showAbout();
+    void play();
+    void stop();
+    void previousFrame();
+    void nextFrame();
+    void setLoop();
+
+    // Both New commands after the model is set: the pictures chosen become the frames.
+    void newAnimation();
+    // The open dialog set up for pictures, then run; false when the user cancels.
+    bool choosePictures(const char* title);
+    // Previous or next frame, shown with its labels.
+    void stepFrame(void (Animation::*step)());
+
+    // DocumentListener: what the reader and the palette builder hand over goes to the labels at once.
+    void dimensionsText(const std::string& text) override;
+    void loopFlag(bool loop) override;
+    void coloursText(const std::string& text) override;
+
+    Animation doc_;
+    // The animation has changed since it was opened or made: "Save as" is offered.
+    bool changed_ = false;
+    ToolkitRunner& toolkit_;
+    OpenDialog openDialog_;
+    SaveDialog saveDialog_;
+    std::chrono::milliseconds pause_{150};
+    QWidget* aboutWindow_ = nullptr;
+
+    QMenu* fileMenu_ = nullptr;
+    QAction* newCf62Action_ = nullptr;
+    QAction* newMc60Action_ = nullptr;
+    QAction* openAction_ = nullptr;
+    QAction* saveAsAction_ = nullptr;
+    QAction* quitAction_ = nullptr;
+    QMenu* editMenu_ = nullptr;
+    QAction* addFramesAction_ = nullptr;
+    QAction* deleteFrameAction_ = nullptr;
+    QAction* exportFrameAction_ = nullptr;
+    QAction* exportAllFramesAction_ = nullptr;
+    QAction* aboutAction_ = nullptr;
+
+    QLabel* dimensionsLabel_ = nullptr;  // "128x128"
+    QLabel* sizeLabel_ = nullptr;        // "2170/6410b"
+    QLabel* frameLabel_ = nullptr;       // "3/7"
+    QLabel* coloursLabel_ = nullptr;     // "8bit", "16bit", "37", "256[cutted!]"
+    PictureArea* picture_ = nullptr;
+    QPushButton* playButton_ = nullptr;
+    QPushButton* stopButton_ = nullptr;  // under the play button
+    QPushButton* previousButton_ = nullptr;
+    QPushButton* nextButton_ = nullptr;
+    QCheckBox* loopBox_ = nullptr;  // the animation's loop flag
+};
+
+}  // namespace tarvin

@@ -1,0 +1,126 @@
+// The window's commands that build frames from pictures and write frames out as pictures. Their rules
+// live in pictures/import and pictures/export; here are the dialogs, boxes, labels and enabling.
+
+#include "pictures/bitmap.h"
+#include "pictures/export.h"
+#include "pictures/import.h"
+#include "ui/main_window.h"
+
+namespace tarvin {
+namespace {
+
+// The animation's "Open" dialog selects one file: multiple selection goes off on every way out.
+class SingleSelectionAfter {
+public:
+    explicit SingleSelectionAfter(FileDialog& dialog) : dialog_(dialog) { }
+    ~SingleSelectionAfter() { dialog_.multiSelect = false; }
+    SingleSelectionAfter(const SingleSelectionAfter&) = delete;
+    SingleSelectionAfter& operator=(const SingleSelectionAfter&) = delete;
+
+private:
+    FileDialog& dialog_;
+};
+
+}  // namespace
+
+// What the import rules hand the window: boxes, labels, and each frame as it is added.
+class MainWindow::PictureImport : public ImportHost {
+public:
+    explicit PictureImport(MainWindow& window) : window_(window) { }
+
+    void message(const std::string& caption, const std::string& text) override
+    {
+        window_.toolkit_.messageBox(caption, text);
+    }
+    void dimensionsText(const std::string& text) override { window_.dimensionsText(text); }
+    void coloursText(const std::string& text) override { window_.coloursText(text); }
+    void frameAdded() override
+    {
+        window_.showCurrentFrame();
+        window_.updateFrameLabels();
+        window_.changed_ = true;
+        window_.updateActions();
+    }
+
+private:
+    MainWindow& window_;
+};
+
+// Export all frames shows each frame before it writes the picture on show.
+class MainWindow::PictureExport : public ExportHost {
+public:
+    explicit PictureExport(MainWindow& window) : window_(window) { }
+
+    // The labels follow, so that they never name another frame than the one on show.
+    void showCurrentFrame() override
+    {
+        window_.showCurrentFrame();
+        window_.updateFrameLabels();
+    }
+    void savePictureOnShow(const std::string& fileName) override
+    {
+        window_.saveDialog_.fileName = fileName;
+        savePicture(window_.pictureOnShow(), fileName);
+    }
+
+private:
+    MainWindow& window_;
+};
+
+bool MainWindow::choosePictures(const char* title)
+{
+    openDialog_.filterIndex = 2;
+    openDialog_.title = title;
+    openDialog_.multiSelect = true;
+    return openDialog_.execute();
+}
+
+void MainWindow::newCf62()
+{
+    startNewAnimation(doc_, false);
+    newAnimation();
+}
+
+void MainWindow::newMc60()
+{
+    startNewAnimation(doc_, true);
+    newAnimation();
+}
+
+void MainWindow::newAnimation()
+{
+    resetDocument();
+    SingleSelectionAfter single(openDialog_);
+    if (!choosePictures("Select image(s) for new frame(s)"))
+        return;
+    PictureImport host(*this);
+    buildAnimation(doc_, openDialog_.fileNames, host);
+}
+
+void MainWindow::addFrames()
+{
+    SingleSelectionAfter single(openDialog_);
+    if (!choosePictures("Select image(s) for new frame"))
+        return;
+    PictureImport host(*this);
+    tarvin::addFrames(doc_, openDialog_.fileNames, host);
+}
+
+void MainWindow::exportFrame()
+{
+    saveDialog_.filterIndex = 1;
+    saveDialog_.defaultExt = "bmp";
+    saveDialog_.fileName = exportName(openDialog_.fileName, doc_.currentFrame);
+    if (!saveDialog_.execute())
+        return;
+    savePicture(pictureOnShow(), saveDialog_.fileName);
+}
+
+void MainWindow::exportAllFrames()
+{
+    PictureExport host(*this);
+    const std::string list = exportFrames(doc_, openDialog_.fileName, host);
+    toolkit_.messageBox(exportedCaption, list);
+}
+
+}  // namespace tarvin
