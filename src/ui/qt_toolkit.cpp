@@ -65,6 +65,8 @@ void QtToolkit::messageBox(const std::string& caption, const std::string& text)
     QString shown = QString::fromStdString(text);
     shown.replace(QLatin1String("\n\r"), QLatin1String("\n"));
     QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(caption), shown, QMessageBox::Ok, parent_);
+    // The text names files, and a name may look like markup ("<b>x</b>.sba", "&lt;"): it is shown as it is.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

@@ -1,3 +1,8 @@
+#include <QAction>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+#include <filesystem>
 #include <stdexcept>
 
 #include "document/file_error.h"
@@ -69,6 +74,62 @@ TEST(RunCommand, ErrorsEndTheCommandInTheStandardBox)
     EXPECT_EQ(toolkit.boxes[0].text, "Disk full: /p/out.sba");
     EXPECT_EQ(toolkit.boxes[1].text, "frame 3");
     EXPECT_EQ(toolkit.boxes[2].caption, "Tarvin by Ostrel.");
+}
+
+// The message boxes that the real toolkit brings up while body runs, each closed at once: the text it
+// holds, and whether its label shows that text as it is.
+struct ShownBox {
+    std::string text;
+    bool plain;
+};
+std::vector<ShownBox> boxesShownBy(const std::function<void()>& body)
+{
+    std::vector<ShownBox> shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        EXPECT_NE(label, nullptr);
+        shown.push_back({box->text().toStdString(), box->textFormat() == Qt::PlainText && label != nullptr
+                                                        && label->textFormat() == Qt::PlainText});
+        box->accept();
+    });
+    closer.start(10);
+    body();
+    return shown;
+}
+
+// File names that look like markup are shown as they are, in the error box and in the list of exports.
+TEST(QtToolkitMessageBox, ShowsFileNamesAsTheyAre)
+{
+    application();
+    TempFolder folder;
+    // "<b>x</b>..." needs a folder named "<b>x<".
+    std::filesystem::create_directory(folder.path("<b>x<"));
+    const std::string missing = folder.path("<b>x</b>.sba");
+    const std::string animation = folder.write("<b>x</b>&lt;.sba", animation8(2, 1, false, {1, 2}));
+
+    QtToolkit toolkit;
+    const QStringList arguments{QStringLiteral("tarvin"), QString::fromStdString(missing)};
+    std::unique_ptr<MainWindow> window;
+    const std::vector<ShownBox> error =
+        boxesShownBy([&] { window = std::make_unique<MainWindow>(toolkit, arguments); });
+    ASSERT_EQ(error.size(), 1u);
+    EXPECT_EQ(error[0].text, "File not found: " + missing);
+    EXPECT_TRUE(error[0].plain);
+
+    toolkit.setParentWindow(window.get());
+    window->show();
+    window->openAnimation(animation);
+    ASSERT_EQ(window->document().frameCount(), 2);
+    const std::vector<ShownBox> exported =
+        boxesShownBy([&] { control<QAction>(*window, "Exportallframes2")->trigger(); });
+    const std::string base = folder.path("<b>x</b>&lt;");
+    ASSERT_EQ(exported.size(), 1u);
+    EXPECT_EQ(exported[0].text, base + "[1].bmp\n" + base + "[2].bmp\n");
+    EXPECT_TRUE(exported[0].plain);
 }
 
 }  // namespace
