@@ -9,6 +9,7 @@
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/thumbnail_command.h"
 
 namespace {
 
@@ -63,6 +64,15 @@ const Command commandTable[] = {
      .example = "logo.sba off -o once.sba",
      .options = {{.name = "o", .value = "OUT.sba", .help = "write the animation to OUT.sba"}},
      .run = loopCommand},
+    {.name = "thumbnail",
+     .synopsis = "FILE.sba OUT.png [--size N] [--frame K]",
+     .description = "Writes the first frame (or frame K) as a PNG picture of N x N pixels\n"
+                    "(default 128), enlarged pixel by pixel and centred on a transparent square;\n"
+                    "transparent pixels stay transparent. For file managers' thumbnails.",
+     .example = "logo.sba logo.png --size 256",
+     .options = {{.name = "size", .value = "N", .help = "the side of the square, 1 to 1024"},
+                 {.name = "frame", .value = "K", .help = "frame K instead of the first"}},
+     .run = thumbnailCommand},
 };
 
 }  // namespace

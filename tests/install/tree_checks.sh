@@ -91,7 +91,7 @@ check_tree() {
     grep -q '^\.TH TARVIN-CLI "1"' <<<"$page" || fail "the man page has no .TH line for tarvin-cli in section 1"
     grep -qF "$version" <<<"$page" || fail "the man page does not give the version $version"
     local command
-    for command in info export new add delete loop; do
+    for command in info export new add delete loop thumbnail; do
       grep -qE "tarvin-cli $command( |$)" <<<"$page" || fail "the man page does not document '$command'"
     done
   fi
