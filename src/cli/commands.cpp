@@ -34,17 +34,11 @@ const char* modeName(ColourMode mode)
 
 // After an import: exit 1 on a refusal (the window's box is already on stderr), else warn about colours
 // that found no place in the table.
-bool importAccepted(ImportStatus status, const ConsoleHost& host, const std::vector<std::string>& pictures,
-                    const std::string& out)
+bool importAccepted(ImportStatus status, const ConsoleHost& host, const std::string& out)
 {
     if (status == ImportStatus::Refused) {
-        // The import stops at the first picture it cannot take; the ones before it were coded.
-        const auto refused = static_cast<std::size_t>(host.framesAdded());
-        if (refused < pictures.size()) {
-            const PictureHeader header = probePicture(pictures[refused]);
-            note("Picture refused (" + std::to_string(header.width) + "x" + std::to_string(header.height)
-                 + "): " + pictures[refused]);
-        }
+        if (!host.refusal().empty())
+            note(host.refusal());
         note("Nothing written: " + out);
         return false;
     }
@@ -191,7 +185,7 @@ int newCommand(const Invocation& call)
     Animation doc;
     startNewAnimation(doc, call.isSet("mc60"));
     ConsoleHost host(std::cerr);
-    if (!importAccepted(buildAnimation(doc, pictures, host), host, pictures, *out))
+    if (!importAccepted(buildAnimation(doc, pictures, host), host, *out))
         return exitFailed;
     writeAnimation(doc, *out, call.isSet("loop"));
     return exitDone;
@@ -214,7 +208,7 @@ int addCommand(const Invocation& call)
     requireFrame(doc, after, file);
     doc.currentFrame = static_cast<std::uint8_t>(after - 1);
     ConsoleHost host(std::cerr);
-    if (!importAccepted(addFrames(doc, pictures, host), host, pictures, target))
+    if (!importAccepted(addFrames(doc, pictures, host), host, target))
         return exitFailed;
     if (host.framesAdded() == 0) {
         // The limit left no room: nothing was done, so nothing is written either.

@@ -27,4 +27,9 @@ void ConsoleHost::coloursText(const std::string& text)
         paletteOverflow_ = text;
 }
 
+void ConsoleHost::pictureRefused(const std::string& fileName, int width, int height)
+{
+    refusal_ = "Picture refused (" + std::to_string(width) + "x" + std::to_string(height) + "): " + fileName;
+}
+
 }  // namespace tarvin::cli

@@ -18,15 +18,19 @@ public:
     void message(const std::string& caption, const std::string& text) override;
     void frameAdded() override { ++framesAdded_; }
     void coloursText(const std::string& text) override;
+    void pictureRefused(const std::string& fileName, int width, int height) override;
 
     int framesAdded() const { return framesAdded_; }
     // The colours label once the colour table had no room left ("256[cutted!]"), else empty.
     const std::string& paletteOverflow() const { return paletteOverflow_; }
+    // "Picture refused (WxH): NAME" for the picture the import refused, else empty.
+    const std::string& refusal() const { return refusal_; }
 
 private:
     std::ostream& err_;
     int framesAdded_ = 0;
     std::string paletteOverflow_;
+    std::string refusal_;
 };
 
 // The reader's hand-overs; the loop flag has to be written back unchanged.

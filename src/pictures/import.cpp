@@ -5,15 +5,13 @@
 
 #include "coding/encoder.h"
 #include "pictures/bitmap.h"
+#include "sba/sba_file.h"
 
 namespace tarvin {
 namespace {
 
 constexpr int fullSizeFrames = 9;
 constexpr int smallSizeFrames = 6;
-// The file header of an animation: a new one starts at this size.
-constexpr std::int32_t animationHeaderSize = 18;
-constexpr std::int32_t recordHeadBytes = 4;
 
 // Width and height must equal the animation's; a picture without pixels never makes a frame.
 bool matchesFrames(const PictureHeader& header, const Animation& doc)
@@ -79,11 +77,13 @@ ImportStatus buildAnimation(Animation& doc, const std::vector<std::string>& pict
     const ModelSize largest = largestPicture(doc.paletteMode);
     if (first.width == 0 || first.height == 0) {
         host.message(errorCaption, wrongSizeText);
+        host.pictureRefused(pictures.front(), first.width, first.height);
         return ImportStatus::Refused;
     }
     // Compared as signed numbers: a top-down picture (negative height) passes here and is refused below.
     if (first.width > largest.width || first.height > largest.height) {
         host.message(errorCaption, tooLargeText);
+        host.pictureRefused(pictures.front(), first.width, first.height);
         return ImportStatus::Refused;
     }
     doc.highColour = first.bitsPerPixel > 8;
@@ -94,7 +94,7 @@ ImportStatus buildAnimation(Animation& doc, const std::vector<std::string>& pict
         doc.highColour = true;  // the colours label is the palette builder's
     else
         host.coloursText(doc.highColour ? "16bit" : "8bit");
-    doc.totalSize = animationHeaderSize;
+    doc.totalSize = static_cast<std::int32_t>(headerSize);
     doc.lastFrame = 0;
     doc.currentFrame = 0;
 
@@ -107,8 +107,11 @@ ImportStatus buildAnimation(Animation& doc, const std::vector<std::string>& pict
         status = ImportStatus::Limited;
     }
     for (std::size_t i = 0; i < n; ++i) {
-        if (!matchesFrames(probePicture(pictures[i]), doc)) {
+        // Each picture's header is read once.
+        const PictureHeader header = i == 0 ? first : probePicture(pictures[i]);
+        if (!matchesFrames(header, doc)) {
             host.message(errorCaption, wrongSizeText);
+            host.pictureRefused(pictures[i], header.width, header.height);
             return ImportStatus::Refused;
         }
         if (i > 0) {
@@ -136,8 +139,10 @@ ImportStatus addFrames(Animation& doc, const std::vector<std::string>& pictures,
     }
     for (long long i = 0; i < n; ++i) {
         const std::string& picture = pictures[static_cast<std::size_t>(i)];
-        if (!matchesFrames(probePicture(picture), doc)) {
+        const PictureHeader header = probePicture(picture);
+        if (!matchesFrames(header, doc)) {
             host.message(errorCaption, wrongSizeText);
+            host.pictureRefused(picture, header.width, header.height);
             return ImportStatus::Refused;
         }
         doc.insertFrameAfterCurrent();
@@ -163,12 +168,13 @@ bool addPicture(Animation& doc, const std::string& fileName, ImportHost& host)
     if (size > maxFrameSize) {
         removeSlot(doc, paletteBefore, host);
         host.message(errorCaption, frameTooLargeText(size));
+        host.pictureRefused(fileName, doc.frameWidth, doc.frameHeight);
         return false;
     }
     img& frame = doc.frames[doc.currentFrame];
     frame.data = std::move(code);
     frame.size = size;
-    doc.totalSize += size + recordHeadBytes;
+    doc.totalSize += size + static_cast<std::int32_t>(recordHeadSize);
     host.frameAdded();
     return true;
 }

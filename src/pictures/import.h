@@ -41,6 +41,13 @@ public:
     virtual void message(const std::string& caption, const std::string& text) = 0;
     // A picture was coded into the current frame: the window shows it, updates the labels and enabling.
     virtual void frameAdded() { }
+    // The picture the "Error:" box just refused, with the size its header states.
+    virtual void pictureRefused(const std::string& fileName, int width, int height)
+    {
+        (void)fileName;
+        (void)width;
+        (void)height;
+    }
 };
 
 // Limited: a frame-limit warning was shown (and no error). Refused: an "Error:" box was shown.
