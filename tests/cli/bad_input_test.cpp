@@ -135,7 +135,7 @@ TEST_P(BadInputCli, IsRefusedClearlyAndWritesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadInputCli, ::testing::ValuesIn(badinput::rows()),
-                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.label); });
+                         [](const ::testing::TestParamInfo<Row>& row) { return std::string(row.param.label); });
 
 }  // namespace
 }  // namespace tarvin

@@ -23,7 +23,7 @@
 #include "support/temp_folder.h"
 
 // Failures show the text, not its UTF-16 units.
-void PrintTo(const QString& text, std::ostream* os)
+static void PrintTo(const QString& text, std::ostream* os)
 {
     *os << '"' << text.toStdString() << '"';
 }
@@ -91,7 +91,7 @@ struct Loaded {
 
 class LoopListener : public DocumentListener {
 public:
-    void loopFlag(bool loop) override { this->loop = loop; }
+    void loopFlag(bool flag) override { loop = flag; }
     bool loop = false;
 };
 
@@ -563,7 +563,8 @@ TEST_F(CliTest, NewCodesThePicturesInTheModelsColours)
             case ColourMode::Palette:
                 EXPECT_EQ(firstCode(doc, k), k);
                 EXPECT_EQ(doc.palette.at(static_cast<std::size_t>(k)),
-                          decodePaletteEntry(encodePaletteEntry(colour) & 0xFF, encodePaletteEntry(colour) >> 8));
+                          decodePaletteEntry(static_cast<std::uint8_t>(encodePaletteEntry(colour) & 0xFF),
+                                             static_cast<std::uint8_t>(encodePaletteEntry(colour) >> 8)));
                 break;
             }
         }

@@ -21,12 +21,13 @@
 
 #include "coding/colours.h"
 #include "document/file_error.h"
+#include "files/child_process.h"
 #include "support/sba_bytes.h"
 #include "support/temp_folder.h"
 
 namespace tarvin {
 
-void PrintTo(const Colour& c, std::ostream* os)
+static void PrintTo(const Colour& c, std::ostream* os)
 {
     *os << "(" << int(c.red) << ", " << int(c.green) << ", " << int(c.blue) << ")";
 }
@@ -79,35 +80,6 @@ template <typename Action> std::optional<FileError> fileErrorOf(Action action)
 bool mentions(const FileError& error, const std::string& text)
 {
     return std::string(error.what()).find(text) != std::string::npos;
-}
-
-bool isRoot()
-{
-    return ::geteuid() == 0;
-}
-
-// Runs check in a child that has dropped to the unprivileged user (when started as root) and gives its
-// exit status; 77 means the drop was impossible.
-constexpr int cannotDropPrivileges = 77;
-int runInChild(const std::function<int()>& check, bool unprivileged)
-{
-    const pid_t child = ::fork();
-    if (child < 0)
-        return -1;
-    if (child == 0) {
-        if (unprivileged && isRoot() && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(cannotDropPrivileges);
-        ::_exit(check());
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
-int runUnprivileged(const std::function<int()>& check)
-{
-    return runInChild(check, true);
 }
 
 class SbaFile : public ::testing::Test {
@@ -740,90 +712,29 @@ TEST_F(SbaFile, UnreadableFileIsAccessDenied)
 TEST_F(SbaFile, TooManyOpenFilesIsNamed)
 {
     const std::string file = store("plain.sba", exampleFile);
-    const int result = runInChild(
-        [&] {
-            // The sanitizers' type check needs descriptors the first time it meets a type: meet them all now.
-            {
-                Animation warm;
-                RecordingListener warmListener;
-                readAnimation(warm, file, warmListener);
-                writeAnimation(warm, file, true);
-                (void)fileErrorOf([&] { throw FileError::fromErrno(EMFILE, file); });
-            }
-            // Standard input, output and error take every descriptor there is.
-            const rlimit three{3, 3};
-            if (::setrlimit(RLIMIT_NOFILE, &three) != 0)
-                return 10;
-            Animation doc;
-            RecordingListener listener;
-            const int reading = expectFileError([&] { readAnimation(doc, file, listener); }, Cause::TooManyOpenFiles,
-                                                "Too many open files", file);
-            const int writing = expectFileError([&] { writeAnimation(animationIn(modes[0], 1), file, false); },
-                                                Cause::TooManyOpenFiles, "Too many open files", file);
-            return reading * 4 + writing;
-        },
-        false);
+    const int result = runInChild([&] {
+        // The sanitizers' type check needs descriptors the first time it meets a type: meet them all now.
+        {
+            Animation warm;
+            RecordingListener warmListener;
+            readAnimation(warm, file, warmListener);
+            writeAnimation(warm, file, true);
+            (void)fileErrorOf([&] { throw FileError::fromErrno(EMFILE, file); });
+        }
+        // Standard input, output and error take every descriptor there is.
+        const rlimit three{3, 3};
+        if (::setrlimit(RLIMIT_NOFILE, &three) != 0)
+            return 10;
+        Animation doc;
+        RecordingListener listener;
+        const int reading = expectFileError([&] { readAnimation(doc, file, listener); }, Cause::TooManyOpenFiles,
+                                            "Too many open files", file);
+        const int writing = expectFileError([&] { writeAnimation(animationIn(modes[0], 1), file, false); },
+                                            Cause::TooManyOpenFiles, "Too many open files", file);
+        return reading * 4 + writing;
+    });
     EXPECT_EQ(result, asExpected);
     EXPECT_EQ(load(file), exampleFile);
-}
-
-TEST_F(SbaFile, WriteReplacesAnExistingFileAndKeepsItsMode)
-{
-    const std::string file = store("old.sba", pattern(100, 3));
-    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    Animation doc = animationIn(modes[0], 2);
-    writeAnimation(doc, file, false);
-    EXPECT_EQ(load(file), animationBytes(doc, false));
-    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_TRUE(leftovers().empty());
-}
-
-TEST_F(SbaFile, WriteThroughALinkReplacesTheFileItNames)
-{
-    const std::string file = store("real.sba", pattern(30, 2));
-    const std::string link = path("link.sba");
-    fs::create_symlink("real.sba", link);
-    const Animation doc = animationIn(modes[0], 2);
-    writeAnimation(doc, link, false);
-    EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(load(file), animationBytes(doc, false));
-    EXPECT_EQ(leftovers(), std::vector<std::string>{});
-}
-
-TEST_F(SbaFile, WriteNewFileHonoursTheUmask)
-{
-    const mode_t mask = ::umask(027);
-    const std::string file = path("new.sba");
-    const auto error = fileErrorOf([&] { writeAnimation(animationIn(modes[1], 1), file, true); });
-    ::umask(mask);
-    ASSERT_FALSE(error) << error->what();
-    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_TRUE(leftovers().empty());
-}
-
-TEST_F(SbaFile, ReadOnlyTargetIsAccessDeniedEvenForRoot)
-{
-    const fs::perms locks[] = {
-        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
-        fs::perms::owner_read,
-        fs::perms::none,
-        fs::perms::owner_exec | fs::perms::owner_read,
-    };
-    const Bytes old = pattern(64, 4);
-    for (fs::perms mode : locks) {
-        const std::string file = store("locked.sba", old);
-        fs::permissions(file, mode);
-        const auto error = fileErrorOf([&] { writeAnimation(animationIn(modes[0], 2), file, false); });
-        const std::string what = "mode " + std::to_string(static_cast<int>(mode));
-        ASSERT_TRUE(error) << what;
-        EXPECT_EQ(error->cause(), Cause::AccessDenied) << what;
-        EXPECT_TRUE(mentions(*error, "Access denied")) << error->what();
-        EXPECT_TRUE(mentions(*error, file)) << error->what();
-        EXPECT_EQ(fs::status(file).permissions(), mode) << what;
-        expectUntouched(file, old, what);
-        fs::permissions(file, fs::perms::owner_all);
-        fs::remove(file);
-    }
 }
 
 // Lowers the largest file this process may write; a write past it fails with EFBIG instead of a signal.
@@ -887,59 +798,6 @@ TEST_F(SbaFile, FullDiskIsReportedAndTheDeviceStays)
     ASSERT_EQ(::stat("/dev/full", &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
     expectSameContent(doc, animationIn(modes[2], 2), "after a failed save");
-}
-
-TEST_F(SbaFile, ReadOnlyFolderIsAccessDenied)
-{
-    const fs::path folder = dir_ / "locked";
-    fs::create_directory(folder);
-    const Bytes old = pattern(50, 7);
-    const std::string existing = store("locked/open.sba", old);
-    fs::permissions(existing,
-                    fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
-    const std::string fresh = (folder / "new.sba").string();
-    openFolderToAll();
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read
-                                | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-
-    for (const std::string& file : {existing, fresh}) {
-        const int result = runUnprivileged([&] {
-            return expectFileError([&] { writeAnimation(animationIn(modes[0], 1), file, true); }, Cause::AccessDenied,
-                                   "Access denied", file);
-        });
-        if (result == cannotDropPrivileges)
-            GTEST_SKIP() << "cannot drop to an unprivileged user here";
-        EXPECT_EQ(result, asExpected) << file;
-    }
-    expectUntouched(existing, old, "existing file");
-    EXPECT_FALSE(fs::exists(fresh));
-}
-
-TEST_F(SbaFile, NamesThatCannotBeWritten)
-{
-    store("plain", exampleFile);
-    struct Case {
-        const char* name;
-        std::string file;
-        Cause cause;
-        const char* text;
-    };
-    const Case cases[] = {
-        {"empty name", "", Cause::InvalidFileName, "Invalid file name"},
-        {"a folder", dir_.string(), Cause::InvalidFileName, "Invalid file name"},
-        {"missing folder", path("nowhere/new.sba"), Cause::FileNotFound, "no such folder"},
-        {"below a file", path("plain/new.sba"), Cause::InvalidFileName, "Invalid file name"},
-    };
-    for (const Case& c : cases) {
-        const auto error = fileErrorOf([&] { writeAnimation(animationIn(modes[0], 1), c.file, false); });
-        ASSERT_TRUE(error) << c.name;
-        EXPECT_EQ(error->cause(), c.cause) << c.name << ": " << error->what();
-        EXPECT_TRUE(mentions(*error, c.text)) << c.name << ": " << error->what();
-        EXPECT_TRUE(mentions(*error, c.file)) << c.name << ": " << error->what();
-    }
-    EXPECT_TRUE(fs::is_directory(dir_));
-    EXPECT_EQ(load(path("plain")), exampleFile);
-    EXPECT_EQ(leftovers(), std::vector<std::string>{});
 }
 
 // A document the format cannot hold is refused before anything is written, never stored cut short.

@@ -1,0 +1,269 @@
+// The writer and reader of whole files: what replacing a file keeps, what it refuses, what it leaves behind.
+
+#include "files/file_io.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "document/file_error.h"
+#include "files/child_process.h"
+#include "support/temp_folder.h"
+
+namespace tarvin {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+using Cause = FileError::Cause;
+
+Bytes pattern(std::size_t size, unsigned seed)
+{
+    Bytes out(size);
+    for (std::size_t i = 0; i < size; ++i)
+        out[i] = static_cast<std::uint8_t>((i * 7 + seed * 31 + i / 256) & 0xFF);
+    return out;
+}
+
+template <typename Action> std::optional<FileError> fileErrorOf(Action action)
+{
+    try {
+        action();
+    } catch (const FileError& error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
+bool mentions(const FileError& error, const std::string& text)
+{
+    return std::string(error.what()).find(text) != std::string::npos;
+}
+
+// Outcomes of a check run in a child process.
+enum ChildResult { asExpected = 0, noError = 1, otherCause = 2, otherMessage = 3 };
+
+int expectFileError(const std::function<void()>& action, Cause cause, const std::string& text, const std::string& file)
+{
+    const auto error = fileErrorOf(action);
+    if (!error)
+        return noError;
+    if (error->cause() != cause)
+        return otherCause;
+    return mentions(*error, text) && mentions(*error, file) ? asExpected : otherMessage;
+}
+
+class FileIo : public ::testing::Test {
+protected:
+    std::string path(const std::string& name) const { return folder_.path(name); }
+    std::string store(const std::string& name, const Bytes& bytes) const { return folder_.write(name, bytes); }
+    static Bytes load(const std::string& file) { return support::readFile(file); }
+
+    // Temporary files the writer left anywhere under the folder.
+    std::vector<std::string> leftovers() const
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(dir_))
+            if (entry.path().filename().string().find(".tarvin-") != std::string::npos)
+                found.push_back(entry.path().string());
+        return found;
+    }
+
+    // The old file, byte for byte, and no temporary file left behind.
+    void expectUntouched(const std::string& file, const Bytes& old, const std::string& what) const
+    {
+        const fs::perms mode = fs::status(file).permissions();
+        fs::permissions(file, fs::perms::owner_read, fs::perm_options::add);
+        EXPECT_EQ(load(file), old) << what;
+        fs::permissions(file, mode);
+        EXPECT_EQ(leftovers(), std::vector<std::string>{}) << what;
+    }
+
+    // Lets the unprivileged user reach the folder.
+    void openFolderToAll() const
+    {
+        fs::permissions(dir_, fs::perms::all & ~(fs::perms::group_write | fs::perms::others_write));
+    }
+
+    support::TempFolder folder_;
+    const fs::path& dir_ = folder_.root();
+};
+
+TEST_F(FileIo, WriteReplacesAnExistingFileAndKeepsItsMode)
+{
+    const std::string file = store("old.sba", pattern(100, 3));
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const Bytes bytes = pattern(40, 1);
+    writeFileAtomically(file, bytes);
+    EXPECT_EQ(load(file), bytes);
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_TRUE(leftovers().empty());
+}
+
+TEST_F(FileIo, WriteThroughALinkReplacesTheFileItNames)
+{
+    const std::string file = store("real.sba", pattern(30, 2));
+    const std::string link = path("link.sba");
+    fs::create_symlink("real.sba", link);
+    const Bytes bytes = pattern(40, 1);
+    writeFileAtomically(link, bytes);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(load(file), bytes);
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+}
+
+TEST_F(FileIo, WriteNewFileHonoursTheUmask)
+{
+    const mode_t mask = ::umask(027);
+    const std::string file = path("new.sba");
+    const auto error = fileErrorOf([&] { writeFileAtomically(file, pattern(40, 1)); });
+    ::umask(mask);
+    ASSERT_FALSE(error) << error->what();
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_TRUE(leftovers().empty());
+}
+
+TEST_F(FileIo, ReadOnlyTargetIsAccessDeniedEvenForRoot)
+{
+    const fs::perms locks[] = {
+        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+        fs::perms::owner_read,
+        fs::perms::none,
+        fs::perms::owner_exec | fs::perms::owner_read,
+    };
+    const Bytes old = pattern(64, 4);
+    for (fs::perms mode : locks) {
+        const std::string file = store("locked.sba", old);
+        fs::permissions(file, mode);
+        const auto error = fileErrorOf([&] { writeFileAtomically(file, pattern(40, 1)); });
+        const std::string what = "mode " + std::to_string(static_cast<int>(mode));
+        ASSERT_TRUE(error) << what;
+        EXPECT_EQ(error->cause(), Cause::AccessDenied) << what;
+        EXPECT_TRUE(mentions(*error, "Access denied")) << error->what();
+        EXPECT_TRUE(mentions(*error, file)) << error->what();
+        EXPECT_EQ(fs::status(file).permissions(), mode) << what;
+        expectUntouched(file, old, what);
+        fs::permissions(file, fs::perms::owner_all);
+        fs::remove(file);
+    }
+}
+
+TEST_F(FileIo, ReadOnlyFolderIsAccessDenied)
+{
+    const fs::path folder = dir_ / "locked";
+    fs::create_directory(folder);
+    const Bytes old = pattern(50, 7);
+    const std::string existing = store("locked/open.sba", old);
+    fs::permissions(existing,
+                    fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+    const std::string fresh = (folder / "new.sba").string();
+    openFolderToAll();
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read
+                                | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+
+    for (const std::string& file : {existing, fresh}) {
+        const int result = runUnprivileged([&] {
+            return expectFileError([&] { writeFileAtomically(file, pattern(40, 1)); }, Cause::AccessDenied,
+                                   "Access denied", file);
+        });
+        if (result == cannotDropPrivileges)
+            GTEST_SKIP() << "cannot drop to an unprivileged user here";
+        EXPECT_EQ(result, asExpected) << file;
+    }
+    expectUntouched(existing, old, "existing file");
+    EXPECT_FALSE(fs::exists(fresh));
+}
+
+TEST_F(FileIo, NamesThatCannotBeWritten)
+{
+    const Bytes plain = pattern(24, 9);
+    store("plain", plain);
+    struct Case {
+        const char* name;
+        std::string file;
+        Cause cause;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"empty name", "", Cause::InvalidFileName, "Invalid file name"},
+        {"a folder", dir_.string(), Cause::InvalidFileName, "Invalid file name"},
+        {"missing folder", path("nowhere/new.sba"), Cause::FileNotFound, "no such folder"},
+        {"below a file", path("plain/new.sba"), Cause::InvalidFileName, "Invalid file name"},
+    };
+    for (const Case& c : cases) {
+        const auto error = fileErrorOf([&] { writeFileAtomically(c.file, pattern(40, 1)); });
+        ASSERT_TRUE(error) << c.name;
+        EXPECT_EQ(error->cause(), c.cause) << c.name << ": " << error->what();
+        EXPECT_TRUE(mentions(*error, c.text)) << c.name << ": " << error->what();
+        EXPECT_TRUE(mentions(*error, c.file)) << c.name << ": " << error->what();
+    }
+    EXPECT_TRUE(fs::is_directory(dir_));
+    EXPECT_EQ(load(path("plain")), plain);
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+}
+
+// Whole files up to a limit: a longer one is cut, with its start kept only when asked for.
+TEST_F(FileIo, ReadingUpToALimit)
+{
+    const Bytes bytes = pattern(100000, 3);
+    const std::string file = store("long", bytes);
+    struct Case {
+        std::size_t limit;
+        bool keepPrefix;
+        bool cut;
+        std::size_t kept;
+    };
+    const Case cases[] = {
+        {.limit = 100000, .keepPrefix = false, .cut = false, .kept = 100000},
+        {.limit = 200000, .keepPrefix = true, .cut = false, .kept = 100000},
+        {.limit = 99999, .keepPrefix = false, .cut = true, .kept = 0},
+        {.limit = 54, .keepPrefix = true, .cut = true, .kept = 54},
+    };
+    for (const Case& c : cases) {
+        const std::string what = "limit " + std::to_string(c.limit) + (c.keepPrefix ? ", prefix" : "");
+        const FileBytes read = readFileBytes(file, c.limit, c.keepPrefix);
+        EXPECT_EQ(read.cut, c.cut) << what;
+        EXPECT_EQ(read.bytes, Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(c.kept))) << what;
+    }
+    // A device tells no size: it is read until the limit shows it is too long.
+    const FileBytes zeros = readFileBytes("/dev/zero", 70000, true);
+    EXPECT_TRUE(zeros.cut);
+    EXPECT_EQ(zeros.bytes, Bytes(70000, 0));
+}
+
+TEST_F(FileIo, ReplaceabilityIsCheckedAheadAsTheWriterChecksIt)
+{
+    const std::string locked = store("locked", pattern(10, 1));
+    fs::permissions(locked, fs::perms::owner_read);
+    fs::create_directory(path("folder"));
+    const std::string open = store("open", pattern(10, 2));
+    struct Case {
+        const char* name;
+        std::string file;
+        std::optional<Cause> cause;
+    };
+    const Case cases[] = {
+        {"read-only file", locked, Cause::AccessDenied}, {"folder", path("folder"), Cause::InvalidFileName},
+        {"empty name", "", Cause::InvalidFileName},      {"writable file", open, std::nullopt},
+        {"new file", path("new"), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto ahead = fileErrorOf([&] { checkReplaceable(c.file); });
+        const auto writing = fileErrorOf([&] { writeFileAtomically(c.file, pattern(5, 3)); });
+        ASSERT_EQ(ahead.has_value(), c.cause.has_value()) << c.name;
+        ASSERT_EQ(writing.has_value(), c.cause.has_value()) << c.name;
+        if (c.cause) {
+            EXPECT_EQ(ahead->cause(), *c.cause) << c.name;
+            EXPECT_EQ(writing->cause(), *c.cause) << c.name;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tarvin
