@@ -13,7 +13,12 @@ foreach(program tarvin tarvin-cli)
   endif()
 endforeach()
 
-install(FILES packaging/tarvin.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The desktop entry is named by the application's id, which the software centre's entry shares.
+set(TARVIN_APP_ID org.example.Tarvin)
+install(FILES packaging/${TARVIN_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES packaging/${TARVIN_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# File managers that follow the thumbnail specification run tarvin-cli for each .sba file's preview.
+install(FILES packaging/tarvin.thumbnailer DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers)
 install(FILES packaging/tarvin-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME tarvin.xml)
 install(FILES packaging/icons/tarvin.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 foreach(size IN LISTS TARVIN_ICON_SIZES)

@@ -19,13 +19,16 @@ finish() {
 check_tree() {
   local prefix=$1 version=$2 description=$3 sample=$4
   local share=$prefix/share
-  local desktop=$share/applications/tarvin.desktop
+  local id=org.example.Tarvin
+  local desktop=$share/applications/$id.desktop
+  local metainfo=$share/metainfo/$id.metainfo.xml
+  local thumbnailer=$share/thumbnailers/tarvin.thumbnailer
   local mime=$share/mime/packages/tarvin.xml
   local sizes=(16 24 32 48 64 128 256)
 
   local expected=(
     bin/tarvin bin/tarvin-cli
-    share/applications/tarvin.desktop
+    share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/thumbnailers/tarvin.thumbnailer
     share/mime/packages/tarvin.xml
     share/icons/hicolor/scalable/apps/tarvin.svg
     share/man/man1/tarvin-cli.1.gz share/man/man1/tarvin.1.gz
@@ -47,11 +50,11 @@ check_tree() {
 
   # The desktop entry: valid, and naming what the tree really holds.
   if [[ -f $desktop ]]; then
-    desktop-file-validate "$desktop" || fail "desktop-file-validate refuses tarvin.desktop"
+    desktop-file-validate "$desktop" || fail "desktop-file-validate refuses $id.desktop"
     local key
     for key in "Exec=tarvin %f" "Icon=tarvin" "Name=Tarvin" "Comment=$description" \
                "Categories=Graphics;2DGraphics;RasterGraphics;" "MimeType=application/x-sba;"; do
-      grep -qxF "$key" "$desktop" || fail "tarvin.desktop lacks the line '$key'"
+      grep -qxF "$key" "$desktop" || fail "$id.desktop lacks the line '$key'"
     done
   fi
 
@@ -111,6 +114,30 @@ check_tree() {
     [[ -z $errors ]] || fail "man finds faults in tarvin.1: $errors"
   fi
 
+  # The software centre's entry: valid, and naming what the tree holds.
+  if [[ -f $metainfo ]]; then
+    local report
+    report=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli refuses the metainfo: $report"
+    grep -E '^[EW]: ' <<<"$report" && fail "appstreamcli finds errors or warnings in the metainfo (above)"
+    local line
+    for line in "<id>$id</id>" "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
+                "<project_license>GPL-3.0-or-later</project_license>" "<binary>tarvin</binary>" \
+                "<binary>tarvin-cli</binary>" "<mediatype>application/x-sba</mediatype>" \
+                "<release version=\"$version\""; do
+      grep -qF "$line" "$metainfo" || fail "the metainfo lacks $line"
+    done
+  fi
+
+  # The thumbnailer, run as a file manager runs it: its Exec line from the installed file, each %
+  # field given as the thumbnail specification says, for a file whose name holds blanks.
+  if [[ -f $thumbnailer ]]; then
+    local key
+    for key in "[Thumbnailer Entry]" "TryExec=tarvin-cli" "MimeType=application/x-sba;"; do
+      grep -qxF "$key" "$thumbnailer" || fail "tarvin.thumbnailer lacks the line '$key'"
+    done
+    check_thumbnailer "$prefix" "$thumbnailer" "$share/doc/tarvin/examples/ripples.sba"
+  fi
+
   # The licence and the changelog as Debian reads them.
   local doc=$share/doc/tarvin
   if [[ -f $doc/copyright ]]; then
@@ -134,4 +161,49 @@ check_tree() {
     out=$("$cli" info "$sample" --json 2>&1) || fail "tarvin-cli info failed: $out"
     grep -qE '"width" *: *128' <<<"$out" || fail "tarvin-cli info does not give the sample's width: $out"
   fi
+}
+
+# check_thumbnailer PREFIX THUMBNAILER SAMPLE: runs the thumbnailer's Exec line on a copy of SAMPLE (a
+# 101x80 animation) named with blanks, at the large size, and checks the PNG against the frame that
+# tarvin-cli exports: enlarged twice, centred, transparent around it and where the frame is.
+check_thumbnailer() {
+  local prefix=$1 thumbnailer=$2 sample=$3
+  local work size=256
+  work=$(mktemp -d)
+  local input="$work/an animation with blanks.sba" output="$work/thumbnail out.png"
+  cp "$sample" "$input"
+  local exec
+  exec=$(sed -n 's/^Exec=//p' "$thumbnailer")
+  # The line is split into words first and the fields replaced inside each word, so a name stays one argument.
+  local words=() command=() word
+  read -ra words <<<"$exec"
+  for word in "${words[@]}"; do
+    word=${word//%%/$'\x01'}
+    word=${word//%i/$input}
+    word=${word//%u/file://$input}
+    word=${word//%o/$output}
+    word=${word//%s/$size}
+    command+=("${word//$'\x01'/%}")
+  done
+  if ! (cd "$work" && PATH="$prefix/bin:$PATH" "${command[@]}"); then
+    fail "the thumbnailer's command failed: ${command[*]}"
+    rm -rf "$work"
+    return
+  fi
+  file -b "$output" | grep -q "^PNG image data, $size x $size," || fail "the thumbnail is not a $size x $size PNG: $(file -b "$output")"
+  # The frame as the editor shows it (transparent pixels in pure green), against the thumbnail on green.
+  "$prefix/bin/tarvin-cli" export "$input" --frame 1 --out-dir "$work" >/dev/null || fail "tarvin-cli export failed"
+  local expected="$work/expected.png" got="$work/got.png" differing
+  # ImageMagick would read "[1]" in a name as a frame number.
+  mv "$work/an animation with blanks[1].bmp" "$work/frame.bmp"
+  convert "$work/frame.bmp" -sample 200% -background '#00ff00' -gravity center \
+    -extent ${size}x${size} "$expected"
+  convert "$output" -background '#00ff00' -flatten "$got"
+  differing=$(compare -metric AE "$expected" "$got" null: 2>&1)
+  [[ $differing == 0 ]] || fail "the thumbnail differs from the frame in $differing pixels"
+  # The square around the frame is transparent, not green.
+  local corner
+  corner=$(convert "$output" -format '%[fx:int(255*p{0,0}.a)]' info:)
+  [[ $corner == 0 ]] || fail "the thumbnail's corner has opacity $corner, not 0"
+  rm -rf "$work"
 }
