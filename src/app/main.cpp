@@ -11,21 +11,27 @@ int main(int argc, char* argv[])
 {
     // Answered before any window exists, so that they work without a display.
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("tarvin %s\n", TARVIN_VERSION);
+        std::printf("tarvin %s\n"
+                    "Copyright 2026 Tarvin developers.\n"
+                    "Licence GPL-3.0-or-later: GNU GPL version 3 or later <https://www.gnu.org/licenses/gpl.html>.\n"
+                    "This is free software: you are free to change and redistribute it.\n"
+                    "There is NO WARRANTY, to the extent permitted by law.\n",
+                    TARVIN_VERSION);
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         std::printf("Usage: tarvin [ANIMATION.sba]\n"
                     "Opens the editor, with the animation if one is named.\n"
-                    "For batch work see tarvin-cli --help.\n");
+                    "For batch work see tarvin-cli --help.\n"
+                    "Licence GPL-3.0-or-later (tarvin --version tells more).\n");
         return 0;
     }
     QApplication app(argc, argv);
     // The title is the error box's caption; not a display name, which Qt would append to every window title.
     QApplication::setApplicationName(QString::fromUtf8(tarvin::applicationTitle));
     QApplication::setApplicationVersion(QStringLiteral(TARVIN_VERSION));
-    // The desktop finds the entry tarvin.desktop, and so the icon and name, by this.
-    QGuiApplication::setDesktopFileName(QStringLiteral("tarvin"));
+    // The desktop finds the entry org.example.Tarvin.desktop, and so the icon and name, by this.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Tarvin"));
     QApplication::setWindowIcon(tarvin::applicationIcon());
     // The program ends with the main window, even while the about window shows.
     QApplication::setQuitOnLastWindowClosed(false);

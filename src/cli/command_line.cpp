@@ -18,6 +18,14 @@ constexpr std::string_view helpTail = R"(  -h, --help      show this help
 
 Exit status: 0 done (warnings may be printed on stderr), 1 refused or failed
 (nothing written), 2 usage error.
+
+Licence GPL-3.0-or-later (tarvin-cli --version tells more).
+)";
+
+constexpr std::string_view licenceText = R"(Copyright 2026 Tarvin developers.
+Licence GPL-3.0-or-later: GNU GPL version 3 or later <https://www.gnu.org/licenses/gpl.html>.
+This is free software: you are free to change and redistribute it.
+There is NO WARRANTY, to the extent permitted by law.
 )";
 
 const Option helpOption{"help", "", ""};
@@ -225,7 +233,7 @@ int dispatch(std::span<const Command> commands, std::span<const std::string> arg
                 return exitDone;
             }
             if (parsed.values.contains("version")) {
-                std::cout << "tarvin-cli " << version << '\n';
+                std::cout << "tarvin-cli " << version << '\n' << licenceText;
                 return exitDone;
             }
         }

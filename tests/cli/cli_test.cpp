@@ -300,6 +300,7 @@ TEST_F(CliTest, HelpShowsEveryCommandWithAnExample)
             EXPECT_TRUE(result.out.contains(synopsis)) << synopsis;
         for (const char* command : {"info", "export", "new", "add", "delete", "loop"})
             EXPECT_TRUE(result.out.contains(QStringLiteral("Example: tarvin-cli %1 ").arg(command))) << command;
+        EXPECT_TRUE(result.out.contains("Licence GPL-3.0-or-later"));
     }
 }
 
@@ -307,7 +308,12 @@ TEST_F(CliTest, VersionIsTheProjectVersion)
 {
     const Result result = run({"--version"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, QStringLiteral("tarvin-cli " TARVIN_VERSION "\n"));
+    EXPECT_EQ(result.out, QStringLiteral("tarvin-cli " TARVIN_VERSION "\n"
+                                         "Copyright 2026 Tarvin developers.\n"
+                                         "Licence GPL-3.0-or-later: GNU GPL version 3 or later "
+                                         "<https://www.gnu.org/licenses/gpl.html>.\n"
+                                         "This is free software: you are free to change and redistribute it.\n"
+                                         "There is NO WARRANTY, to the extent permitted by law.\n"));
 }
 
 TEST_F(CliTest, AnOutputThatCannotBeWrittenIsAFailure)
