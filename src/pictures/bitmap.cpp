@@ -296,19 +296,21 @@ Picture loadPictureFromBytes(std::span<const std::uint8_t> bytes, const std::str
     return fromQImage(image.convertToFormat(QImage::Format_RGB32));
 }
 
-Picture loadPicture(const std::string& fileName)
+std::vector<std::uint8_t> readPictureFile(const std::string& fileName)
 {
-    const std::vector<std::uint8_t> bytes = readFile(fileName, maxFileBytes, true);
-    return loadPictureFromBytes(bytes, fileName);
+    return readFile(fileName, maxFileBytes, true);
 }
 
-Picture loadPictureWithImageSizeByteCleared(const std::string& fileName)
+void clearImageSizeByte(std::vector<std::uint8_t>& bytes)
 {
     constexpr std::size_t imageSizeLowByte = 34;
-    std::vector<std::uint8_t> bytes = readFile(fileName, maxFileBytes, true);
     if (bytes.size() > imageSizeLowByte)
         bytes[imageSizeLowByte] = 0;
-    return loadPictureFromBytes(bytes, fileName);
+}
+
+Picture loadPicture(const std::string& fileName)
+{
+    return loadPictureFromBytes(readPictureFile(fileName), fileName);
 }
 
 std::vector<std::uint8_t> bmpBytes(const Picture& picture, const std::string& nameForErrors)

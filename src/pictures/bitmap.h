@@ -29,14 +29,11 @@ namespace tarvin {
 Picture loadPicture(const std::string& fileName);
 // The same from bytes in memory; nameForErrors names them in errors.
 Picture loadPictureFromBytes(std::span<const std::uint8_t> bytes, const std::string& nameForErrors);
-// Loads a copy of the file's bytes in which the byte at offset 34 (lowest byte of the image-size
-// field) is 0. The file is only read.
-Picture loadPictureWithImageSizeByteCleared(const std::string& fileName);
-// The name the importer uses.
-inline Picture loadPictureImageSizeCleared(const std::string& fileName)
-{
-    return loadPictureWithImageSizeByteCleared(fileName);
-}
+// The file's bytes as the loader reads them: at most 64 MiB (a longer file, or a pipe or device that does
+// not end, is refused). Opening fails by errno.
+std::vector<std::uint8_t> readPictureFile(const std::string& fileName);
+// Sets the lowest byte of the image-size field (offset 34) to 0, in bytes long enough to hold it.
+void clearImageSizeByte(std::vector<std::uint8_t>& bytes);
 
 // A standard bottom-up BMP with a 40-byte info header: Rgb32 as 32 bpp, Indexed8 as 8 bpp with exactly
 // its colour table (an empty one as one black entry; an index outside the table is stored as the

@@ -158,7 +158,7 @@ bool addPicture(Animation& doc, const std::string& fileName, ImportHost& host)
     const std::size_t paletteBefore = doc.palette.size();
     std::vector<std::uint8_t> code;
     try {
-        code = encodeFrame(fileName, doc, host);
+        code = encodePictureFile(fileName, doc, host);
     } catch (...) {
         removeSlot(doc, paletteBefore, host);
         throw;
@@ -179,13 +179,15 @@ bool addPicture(Animation& doc, const std::string& fileName, ImportHost& host)
     return true;
 }
 
-std::vector<std::uint8_t> encodeFrame(const std::string& fileName, Animation& doc, DocumentListener& listener)
+std::vector<std::uint8_t> encodePictureFile(const std::string& fileName, Animation& doc, DocumentListener& listener,
+                                            const PictureDecoder& decode)
 {
+    std::vector<std::uint8_t> bytes = readPictureFile(fileName);
     // 128 x 128 pictures come from a copy whose image-size byte is cleared, so that a header stating
     // 49154 bytes is read like one stating 49152.
-    const bool clearImageSize = doc.frameWidth == 128 && doc.frameHeight == 128;
-    const Picture picture = clearImageSize ? loadPictureWithImageSizeByteCleared(fileName) : loadPicture(fileName);
-    return encodeFrame(picture, doc, listener);
+    if (doc.frameWidth == 128 && doc.frameHeight == 128)
+        clearImageSizeByte(bytes);
+    return encodeFrame(decode(bytes, fileName), doc, listener);
 }
 
 }  // namespace tarvin

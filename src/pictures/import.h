@@ -5,10 +5,14 @@
 // message boxes and the labels.
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "coding/picture.h"
 #include "document/animation.h"
+#include "pictures/bitmap.h"
 
 namespace tarvin {
 
@@ -68,9 +72,13 @@ ImportStatus addFrames(Animation& doc, const std::vector<std::string>& pictures,
 // colours added to palette for it are taken back.
 bool addPicture(Animation& doc, const std::string& fileName, ImportHost& host);
 
-// The encoder of the document's colour mode, given the picture's file: loads it (for 128 x 128 frames
-// from an in-memory copy whose image-size byte at offset 34 is cleared; the file is only read) and
-// codes it. FileError from loading passes through.
-std::vector<std::uint8_t> encodeFrame(const std::string& fileName, Animation& doc, DocumentListener& listener);
+// Turns a picture file's bytes into a picture: loadPictureFromBytes, or in tests one that watches.
+using PictureDecoder = std::function<Picture(std::span<const std::uint8_t> bytes, const std::string& fileName)>;
+
+// The encoder of the document's colour mode, given the picture's file: reads it, hands its bytes to decode
+// (for 128 x 128 frames a copy whose image-size byte at offset 34 is cleared; the file is only read) and
+// codes the picture. FileError from reading or decoding passes through.
+std::vector<std::uint8_t> encodePictureFile(const std::string& fileName, Animation& doc, DocumentListener& listener,
+                                            const PictureDecoder& decode = loadPictureFromBytes);
 
 }  // namespace tarvin

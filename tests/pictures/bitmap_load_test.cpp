@@ -498,37 +498,40 @@ TEST(LoadPicture, ReadsTheFileAndNamesItInErrors)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
-        for (auto load : {&loadPicture, &loadPictureWithImageSizeByteCleared}) {
-            try {
-                load(row.file);
-                ADD_FAILURE() << "loaded";
-            } catch (const FileError& e) {
-                EXPECT_EQ(e.cause(), row.cause) << e.what();
-                EXPECT_NE(std::string(e.what()).find(row.file), std::string::npos) << e.what();
-            }
+        try {
+            loadPicture(row.file);
+            ADD_FAILURE() << "loaded";
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.cause(), row.cause) << e.what();
+            EXPECT_NE(std::string(e.what()).find(row.file), std::string::npos) << e.what();
         }
     }
 }
 
-// A 128 x 128 picture stating 49154 bytes of pixels loads like one stating 49152, from a copy.
-TEST(LoadPicture, ImageSizeByteClearedInMemoryOnly)
+// The file's bytes as they are, the file only read; clearing the lowest image-size byte of a picture
+// stating 49154 bytes of pixels gives one stating 49152, and bytes too short to hold it stay as they are.
+TEST(LoadPicture, ReadingAndClearingTheImageSizeByte)
 {
     support::TempFolder folder;
-    const std::string name = folder.path("stated.bmp");
-    const Bytes original = square24(128);
-    const Bytes stated = with32(original, field::imageSize, 49154);
-    support::writeFile(name, stated);
-
-    const Picture cleared = loadPictureWithImageSizeByteCleared(name);
-    const Picture plain = loadPictureFromBytes(original, "original.bmp");
-    EXPECT_EQ(cleared.bits(), plain.bits());
+    const Bytes exact = square24(128);
+    const Bytes stated = with32(exact, field::imageSize, 49154);
+    const std::string name = folder.write("stated.bmp", stated);
+    Bytes bytes = readPictureFile(name);
+    EXPECT_EQ(bytes, stated);
+    clearImageSizeByte(bytes);
+    EXPECT_EQ(bytes, exact);
     EXPECT_EQ(support::readFile(name), stated);
 
-    // Too short to have the byte: refused, not written past its end.
-    const std::string tiny = folder.path("tiny.bmp");
-    support::writeFile(tiny, Bytes{'B', 'M', 1, 2});
-    EXPECT_THROW(loadPictureWithImageSizeByteCleared(tiny), FileError);
-    EXPECT_EQ(support::readFile(tiny), (Bytes{'B', 'M', 1, 2}));
+    for (const std::size_t size : {std::size_t{0}, std::size_t{4}, std::size_t{34}, std::size_t{35}}) {
+        SCOPED_TRACE(size);
+        const Bytes head(stated.begin(), stated.begin() + static_cast<std::ptrdiff_t>(size));
+        Bytes cleared = head;
+        clearImageSizeByte(cleared);
+        Bytes expected = head;
+        if (size == 35)
+            expected[34] = 0;
+        EXPECT_EQ(cleared, expected);
+    }
 }
 
 struct ProbeCase {

@@ -8,6 +8,7 @@
 
 #include "coding/colours.h"
 #include "coding/decoder.h"
+#include "coding/encoder.h"
 #include "document/file_error.h"
 #include "sba/sba_file.h"
 #include "support/bmp_bytes.h"
@@ -642,25 +643,45 @@ INSTANTIATE_TEST_SUITE_P(Import, LargeFrames,
                                          LargeCase{"bits16_plain", false, true, false}),
                          [](const testing::TestParamInfo<LargeCase>& row) { return row.param.name; });
 
-TEST(EncodeFrameFile, ImageSizeByteIsClearedOnlyInMemory)
+// Only for 128 x 128 frames does the decoder get a copy with the image-size byte cleared; the file is
+// only read, and the frame is coded from what the decoder gives.
+TEST(EncodePictureFile, ImageSizeByteClearedForFullSizeFramesOnly)
 {
-    TempFolder folder;
-    const auto pattern = [](int x, int y) {
-        return Colour{static_cast<std::uint8_t>(x * 2), static_cast<std::uint8_t>(y * 2), 40};
+    struct Row {
+        int width;
+        int height;
+        bool cleared;
     };
-    const Bytes exactBytes = support::bmp(128, 128, pattern);
-    const std::string stated =
-        folder.write("stated.bmp", support::with32(exactBytes, support::bmpField::imageSize, 49154));
-    const std::string exact = folder.write("exact.bmp", exactBytes);
-    const Bytes before = support::readFile(stated);
-    ASSERT_EQ(before[34], 0x02);
+    for (const Row row : {Row{128, 128, true}, Row{128, 127, false}, Row{127, 128, false}, Row{16, 16, false}}) {
+        SCOPED_TRACE(std::to_string(row.width) + " x " + std::to_string(row.height));
+        TempFolder folder;
+        const auto pattern = [](int x, int y) {
+            return Colour{static_cast<std::uint8_t>(x * 2), static_cast<std::uint8_t>(y * 2), 40};
+        };
+        // 49154 stated; with its lowest byte cleared it reads 49152.
+        const Bytes stated =
+            support::with32(support::bmp(row.width, row.height, pattern), support::bmpField::imageSize, 0xC002);
+        const std::string file = folder.write("stated.bmp", stated);
+        Bytes handed = stated;
+        handed[support::bmpField::imageSize] = row.cleared ? 0x00 : 0x02;
 
-    Animation doc = framesDocument(1, 128, 128);
-    DocumentListener quiet;
-    const Bytes fromStated = encodeFrame(stated, doc, quiet);
-    EXPECT_EQ(fromStated, encodeFrame(exact, doc, quiet));
-    EXPECT_FALSE(fromStated.empty());
-    EXPECT_EQ(support::readFile(stated), before);
+        Animation doc = framesDocument(1, row.width, row.height);
+        DocumentListener quiet;
+        std::vector<Bytes> seen;
+        const Picture black(row.width, row.height, PixelFormat::Rgb32);
+        const Bytes code =
+            encodePictureFile(file, doc, quiet, [&](std::span<const std::uint8_t> bytes, const std::string& name) {
+                seen.emplace_back(bytes.begin(), bytes.end());
+                EXPECT_EQ(name, file);
+                return black;
+            });
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0], handed);
+        EXPECT_EQ(code, encodeFrame(black, doc, quiet)) << "coded from what the decoder gave";
+        EXPECT_EQ(support::readFile(file), stated);
+        // And by the real decoder the picture itself.
+        EXPECT_EQ(encodePictureFile(file, doc, quiet), encodeFrame(loadPictureFromBytes(stated, file), doc, quiet));
+    }
 }
 
 TEST(ModelSizes, LargestAndFull)
