@@ -585,9 +585,11 @@ TEST(AddPicture, MissingFileIsAFileError)
 // Only a file brings 255 x 255 frames; two colours in turn code to more than a record holds.
 struct LargeCase {
     std::string name;
-    bool mc60;
-    bool highColour;
-    bool alternating;
+    bool mc60 = false;
+    bool highColour = false;
+    bool alternating = true;  // red and blue in turn, else all red
+    int opening = 0;          // pixels of white before them, in scan order
+    std::int32_t codeSize;    // what the picture codes to: more than 65535 bytes is refused
 };
 
 void PrintTo(const LargeCase& c, std::ostream* os)
@@ -607,22 +609,35 @@ TEST_P(LargeFrames, NoFrameOverTheRecordLimitEntersTheDocument)
     RecordingHost host(doc);
     const std::int32_t totalBefore = doc.totalSize;
     const auto pattern = [&](int x, int y) {
-        return !c.alternating || (x + y) % 2 == 0 ? Colour{255, 0, 0} : Colour{0, 0, 255};
+        const int i = 255 * y + x - c.opening;
+        if (i < 0)
+            return Colour{255, 255, 255};
+        return !c.alternating || i % 2 == 0 ? Colour{255, 0, 0} : Colour{0, 0, 255};
     };
     const std::string large = picture(folder, "large.bmp", 255, 255, pattern);
+    {
+        Animation probe = doc;
+        DocumentListener quiet;
+        ASSERT_EQ(encodePictureFile(large, probe, quiet).size(), static_cast<std::size_t>(c.codeSize))
+            << "the fixture is not the size it should be";
+    }
 
     const ImportStatus status = addFrames(doc, {large}, host);
     for (const img& frame : doc.frames)
         EXPECT_LE(frame.size, 65535);
-    if (!c.alternating) {
+    if (c.codeSize <= 65535) {
         EXPECT_EQ(status, ImportStatus::Done);
-        EXPECT_EQ(doc.frames.size(), 2u);
+        ASSERT_EQ(doc.frames.size(), 2u);
+        EXPECT_EQ(doc.frames[1].size, c.codeSize);
+        EXPECT_EQ(doc.totalSize, totalBefore + c.codeSize + 4);
+        EXPECT_TRUE(host.messages.empty());
         return;
     }
     EXPECT_EQ(status, ImportStatus::Refused);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].caption, "Error:");
-    EXPECT_NE(host.messages[0].text.find("65535"), std::string::npos) << host.messages[0].text;
+    EXPECT_EQ(host.messages[0].text, "Frame too large: the picture codes to " + std::to_string(c.codeSize)
+                                         + " bytes,\n\rmore than the 65535 a frame can hold.\n\rNo frame was added.");
     EXPECT_EQ(doc.frames.size(), 1u);
     EXPECT_EQ(doc.currentFrame, 0);
     EXPECT_EQ(doc.lastFrame, 0);
@@ -636,12 +651,16 @@ TEST_P(LargeFrames, NoFrameOverTheRecordLimitEntersTheDocument)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Import, LargeFrames,
-                         testing::Values(LargeCase{"bits8_alternating", false, false, true},
-                                         LargeCase{"bits16_alternating", false, true, true},
-                                         LargeCase{"palette_alternating", true, true, true},
-                                         LargeCase{"bits16_plain", false, true, false}),
-                         [](const testing::TestParamInfo<LargeCase>& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Import, LargeFrames,
+    testing::Values(LargeCase{.name = "bits8_alternating", .codeSize = 65538},
+                    LargeCase{.name = "bits16_alternating", .highColour = true, .codeSize = 130563},
+                    LargeCase{.name = "palette_alternating", .mc60 = true, .highColour = true, .codeSize = 65538},
+                    LargeCase{.name = "bits16_plain", .highColour = true, .alternating = false, .codeSize = 1539},
+                    // The largest record, and one byte more.
+                    LargeCase{.name = "bits8_largest_record", .opening = 4, .codeSize = 65535},
+                    LargeCase{.name = "bits8_one_byte_over", .opening = 3, .codeSize = 65536}),
+    [](const testing::TestParamInfo<LargeCase>& row) { return row.param.name; });
 
 // Only for 128 x 128 frames does the decoder get a copy with the image-size byte cleared; the file is
 // only read, and the frame is coded from what the decoder gives.
