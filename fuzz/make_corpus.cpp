@@ -159,6 +159,11 @@ void pictureSeeds()
     support::put32(lying, support::bmpField::pixelsOffset, 5000);  // pixels said to start past the end
     support::put32(lying, support::bmpField::coloursUsed, 70000);  // more colours than any table
     put(t, "lying.bmp", lying);
+    // Rows of odd width coded one pixel long, the last run of each crossing its row's end.
+    put(t, "rle8-odd.bmp",
+        support::bmpBytes({.width = 5, .height = 2, .bitsPerPixel = 8, .compression = support::bmpRle8},
+                          support::colourTable({{0, 0, 0}, {255, 255, 255}}),
+                          support::rle8Padded({{0, 0, 1, 1, 0}, {1, 1, 1, 0, 0}})));
     Bytes cut = bmp(4, 4, 24);
     cut.resize(40);
     put(t, "cut.bmp", cut);

@@ -202,11 +202,9 @@ void checkRunLengths(std::span<const std::uint8_t> b, const Layout& l, const std
         broken(name, "the run-length data ends in row " + str(static_cast<std::uint64_t>(y)) + " of "
                          + str(static_cast<std::uint64_t>(l.height)));
     };
-    auto fits = [&](unsigned count) {
-        if (x + count > l.width)
-            broken(name, "a run crosses the end of row " + str(static_cast<std::uint64_t>(y)));
-        x += count;
-    };
+    // A run past the end of its row is cut there, as the Windows reader does: some writers code rows
+    // of odd width one pixel long.
+    auto advance = [&](unsigned count) { x = std::min<std::int64_t>(x + count, l.width); };
     auto done = [&] { return y == l.height - 1 && x == l.width; };
 
     while (y < l.height) {
@@ -220,7 +218,7 @@ void checkRunLengths(std::span<const std::uint8_t> b, const Layout& l, const std
             const auto value = next();
             if (!value)
                 cutShort();
-            fits(*count);
+            advance(*count);
             if (four) {
                 checkIndex(*value >> 4, l, name);
                 if (*count > 1)
@@ -259,7 +257,7 @@ void checkRunLengths(std::span<const std::uint8_t> b, const Layout& l, const std
         const std::size_t bytes = four ? (n + 1) / 2 : n;
         if (b.size() - p < bytes)
             cutShort();
-        fits(n);
+        advance(n);
         for (unsigned i = 0; i < n; ++i) {
             const unsigned byte = b[p + (four ? i / 2 : i)];
             checkIndex(four ? (i % 2 == 0 ? byte >> 4 : byte & 15) : byte, l, name);

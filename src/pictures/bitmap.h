@@ -24,8 +24,8 @@ namespace tarvin {
 // An Rgb32 picture of exactly the file's pixels, or a FileError; never partly read. Read: 1, 4, 8, 16,
 // 24 and 32 bpp, RLE8, RLE4, bitfields, top-down, info headers of 40, 108 and 124 bytes. Refused, as
 // pictures whose pixels are not all in the file: rows cut short, a pixel index beyond the colour
-// table, run-length data that ends early, jumps or leaves a row short. 16-bit channels widen by a
-// shift (31 gives 248). The image-size field plays no part.
+// table, run-length data that ends early, jumps or leaves a row short. A run past the end of its row
+// is cut there. 16-bit channels widen by a shift (31 gives 248). The image-size field plays no part.
 Picture loadPicture(const std::string& fileName);
 // The same from bytes in memory; nameForErrors names them in errors.
 Picture loadPictureFromBytes(std::span<const std::uint8_t> bytes, const std::string& nameForErrors);

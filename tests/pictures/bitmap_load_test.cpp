@@ -132,6 +132,32 @@ Bytes rows24(bool topDown)
     return out;
 }
 
+Bytes runLength8(const Bytes& data, std::int32_t width = 2, std::int32_t height = 2)
+{
+    return bmpBytes({.width = width, .height = height, .bitsPerPixel = 8, .compression = 1, .coloursUsed = 2},
+                    colourTable({c0, c1}), data);
+}
+
+// Rows 255 pixels wide, top first: all index 0; index 1 from 250 on; index 1 from 10 to 20.
+constexpr int wideSide = 255;
+
+Bytes wideRow(int y)
+{
+    Bytes row(wideSide, 0);
+    for (int x = 0; x < wideSide; ++x)
+        row[static_cast<std::size_t>(x)] = (y == 1 && x >= 250) || (y == 2 && x >= 10 && x <= 20) ? 1 : 0;
+    return row;
+}
+
+std::vector<Colour> widePixels()
+{
+    std::vector<Colour> out;
+    for (int y = 0; y < 3; ++y)
+        for (std::uint8_t index : wideRow(y))
+            out.push_back(index == 0 ? c0 : c1);
+    return out;
+}
+
 const VariantCase variantCases[] = {
     {"QtMono", [] { return fixtureFor("QtMono").bytes; }, 13, 3, 1, [] { return fixtureFor("QtMono").pixels; }},
     {"QtFourBit", [] { return fixtureFor("QtFourBit").bytes; }, 7, 3, 4, [] { return fixtureFor("QtFourBit").pixels; }},
@@ -243,6 +269,46 @@ const VariantCase variantCases[] = {
      [] {
          return std::vector<Colour>{c0, c1, c1, c1};
      }},
+    // A run past the end of its row is cut there; the next row is coded on its own.
+    {"RunLength8RunCutAtTheRowEnd",
+     [] {
+         return runLength8({0x03, 0x01, 0x00, 0x00, 0x02, 0x00, 0x00, 0x01});
+     },
+     2, 2, 8,
+     [] {
+         return std::vector<Colour>{c0, c0, c1, c1};
+     }},
+    {"RunLength8AbsoluteRunCutAtTheRowEnd",
+     [] {
+         return runLength8({0x00, 0x03, 0x01, 0x00, 0x01, 0x00, 0x00, 0x01}, 2, 1);
+     },
+     2, 1, 8,
+     [] {
+         return std::vector<Colour>{c1, c0};
+     }},
+    {"RunLength8RunsAfterTheLastRowCut",
+     [] {
+         return runLength8({0x02, 0x01, 0x00, 0x00, 0x02, 0x00, 0x02, 0x01});
+     },
+     2, 2, 8,
+     [] {
+         return std::vector<Colour>{c0, c0, c1, c1};
+     }},
+    // 255 pixels wide, each row coded 256 long: 255 + 1 | 250, 5, 1 | 10, 11, 235 (the pad in the last run).
+    {"RunLength8OddRowsCodedOneLonger",
+     [] {
+         return runLength8(support::rle8Padded({wideRow(2), wideRow(1), wideRow(0)}), wideSide, 3);
+     },
+     wideSide, 3, 8, [] { return widePixels(); }},
+    {"RunLength4RunCutAtTheRowEnd",
+     [] {
+         return bmpBytes({.width = 3, .height = 1, .bitsPerPixel = 4, .compression = 2, .coloursUsed = 3},
+                         colourTable({c0, c1, c2}), {0x04, 0x12, 0x00, 0x01});
+     },
+     3, 1, 4,
+     [] {
+         return std::vector<Colour>{c1, c2, c1};
+     }},
     // Bottom: 5 pixels alternating 1 2; top: absolute 2 0 1 1 2 (three bytes and a pad byte).
     {"RunLength4",
      [] {
@@ -297,12 +363,6 @@ Bytes square8(int side)
                             return Colour{static_cast<std::uint8_t>((x + y) % 5 * 40), 0, 0};
                         },
                         {.bitsPerPixel = 8});
-}
-
-Bytes runLength8(const Bytes& data, std::int32_t width = 2, std::int32_t height = 2)
-{
-    return bmpBytes({.width = width, .height = height, .bitsPerPixel = 8, .compression = 1, .coloursUsed = 2},
-                    colourTable({c0, c1}), data);
 }
 
 struct RefusedCase {
@@ -416,16 +476,12 @@ const RefusedCase refusedCases[] = {
          return runLength8({0x02, 0x01, 0x00, 0x02, 0x01, 0x01, 0x01, 0x01, 0x00, 0x01});
      },
      "jump"},
-    {"RunLengthCrossesTheRowEnd",
+    // What a run cut at the end of its row leaves over fills nothing of the next row.
+    {"RunLengthCutRunFillsNoNextRow",
      [] {
          return runLength8({0x03, 0x01, 0x01, 0x01, 0x00, 0x01});
      },
-     "crosses the end of row 0"},
-    {"RunLengthRunAfterTheLastRow",
-     [] {
-         return runLength8({0x02, 0x01, 0x00, 0x00, 0x02, 0x01, 0x02, 0x01});
-     },
-     "crosses the end of row 1"},
+     "ends before the last pixel, in row 0"},
     {"RunLengthAbsoluteCutShort",
      [] {
          return runLength8({0x00, 0x04, 0x01, 0x01}, 4, 1);

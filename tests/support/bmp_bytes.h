@@ -243,6 +243,28 @@ inline Bytes bmp(int width, int height, const ColourAt& colourAt, BmpOptions opt
         colourTable(table), pixels);
 }
 
+// Run-length 8 data the way some writers code it: runs of one index only (at most 255), a row of odd
+// width coded one pixel long (index 0 past its end, in a run of its own or the last one), each row
+// ended by 00 00 and the last by 00 01. rows: the indices of each row, bottom row first.
+inline Bytes rle8Padded(const std::vector<Bytes>& rows)
+{
+    Bytes out;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        Bytes row = rows[r];
+        if (row.size() % 2 == 1)
+            row.push_back(0);
+        for (std::size_t i = 0; i < row.size();) {
+            std::size_t n = 1;
+            while (i + n < row.size() && n < 255 && row[i + n] == row[i])
+                ++n;
+            out.insert(out.end(), {static_cast<std::uint8_t>(n), row[i]});
+            i += n;
+        }
+        out.insert(out.end(), {0x00, static_cast<std::uint8_t>(r + 1 == rows.size() ? 0x01 : 0x00)});
+    }
+    return out;
+}
+
 // Pixels of a pattern of their own (byte i is seed(i)), and at 8 bits or less a full table that
 // seed also fills: for files whose pixels matter less than their shape.
 inline Bytes patternBmp(int width, int height, int bitsPerPixel, const std::function<std::uint8_t(std::size_t i)>& seed)
