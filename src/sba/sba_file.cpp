@@ -191,6 +191,44 @@ AnimationInfo readInfo(const ByteReader& file, const std::string& fileName)
     return info;
 }
 
+AnimationFrame readFrame(const ByteReader& file, const std::string& fileName, std::size_t wanted)
+{
+    const Header header = readHeader(file);
+    AnimationFrame frame;
+    frame.width = header.width;
+    frame.height = header.height;
+    frame.mode = header.firstType == recordPalette   ? ColourMode::Palette
+                 : header.firstType == recordFrame16 ? ColourMode::Colour16
+                                                     : ColourMode::Colour8;
+    const std::size_t first = frame.mode == ColourMode::Palette ? 1 : 0;
+    std::size_t p = headerSize;
+    for (std::size_t index = 0; p + 2 <= file.size(); ++index) {
+        if (index >= static_cast<std::size_t>(maxFrames))
+            throw FileError(Cause::TooManyRecords, fileName);
+        std::uint8_t sizeBytes[2];
+        file.read(p + 2, sizeBytes, 2);
+        const auto size = static_cast<std::size_t>(sizeBytes[0] | (sizeBytes[1] << 8));
+        // A record cut short before the frame fails here, without its bytes being read.
+        file.require(p + recordHeadSize, size);
+        if (index < first) {
+            std::vector<std::uint8_t> record(size);
+            file.read(p + recordHeadSize, record.data(), size);
+            frame.palette = paletteOf(record);
+        } else {
+            frame.frameCount = index - first + 1;
+            if (index - first == wanted) {
+                frame.code.emplace(size);
+                file.read(p + recordHeadSize, frame.code->data(), size);
+                return frame;
+            }
+        }
+        p += recordHeadSize + size;
+    }
+    if (frame.frameCount == 0)
+        throw FileError(Cause::NoFrames, fileName);
+    return frame;
+}
+
 // A failed read leaves no half-read frames that a later save could write.
 template <typename Read> void readOrEmpty(Animation& doc, Read read)
 {
@@ -239,6 +277,13 @@ AnimationInfo readAnimationInfo(const std::string& fileName)
     AnimationInfo info;
     withReader(fileName, [&](const ByteReader& file) { info = readInfo(file, fileName); });
     return info;
+}
+
+AnimationFrame readAnimationFrame(const std::string& fileName, std::size_t index)
+{
+    AnimationFrame frame;
+    withReader(fileName, [&](const ByteReader& file) { frame = readFrame(file, fileName, index); });
+    return frame;
 }
 
 namespace {

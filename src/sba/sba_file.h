@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -56,6 +57,19 @@ struct AnimationInfo {
 };
 // Throws FileError as readAnimation does.
 AnimationInfo readAnimationInfo(const std::string& fileName);
+// One frame for a preview, reading only what it needs: the header, the colour table of a palette
+// animation and the record of frame index (from 0); the records before it are passed over by their heads,
+// and the rest of the file is neither read nor checked.
+struct AnimationFrame {
+    std::uint8_t width = 0;
+    std::uint8_t height = 0;
+    ColourMode mode = ColourMode::Colour8;
+    std::vector<Colour> palette;                    // palette mode only
+    std::optional<std::vector<std::uint8_t>> code;  // none when the file ends before the frame
+    std::size_t frameCount = 0;  // the frames passed up to and with this one, or all when it is not there
+};
+// Throws FileError as readAnimation does for what it reads: a file with no frame at all is refused.
+AnimationFrame readAnimationFrame(const std::string& fileName, std::size_t index);
 // The same as readAnimation from bytes in memory; fileName only names them in errors.
 void readAnimationFromBytes(Animation& doc, std::span<const std::uint8_t> bytes, const std::string& fileName,
                             DocumentListener& listener);
