@@ -112,13 +112,15 @@ int thumbnailCommand(const Invocation& call)
     const int size = call.value("size") ? sizeArgument(*call.value("size")) : defaultThumbnailSize;
     const int number = call.value("frame") ? call.frameNumber(*call.value("frame")) : 1;
 
-    const OpenedAnimation opened = openAnimation(file);
-    const Animation& doc = opened.doc;
-    requireFrame(doc, number, file);
-    if (doc.frameWidth == 0 || doc.frameHeight == 0)
-        throw Refusal("The frames have no pixels (" + dimensionsLabel(doc.frameWidth, doc.frameHeight) + "): " + file);
-    const img& frame = doc.frames[static_cast<std::size_t>(number - 1)];
-    const Picture picture = decodeFrame(doc, std::span(frame.data.data(), static_cast<std::size_t>(frame.size)));
+    // Only what this frame needs is read: thumbnails are made for whole folders at a time.
+    const AnimationFrame frame = readAnimationFrame(file, static_cast<std::size_t>(number - 1));
+    if (!frame.code)
+        throw Refusal("No frame " + std::to_string(number) + " (the animation has "
+                      + framesText(static_cast<int>(frame.frameCount)) + "): " + file);
+    if (frame.width == 0 || frame.height == 0)
+        throw Refusal("The frames have no pixels (" + dimensionsLabel(frame.width, frame.height) + "): " + file);
+    Picture picture = framePicture(frame.mode, frame.width, frame.height, frame.palette);
+    decodeFrameInto(*frame.code, frame.mode, frame.palette, picture);
 
     requireFolder(std::filesystem::path(out).parent_path().string(), out);
     std::error_code error;

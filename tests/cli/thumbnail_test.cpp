@@ -74,6 +74,8 @@ Bytes fileBytes(ColourMode mode, int width, int height, const std::vector<Bytes>
     return animationBytes(doc, false);
 }
 
+const Bytes twoFrames = fileBytes(ColourMode::Colour8, 2, 1, {literal8({0xE0, 0x03}), literal8({0x03, 0xE0})});
+
 constexpr QRgb clear = 0;  // transparent
 constexpr QRgb opaque(int red, int green, int blue)
 {
@@ -266,6 +268,20 @@ TEST_F(Thumbnail, AFrameLargerThanTheSquareIsReducedToFit)
             EXPECT_EQ(png.pixel(x, y), y == 1 || y == 2 ? opaque(255, 255, 255) : clear) << x << ", " << y;
 }
 
+// Only the frame's own bytes are read: a later record that runs past the end of the file is never reached.
+TEST_F(Thumbnail, ARecordAfterTheFrameIsNotRead)
+{
+    Bytes bytes = twoFrames;
+    bytes[18 + 4 + 3 + 2] = 0xFF;  // the second record's size: 255 bytes, of which 3 are there
+    write("cut.sba", bytes);
+    const Result result = run({"cut.sba", "first.png", "--size", "2"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const QImage png = QImage(path("first.png"), "PNG").convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(png.pixel(0, 0), opaque(255, 0, 0));
+    EXPECT_EQ(png.pixel(1, 0), opaque(0, 0, 255));
+    EXPECT_EQ(run({"cut.sba", "second.png", "--frame", "2"}).status, 1);
+}
+
 TEST_F(Thumbnail, AnExistingPictureIsReplacedWhole)
 {
     write("in.sba", fileBytes(ColourMode::Colour8, 1, 1, {literal8({0xE0})}));
@@ -289,8 +305,6 @@ void PrintTo(const RefusalCase& c, std::ostream* os)
 {
     *os << c.name;
 }
-
-const Bytes twoFrames = fileBytes(ColourMode::Colour8, 2, 1, {literal8({0xE0, 0x03}), literal8({0x03, 0xE0})});
 
 Bytes cut(Bytes bytes, std::size_t size)
 {
