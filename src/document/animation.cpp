@@ -29,7 +29,7 @@ void Animation::deleteCurrentFrame()
 {
     if (frames.size() < 2)
         return;  // the only frame is never deleted
-    totalSize -= frames[currentFrame].size + 4;
+    totalSize -= frames[currentFrame].size + static_cast<std::int32_t>(recordHeadSize);
     frames.erase(frames.begin() + currentFrame);
     if (currentFrame == lastFrame)
         --currentFrame;

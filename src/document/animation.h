@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ struct img {
 inline constexpr std::int32_t maxFrameSize = 65535;
 // currentFrame and lastFrame are bytes.
 inline constexpr int maxFrames = 256;
+// The file's header, and the head of each record before its coded bytes: what totalSize counts besides them.
+inline constexpr std::size_t headerSize = 18;
+inline constexpr std::size_t recordHeadSize = 4;
 
 enum class ColourMode { Colour8, Colour16, Palette };
 

@@ -21,8 +21,8 @@
 
 namespace tarvin {
 
-// The layout's numbers, here and nowhere else.
-inline constexpr std::size_t headerSize = 18;
+// The layout's numbers, here and nowhere else (but headerSize and recordHeadSize, in document/animation.h:
+// the document counts its file's size with them).
 inline constexpr std::array<std::uint8_t, 4> headerSignature{0x01, 0x00, 0x06, 0x00};
 inline constexpr std::size_t widthOffset = 4;
 inline constexpr std::size_t heightOffset = 6;
@@ -30,7 +30,6 @@ inline constexpr std::size_t frameCountOffset = 8;
 inline constexpr std::size_t headerConstantOffset = 10;
 inline constexpr std::array<std::uint8_t, 6> headerConstant{0x02, 0x00, 0x04, 0x00, 0xFA, 0x00};
 inline constexpr std::size_t loopFlagOffset = 16;
-inline constexpr std::size_t recordHeadSize = 4;
 
 enum RecordType : std::uint8_t {
     recordFrame8 = 4,

@@ -20,6 +20,7 @@
 #include "document/animation.h"
 #include "sba/sba_file.h"
 #include "support/bmp_bytes.h"
+#include "support/sba_bytes.h"
 #include "support/temp_folder.h"
 
 // Failures show the text, not its UTF-16 units.
@@ -58,10 +59,22 @@ using Pixels = std::function<Colour(int x, int y)>;
 
 // An uncompressed BMP: 24 bits per pixel, or 8 with a table of the colours used (at most 256).
 // A top-down picture stores a negative height.
+QByteArray qBytes(const support::Bytes& b)
+{
+    return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
+}
+
 QByteArray bmpFile(int width, int height, int bitsPerPixel, const Pixels& pixels, bool topDown = false)
 {
-    const support::Bytes b = support::bmp(width, height, pixels, {.bitsPerPixel = bitsPerPixel, .topDown = topDown});
-    return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
+    return qBytes(support::bmp(width, height, pixels, {.bitsPerPixel = bitsPerPixel, .topDown = topDown}));
+}
+
+constexpr int recordHead = static_cast<int>(recordHeadSize);
+
+// A file's size: the header and records of the given bytes.
+int recordsAfterHeader(int bytes)
+{
+    return static_cast<int>(headerSize) + bytes;
 }
 
 // Distinct in every coding, and far from the colours that turn transparent.
@@ -336,9 +349,8 @@ TEST_F(CliTest, AnOutputThatCannotBeWrittenIsAFailure)
 TEST_F(CliTest, InfoJsonDescribesEachColourMode)
 {
     // The file format's own examples: an 8-bit frame, a 16-bit pair, a palette of three colours.
-    const QByteArray colour8 = QByteArray::fromHex("01000600020001000100020004"
-                                                   "00FA00010004000200"
-                                                   "02E0");
+    const QByteArray colour8 =
+        qBytes(support::sbaFile({.width = 2, .height = 1, .frameCount = 1, .loop = 1}, {{recordFrame8, {0x02, 0xE0}}}));
     Animation highColour = animationOf(ColourMode::Colour16, 3, 2, {0x0020, 0xFFFF});
     Animation palette = animationOf(ColourMode::Palette, 4, 4, {2}, {{0, 0, 0}, {20, 50, 90}, {0, 250, 3}});
     write("c8.sba", colour8);
@@ -355,8 +367,8 @@ TEST_F(CliTest, InfoJsonDescribesEachColourMode)
     };
     const std::vector<Case> cases = {
         {"c8.sba", 2, 1, "8bit", true, {2}, 24},
-        {"c16.sba", 3, 2, "16bit", false, {3, 3}, 18 + 2 * 7},
-        {"pal.sba", 4, 4, "palette", true, {2}, 18 + 4 + 6 + 6},
+        {"c16.sba", 3, 2, "16bit", false, {3, 3}, recordsAfterHeader(2 * (recordHead + 3))},
+        {"pal.sba", 4, 4, "palette", true, {2}, recordsAfterHeader(recordHead + 6 + recordHead + 2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
@@ -402,9 +414,9 @@ TEST_F(CliTest, InfoPrintsTheFactsForAPerson)
 
 TEST_F(CliTest, UnreadableAnimationsAreRefusedByEveryCommand)
 {
-    write("short.sba", QByteArray::fromHex("0100060002000100"));
-    write("empty.sba", QByteArray::fromHex("01000600020001000100020004"
-                                           "00FA00010000"));
+    const support::Bytes header = support::sbaHeader({.width = 2, .height = 1, .frameCount = 1, .loop = 1});
+    write("short.sba", qBytes(support::Bytes(header.begin(), header.begin() + 8)));
+    write("empty.sba", qBytes(support::operator+(header, {0x00})));  // one stray byte, no record
     write("p.bmp", bmpFile(2, 1, 24, plain(pictureColour(0))));
     QDir(dir()).mkdir("folder.sba");
     const auto before = snapshot();
@@ -804,7 +816,7 @@ TEST_F(CliTest, LoopSetsOnlyTheLoopFlag)
     writeAnimation("anim.sba", animationOf(ColourMode::Palette, 2, 2, {0, 1}, {{0, 0, 0}, {255, 255, 255}}), false);
     const QByteArray off = read("anim.sba");
     QByteArray on = off;
-    on[16] = 1;
+    on[static_cast<qsizetype>(loopFlagOffset)] = 1;
 
     ASSERT_EQ(run({"loop", "anim.sba", "on", "-o", "copy.sba"}).status, 0);
     EXPECT_EQ(read("copy.sba"), on);

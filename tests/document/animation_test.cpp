@@ -8,6 +8,9 @@
 namespace tarvin {
 namespace {
 
+constexpr auto fileHeader = static_cast<std::int32_t>(headerSize);
+constexpr auto recordHead = static_cast<std::int32_t>(recordHeadSize);
+
 // A document of `count` one-byte frames; frame k holds the byte k, so every frame can be told apart.
 Animation makeAnimation(int count, int current = 0)
 {
@@ -16,7 +19,7 @@ Animation makeAnimation(int count, int current = 0)
         doc.frames.push_back(img{{static_cast<std::uint8_t>(k)}, 1});
     doc.lastFrame = static_cast<std::uint8_t>(count - 1);
     doc.currentFrame = static_cast<std::uint8_t>(current);
-    doc.totalSize = 18 + 5 * count;
+    doc.totalSize = fileHeader + (recordHead + 1) * count;
     return doc;
 }
 
@@ -94,7 +97,7 @@ TEST(AnimationDelete, CurrentFrameOfThree)
         EXPECT_EQ(doc.currentFrame, c.currentAfter) << c.name;
         EXPECT_EQ(doc.lastFrame, 1) << c.name;
         EXPECT_EQ(frameIds(doc), c.idsAfter) << c.name;
-        EXPECT_EQ(doc.totalSize, 18 + 5 * 2) << c.name;
+        EXPECT_EQ(doc.totalSize, fileHeader + (recordHead + 1) * 2) << c.name;
     }
 }
 
@@ -104,7 +107,7 @@ TEST(AnimationDelete, LowersTotalSizeByTheRecord)
     doc.frames[1] = img{std::vector<std::uint8_t>(300, 0xAB), 300};
     doc.totalSize = 1000;
     doc.deleteCurrentFrame();
-    EXPECT_EQ(doc.totalSize, 696);
+    EXPECT_EQ(doc.totalSize, 1000 - 300 - recordHead);
     EXPECT_EQ(frameIds(doc), (std::vector<int>{0, 2}));
 }
 
@@ -116,7 +119,7 @@ TEST(AnimationDelete, DownToOneFrame)
     EXPECT_EQ(frameIds(doc), std::vector<int>{0});
     EXPECT_EQ(doc.currentFrame, 0);
     EXPECT_EQ(doc.lastFrame, 0);
-    EXPECT_EQ(doc.totalSize, 18 + 5);
+    EXPECT_EQ(doc.totalSize, fileHeader + recordHead + 1);
 }
 
 struct InsertCase {
@@ -145,7 +148,7 @@ TEST(AnimationInsert, SuccessiveInsertionsKeepTheirOrder)
 {
     Animation doc = makeAnimation(3, 0);
     // Fill each slot at once, as the picture import does.
-    for (std::uint8_t id : {10, 11, 12}) {
+    for (const std::uint8_t id : {std::uint8_t{10}, std::uint8_t{11}, std::uint8_t{12}}) {
         doc.insertFrameAfterCurrent();
         doc.frames[doc.currentFrame] = img{{id}, 1};
     }

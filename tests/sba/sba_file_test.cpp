@@ -649,7 +649,8 @@ TEST_F(SbaFile, FilesThatCannotBeOpenedForReading)
 {
     store("plain", exampleFile);
     const std::string tooLarge = store("huge.sba", {});
-    fs::resize_file(tooLarge, 18 + 256 * (4 + 65535) + 2);  // sparse: nothing is written
+    // Sparse: nothing is written. One byte past 256 records of the largest size and a stray byte.
+    fs::resize_file(tooLarge, headerSize + maxFrames * (recordHeadSize + maxFrameSize) + 2);
     struct Case {
         const char* name;
         std::string file;
