@@ -1,0 +1,18 @@
+#pragma once
+
+// PNG through Qt: an indexed picture as a palette PNG with exactly its colour table, any other as a
+// 24-bit PNG.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "coding/picture.h"
+
+namespace tarvin {
+
+// The PNG file's bytes. A picture without pixels, or one Qt cannot write, is a FileError
+// (CannotStore) naming nameForErrors.
+std::vector<std::uint8_t> pngBytes(const Picture& picture, const std::string& nameForErrors);
+
+}  // namespace tarvin

@@ -1,0 +1,155 @@
+#include "share/share_export.h"
+
+#include <filesystem>
+
+#include "document/file_error.h"
+#include "pictures/bitmap.h"
+#include "pictures/export.h"
+#include "share/frames.h"
+#include "share/gif_writer.h"
+#include "share/png_writer.h"
+#include "share/sprite_sheet.h"
+#include "share/staged_files.h"
+#include "share/webp_writer.h"
+
+namespace tarvin {
+namespace {
+
+struct FormatName {
+    ShareFormat format;
+    const char* name;
+    const char* extension;
+};
+constexpr FormatName formatNames[] = {
+    {ShareFormat::Bmp, "bmp", "bmp"},    {ShareFormat::Png, "png", "png"},     {ShareFormat::Gif, "gif", "gif"},
+    {ShareFormat::Webp, "webp", "webp"}, {ShareFormat::Sheet, "sheet", "png"},
+};
+
+// The BMP export's name of frame index, with another extension.
+std::string frameName(const std::string& target, int index, const std::string& extension)
+{
+    std::string name = exportName(target, index);
+    name.resize(name.size() - std::string("bmp").size());
+    return name + extension;
+}
+
+// The name without its last 4 characters, as the BMP export cuts it.
+std::string baseName(const std::string& name)
+{
+    std::string base = exportName(name, 0);
+    return base.substr(0, base.size() - std::string("[1].bmp").size());
+}
+
+std::vector<int> exportedFrames(const Animation& doc, std::optional<int> onlyFrame)
+{
+    if (onlyFrame)
+        return {*onlyFrame};
+    std::vector<int> frames;
+    for (int k = 0; k < doc.frameCount(); ++k)
+        frames.push_back(k);
+    return frames;
+}
+
+}  // namespace
+
+std::optional<ShareFormat> shareFormatNamed(const std::string& name)
+{
+    for (const FormatName& f : formatNames)
+        if (name == f.name)
+            return f.format;
+    return std::nullopt;
+}
+
+std::string shareExtension(ShareFormat format)
+{
+    for (const FormatName& f : formatNames)
+        if (format == f.format)
+            return f.extension;
+    return "bmp";
+}
+
+bool writesFrames(ShareFormat format)
+{
+    return format == ShareFormat::Bmp || format == ShareFormat::Png;
+}
+
+std::string defaultShareTarget(const std::string& animationName, ShareFormat format)
+{
+    if (writesFrames(format))
+        return animationName;
+    return baseName(animationName) + "." + shareExtension(format);
+}
+
+std::vector<std::string> shareFileNames(const Animation& doc, const ShareSettings& settings, const std::string& target,
+                                        std::optional<int> onlyFrame)
+{
+    if (writesFrames(settings.format)) {
+        std::vector<std::string> names;
+        for (const int k : exportedFrames(doc, onlyFrame))
+            names.push_back(frameName(target, k, shareExtension(settings.format)));
+        return names;
+    }
+    if (settings.format == ShareFormat::Sheet)
+        return {target, std::filesystem::path(target).replace_extension(".json").string()};
+    return {target};
+}
+
+std::string reducedFramesNote(int reducedFrames, const std::string& fileName)
+{
+    return "GIF holds at most 256 colours a frame: " + std::to_string(reducedFrames)
+           + (reducedFrames == 1 ? " frame" : " frames") + " reduced to 256 colours: " + fileName;
+}
+
+ShareReport shareAnimation(const Animation& doc, bool loop, const ShareSettings& settings,
+                           const std::vector<std::string>& names, std::optional<int> onlyFrame)
+{
+    const std::string first = names.empty() ? std::string() : names.front();
+    if (doc.empty())
+        throw FileError(FileError::Cause::NoFrames, first);
+    if (settings.scale < minScale || settings.scale > maxScale)
+        throw FileError(FileError::Cause::CannotStore, first,
+                        "the scale is " + std::to_string(minScale) + " to " + std::to_string(maxScale));
+    if (onlyFrame && (*onlyFrame < 0 || *onlyFrame >= doc.frameCount()))
+        throw FileError(FileError::Cause::CannotStore, first, "no such frame");
+    const std::vector<int> frames = exportedFrames(doc, onlyFrame);
+    const std::size_t expected = writesFrames(settings.format)           ? frames.size()
+                                 : settings.format == ShareFormat::Sheet ? 2
+                                                                         : 1;
+    if (names.size() != expected)
+        throw FileError(FileError::Cause::InvalidFileName, first, "one name for each file written");
+
+    ShareReport report;
+    StagedFiles files;
+    switch (settings.format) {
+    case ShareFormat::Bmp:
+    case ShareFormat::Png:
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const Picture frame = scaledPicture(decodedFrame(doc, frames[i]), settings.scale);
+            files.add(names[i],
+                      settings.format == ShareFormat::Bmp ? bmpBytes(frame, names[i]) : pngBytes(frame, names[i]));
+        }
+        break;
+    case ShareFormat::Gif: {
+        const GifAnimation gif = gifBytes(doc, loop, settings.scale, names[0]);
+        report.reducedFrames = gif.reducedFrames;
+        files.add(names[0], gif.bytes);
+        break;
+    }
+    case ShareFormat::Webp: files.add(names[0], webpBytes(doc, loop, settings.scale, names[0])); break;
+    case ShareFormat::Sheet: {
+        const SheetLayout layout = sheetLayout(doc, settings.scale, settings.columns, names[0]);
+        files.add(names[0], pngBytes(sheetPicture(doc, settings.scale, layout), names[0]));
+        std::vector<std::string> frameNames;
+        const std::string imageName = std::filesystem::path(names[0]).filename().string();
+        for (const int k : frames)
+            frameNames.push_back(frameName(imageName, k, "png"));
+        files.add(names[1], sheetJson(doc, loop, settings.scale, layout, imageName, frameNames));
+        break;
+    }
+    }
+    files.commit();
+    report.written = names;
+    return report;
+}
+
+}  // namespace tarvin
