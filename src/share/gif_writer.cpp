@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include "coding/quantize.h"
 #include "document/file_error.h"
-#include "share/colour_reduction.h"
 #include "share/frames.h"
 
 namespace tarvin {
@@ -16,7 +16,7 @@ namespace {
 
 static_assert(gifDelayCentis * 10 == frameDelayMs);
 
-constexpr std::size_t maxGifColours = 256;
+constexpr int maxGifColours = 256;
 // Application extension: identifier and authentication code, then sub-block 1 with the loop count.
 constexpr std::array<GifByteType, 11> netscapeId{'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
 constexpr std::array<GifByteType, 3> loopForever{1, 0, 0};  // sub-block id 1, count 0 low byte first
@@ -30,7 +30,7 @@ public:
         std::size_t slot = find(colour);
         if (keys_[slot] == colour)
             return true;
-        if (colours_.size() == maxGifColours)
+        if (colours_.size() == static_cast<std::size_t>(maxGifColours))
             return false;
         keys_[slot] = colour;
         values_[slot] = static_cast<std::uint8_t>(colours_.size());
@@ -277,9 +277,13 @@ GifAnimation gifBytes(const Animation& doc, bool loop, int scale, const std::str
                 table = local.colours();
             } else {
                 r = Rectangle{0, 0, width, height};
-                ReducedFrame reduced = reduceTo256(colours, width, height);
+                std::vector<Colour> pixels(colours.size());
+                std::transform(colours.begin(), colours.end(), pixels.begin(), unpackRgb32);
+                QuantizeOptions options;
+                options.maxColours = maxGifColours;
+                QuantizedPicture reduced = quantizePixels(pixels, options);
                 indices = std::move(reduced.indices);
-                for (const Colour& c : reduced.table)
+                for (const Colour& c : reduced.palette)
                     table.push_back(packRgb32(c));
                 ++result.reducedFrames;
             }

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "document/file_error.h"
-#include "document/file_io.h"
+#include "files/file_io.h"
 
 namespace tarvin {
 namespace {
@@ -42,10 +42,10 @@ void StagedFiles::add(const std::string& fileName, std::span<const std::uint8_t>
 {
     if (fileName.empty())
         throw FileError(FileError::Cause::InvalidFileName, fileName);
+    // A folder, a read-only file or one the user may not replace is refused before anything is written.
+    checkReplaceable(fileName);
     struct stat info { };
     const bool exists = ::stat(fileName.c_str(), &info) == 0;
-    if (exists && S_ISDIR(info.st_mode))
-        throw FileError::fromErrno(EISDIR, fileName);
     std::string target = fileName;
     if (exists) {
         char* resolved = ::realpath(fileName.c_str(), nullptr);
@@ -63,12 +63,6 @@ void StagedFiles::add(const std::string& fileName, std::span<const std::uint8_t>
         staged_.push_back(Staged{fileName, target, {}, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
         return;
     }
-    // A file marked read-only stays as it is, also for a user who could replace it.
-    if (exists && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        throw FileError(FileError::Cause::AccessDenied, fileName);
-    if (exists && ::access(fileName.c_str(), W_OK) != 0)
-        throw FileError::fromErrno(errno, fileName);
-
     std::string temporary = folderOf(target) + "/.tarvin-XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0 && errno == ENOENT)

@@ -11,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRect>
-#include <QTemporaryDir>
 
 #include <sys/stat.h>
 
@@ -26,6 +25,7 @@
 #include "share/share_export.h"
 #include "share/sprite_sheet.h"
 #include "share_fixture.h"
+#include "support/temp_folder.h"
 
 namespace tarvin {
 namespace {
@@ -101,12 +101,12 @@ Animation tooManyColours16()
                        [](int k, int x, int y) { return code16(x, y + k, (x + y) % 32); });
 }
 
-struct Folder {
-    QTemporaryDir dir;
-    std::string path(const std::string& name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }
+// The test's own folder, and what it holds.
+struct Folder : support::TempFolder {
     QStringList entries() const
     {
-        return QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+        return QDir(QString::fromStdString(root().string()))
+            .entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     }
 };
 
