@@ -9,6 +9,7 @@
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/share_command.h"
 #include "cli/thumbnail_command.h"
 
 namespace {
@@ -26,13 +27,21 @@ const Command commandTable[] = {
      .options = {{.name = "json", .value = "", .help = "print one JSON object"}},
      .run = infoCommand},
     {.name = "export",
-     .synopsis = "FILE.sba [--frame N] [--out-dir DIR]",
+     .synopsis = "FILE.sba [--frame N] [--out-dir DIR] [--format F] [--scale N] [-o OUT] [--columns N]",
      .description = "Writes every frame (or frame N) as a BMP picture named FILE[k].bmp, beside\n"
-                    "FILE.sba or inside DIR, and prints each name written.",
-     .example = "logo.sba --out-dir frames",
-     .options = {{.name = "frame", .value = "N", .help = "only frame N"},
-                 {.name = "out-dir", .value = "DIR", .help = "write the pictures into DIR"}},
-     .run = exportCommand},
+                    "FILE.sba or inside DIR, and prints each name written. --format png writes\n"
+                    "FILE[k].png instead (indexed for 8-bit and MC60 animations), gif and webp one\n"
+                    "animation FILE.gif or FILE.webp (150 ms a frame, looping as the animation\n"
+                    "does, the colours exact), sheet one picture FILE.png of all frames in a grid\n"
+                    "and FILE.json with their places. --scale enlarges every pixel N times.",
+     .example = "logo.sba --format gif --scale 4",
+     .options = {{.name = "frame", .value = "N", .help = "only frame N (bmp, png)"},
+                 {.name = "out-dir", .value = "DIR", .help = "write the pictures into DIR"},
+                 {.name = "format", .value = "F", .help = "bmp (default), png, gif, webp or sheet"},
+                 {.name = "scale", .value = "N", .help = "enlarge every pixel N times, 1 to 16"},
+                 {.name = "o", .value = "OUT", .help = "the file to write (gif, webp, sheet)"},
+                 {.name = "columns", .value = "N", .help = "frames per row of the sheet (default all)"}},
+     .run = shareExportCommand},
     {.name = "new",
      .synopsis = "(--cf62 | --mc60) [--loop] -o OUT.sba PICTURE.bmp...",
      .description = "Builds an animation from pictures of one size: CF62 up to 128x128 (16-bit\n"
