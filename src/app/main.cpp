@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "app/app_icon.h"
 #include "ui/about_window.h"
@@ -20,13 +22,35 @@ int main(int argc, char* argv[])
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::printf("Usage: tarvin [ANIMATION.sba]\n"
+        std::printf("Usage: tarvin [--zoom N] [ANIMATION.sba]\n"
                     "Opens the editor, with the animation if one is named.\n"
+                    "  --zoom N  shows each phone pixel as N x N screen pixels (1 to 8) for this run\n"
                     "For batch work see tarvin-cli --help.\n"
                     "Licence GPL-3.0-or-later (tarvin --version tells more).\n");
         return 0;
     }
-    QApplication app(argc, argv);
+    // "--zoom N" may stand before the animation; it is taken out of what the window is given.
+    int zoom = 0;
+    std::vector<char*> rest{argv[0]};
+    for (int k = 1; k < argc; ++k) {
+        if (std::strcmp(argv[k], "--zoom") != 0) {
+            rest.push_back(argv[k]);
+            continue;
+        }
+        char* end = nullptr;
+        const long value = k + 1 < argc ? std::strtol(argv[k + 1], &end, 10) : 0;
+        if (k + 1 >= argc || *end != '\0' || value < tarvin::MainWindow::minZoom
+            || value > tarvin::MainWindow::maxZoom) {
+            std::fprintf(stderr, "tarvin: --zoom takes a whole number from %d to %d\n", tarvin::MainWindow::minZoom,
+                         tarvin::MainWindow::maxZoom);
+            return 2;
+        }
+        zoom = static_cast<int>(value);
+        ++k;
+    }
+    int restCount = static_cast<int>(rest.size());
+    rest.push_back(nullptr);
+    QApplication app(restCount, rest.data());
     // The title is the error box's caption; not a display name, which Qt would append to every window title.
     QApplication::setApplicationName(QString::fromUtf8(tarvin::applicationTitle));
     QApplication::setApplicationVersion(QStringLiteral(TARVIN_VERSION));
@@ -39,6 +63,8 @@ int main(int argc, char* argv[])
     tarvin::QtToolkit toolkit;
     // A failed open of the argument shows its error here, before the window shows.
     tarvin::MainWindow mainWindow(toolkit, QApplication::arguments());
+    if (zoom != 0)
+        mainWindow.setZoom(zoom);
     toolkit.setParentWindow(&mainWindow);
     // Owned by the main window, so that the main window has the only taskbar entry; destroyed before it.
     tarvin::AboutWindow aboutWindow(&mainWindow);

@@ -11,13 +11,16 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
+#include <algorithm>
 #include <optional>
 
 #include "coding/decoder.h"
 #include "sba/sba_file.h"
 #include "ui/platform.h"
 #include "ui/qt_toolkit.h"
+#include "ui/settings.h"
 
 namespace tarvin {
 namespace {
@@ -27,6 +30,8 @@ constexpr int clientHeight = 230;
 constexpr int pictureSide = 128;
 constexpr QPoint designedPosition{194, 200};
 constexpr double windowPointSize = 8;
+// Room right of the widest label.
+constexpr int labelMargin = 2;
 
 // The one local ".sba" file of a drag, if that is all it carries.
 std::optional<QString> droppedAnimation(const QMimeData* mime)
@@ -69,9 +74,18 @@ MainWindow::MainWindow(ToolkitRunner& toolkit, const QStringList& arguments, QWi
     setWindowTitle(QString::fromUtf8(mainWindowCaption));
     makeToolWindow(*this);
     setFont(windowFont(windowPointSize));
+    {
+        const ProgramSettings settings;
+        const int stored = settings.value(QLatin1String(zoomKey), 0).toInt();
+        const QScreen* screen = this->screen();
+        zoom_ = stored >= minZoom && stored <= maxZoom ? stored
+                : screen != nullptr                    ? firstRunZoom(screen->availableGeometry().height())
+                                                       : minZoom;
+    }
     makeMenus();
     makeControls();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layoutControls();
     placeOnScreen(*this, designedPosition);
     setAcceptDrops(true);
     runCommand([&] {
@@ -130,9 +144,41 @@ void MainWindow::makeMenus()
     exportFrameAction_ = item(editMenu_, "Exportframe1", "Export frame", {}, &MainWindow::exportFrame);
     exportAllFramesAction_ = item(editMenu_, "Exportallframes2", "Export all frames", {}, &MainWindow::exportAllFrames);
 
+    makeViewMenu();
+
     aboutAction_ = menuBar()->addAction(QStringLiteral("@"));
     aboutAction_->setObjectName(QStringLiteral("about"));
     bind(aboutAction_, &MainWindow::showAbout);
+}
+
+void MainWindow::makeViewMenu()
+{
+    QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
+    view->setObjectName(QStringLiteral("View1"));
+    view->menuAction()->setObjectName(QStringLiteral("View1"));
+    const auto item = [this, view](const char* name, const char* caption, QList<QKeySequence> shortcuts) {
+        QAction* action = view->addAction(QString::fromUtf8(caption));
+        action->setObjectName(QLatin1String(name));
+        action->setShortcuts(shortcuts);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        return action;
+    };
+    zoomInAction_ =
+        item("ZoomIn1", "Zoom in", {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    zoomOutAction_ = item("ZoomOut1", "Zoom out", {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
+    QAction* actualSize = item("ActualSize1", "Actual size", {QKeySequence(Qt::CTRL | Qt::Key_0)});
+    view->addSeparator();
+    gridAction_ = item("PixelGrid1", "Pixel grid", {QKeySequence(Qt::CTRL | Qt::Key_G)});
+    gridAction_->setCheckable(true);
+
+    connect(zoomInAction_, &QAction::triggered, this, [this] { zoomBy(1); });
+    connect(zoomOutAction_, &QAction::triggered, this, [this] { zoomBy(-1); });
+    connect(actualSize, &QAction::triggered, this, [this] { zoomBy(minZoom - zoom_); });
+    connect(gridAction_, &QAction::toggled, this, [this](bool on) {
+        setGrid(on);
+        ProgramSettings().setValue(QLatin1String(gridKey), on);
+    });
 }
 
 void MainWindow::makeControls()
@@ -141,6 +187,7 @@ void MainWindow::makeControls()
     client->setObjectName(QStringLiteral("client"));
     client->setFixedSize(clientWidth, clientHeight);
     setCentralWidget(client);
+    client_ = client;
 
     // In the designed order: later controls lie on top of earlier ones.
     QLabel* sizeCaption = makeLabel(client, "Label1", "Size:", {0, 185});
@@ -196,6 +243,64 @@ void MainWindow::makeControls()
     bind(stopButton_, &MainWindow::stop);
     // Every change of state, also one made by the reader, runs the handler.
     connect(loopBox_, &QCheckBox::toggled, this, [this] { runCommand([this] { setLoop(); }); });
+
+    for (QObject* child : client->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget != nullptr && widget != picture_)
+            designedPlaces_.emplace_back(widget, widget->pos());
+    }
+    picture_->setZoom(zoom_);
+    connect(picture_, &PictureArea::zoomStep, this, &MainWindow::zoomBy);
+    const ProgramSettings settings;
+    gridAction_->setChecked(settings.value(QLatin1String(gridKey), false).toBool());
+    setGrid(gridAction_->isChecked());
+    updateZoomActions();
+}
+
+int MainWindow::neededClientWidth() const
+{
+    // One pixel narrower than the picture, as designed: at zoom 1 the client area is 127 wide.
+    int width = pictureSide * zoom_ - 1;
+    for (QLabel* label : client_->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        width = std::max(width, label->geometry().right() + 1 + labelMargin);
+    return std::max(width, clientWidth);
+}
+
+void MainWindow::layoutControls()
+{
+    const int below = pictureSide * (zoom_ - 1);
+    picture_->setGeometry(0, 0, pictureSide * zoom_, pictureSide * zoom_);
+    for (const auto& [widget, designed] : designedPlaces_)
+        widget->move(designed.x(), designed.y() + below);
+    client_->setFixedSize(neededClientWidth(), clientHeight + below);
+    layout()->activate();
+}
+
+void MainWindow::setZoom(int zoom)
+{
+    zoom_ = std::clamp(zoom, minZoom, maxZoom);
+    picture_->setZoom(zoom_);
+    layoutControls();
+    updateZoomActions();
+    // Grown, the window may reach past the screen's edge.
+    placeOnScreen(*this, pos());
+}
+
+void MainWindow::zoomBy(int steps)
+{
+    setZoom(zoom_ + steps);
+    ProgramSettings().setValue(QLatin1String(zoomKey), zoom_);
+}
+
+void MainWindow::updateZoomActions()
+{
+    zoomInAction_->setEnabled(zoom_ < maxZoom);
+    zoomOutAction_->setEnabled(zoom_ > minZoom);
+}
+
+void MainWindow::setGrid(bool on)
+{
+    picture_->setGrid(on);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -252,6 +357,9 @@ void MainWindow::setLabel(QLabel* label, const std::string& text)
     const QRect before = label->geometry();
     label->setText(QString::fromStdString(text));
     label->adjustSize();
+    // The window widens for a label that would be cut off, and narrows again after it.
+    if (neededClientWidth() != client_->width())
+        layoutControls();
     // Painted now, as the picture is: playback sleeps right after without handling events. The parent
     // repaints the label and whatever a shorter text uncovered.
     if (QWidget* parent = label->parentWidget())

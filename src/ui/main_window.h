@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <chrono>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "coding/picture.h"
 #include "document/animation.h"
@@ -47,6 +49,13 @@ public:
     // after the open dialog's), the filter, the selection mode.
     const FileDialog& openDialog() const { return openDialog_; }
     const FileDialog& saveDialog() const { return saveDialog_; }
+    // Each phone pixel as zoom x zoom screen pixels, minZoom to maxZoom; the window grows with it.
+    static constexpr int minZoom = 1;
+    static constexpr int maxZoom = 8;
+    int zoom() const { return zoom_; }
+    // For this run only, as `tarvin --zoom N` sets it; the View menu's zoom is remembered as well.
+    void setZoom(int zoom);
+
     // How long each frame of playback stays on show.
     std::chrono::milliseconds playbackPause() const { return pause_; }
     void setPlaybackPause(std::chrono::milliseconds pause) { pause_ = pause; }
@@ -65,7 +74,15 @@ private:
     class PictureExport;
 
     void makeMenus();
+    void makeViewMenu();
     void makeControls();
+    // Places the picture area and the controls below it for the zoom, and sizes the window to fit them
+    // and every label's text.
+    void layoutControls();
+    int neededClientWidth() const;
+    void zoomBy(int steps);
+    void updateZoomActions();
+    void setGrid(bool on);
 
     // Runs a handler's body through the error guard.
     template <typename Body> void runCommand(Body&& body) noexcept
@@ -81,8 +98,8 @@ private:
     // Enables each command as the document allows: frames for every frame command, two or more for
     // playback, stepping, deleting and exporting all, a change since it was opened or made for "Save as".
     void updateActions();
-    // Sets a value label and fits it to its text.
-    static void setLabel(QLabel* label, const std::string& text);
+    // Sets a value label and fits it, and the window, to its text.
+    void setLabel(QLabel* label, const std::string& text);
     // The state of the "Loop" box.
     bool loop() const;
     void readAndShow(const std::string& fileName);
@@ -124,6 +141,7 @@ private:
     SaveDialog saveDialog_;
     std::chrono::milliseconds pause_{150};
     QWidget* aboutWindow_ = nullptr;
+    int zoom_ = 1;
 
     QMenu* fileMenu_ = nullptr;
     QAction* newCf62Action_ = nullptr;
@@ -136,7 +154,14 @@ private:
     QAction* deleteFrameAction_ = nullptr;
     QAction* exportFrameAction_ = nullptr;
     QAction* exportAllFramesAction_ = nullptr;
+    QAction* zoomInAction_ = nullptr;
+    QAction* zoomOutAction_ = nullptr;
+    QAction* gridAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
+
+    QWidget* client_ = nullptr;
+    // Every control below the picture, at its place at zoom 1.
+    std::vector<std::pair<QWidget*, QPoint>> designedPlaces_;
 
     QLabel* dimensionsLabel_ = nullptr;  // "128x128"
     QLabel* sizeLabel_ = nullptr;        // "2170/6410b"

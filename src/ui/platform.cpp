@@ -51,6 +51,12 @@ int columnAfter(int designedLeft, std::initializer_list<const QWidget*> captions
     return left;
 }
 
+int firstRunZoom(int availableHeight)
+{
+    constexpr int pictureSide = 128;
+    return std::clamp(availableHeight / 3 / pictureSide, 1, 8);
+}
+
 QFont windowFont(double pointSize, bool bold)
 {
     QFont font = QApplication::font();

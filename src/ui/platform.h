@@ -24,6 +24,9 @@ inline constexpr const char* envelopeSymbol = "\u2709";
 // The designed left edge of a column of values, or further right where the platform's font makes the
 // captions before it wider than designed.
 int columnAfter(int designedLeft, std::initializer_list<const QWidget*> captions);
+// The zoom of the first start: the largest at which the picture takes at most a third of the screen's
+// available height (2 on a 1080-line screen), from 1 to 8.
+int firstRunZoom(int availableHeight);
 // The window font at the given point size, bold or not.
 QFont windowFont(double pointSize, bool bold = false);
 

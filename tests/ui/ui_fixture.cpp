@@ -4,9 +4,12 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "support/sba_bytes.h"
+#include "ui/settings.h"
 
 namespace tarvin::test {
 
@@ -15,8 +18,19 @@ QApplication& application()
     static int argc = 1;
     static char name[] = "ui_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
+    static QApplication* app = [] {
+        auto* made = new QApplication(argc, argv);
+        static QTemporaryDir settings;
+        useSettingsIn(settings.path());
+        return made;
+    }();
     return *app;
+}
+
+void useSettingsIn(const QString& folder)
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
 }
 
 QObject* findNamed(const QObject& window, const char* name, const QMetaObject& type)
@@ -112,6 +126,13 @@ Bytes animation8(int width, int height, bool loop, const std::vector<std::uint8_
     for (std::uint8_t code : codes)
         frames.push_back(filledFrame(width * height, code));
     return sbaFile(width, height, loop, 4, frames);
+}
+
+WindowTest::WindowTest()
+{
+    application();
+    useSettingsIn(settingsFolder_.path());
+    ProgramSettings().setValue(QLatin1String(zoomKey), 1);
 }
 
 WindowTest::~WindowTest() = default;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -20,8 +21,11 @@
 
 namespace tarvin::test {
 
-// One application for the whole test program; kept reachable, never torn down behind gtest's back.
+// One application for the whole test program; kept reachable, never torn down behind gtest's back. Its
+// settings live in a folder of its own, never the user's.
 QApplication& application();
+// The program's settings are kept in folder from here on: a window made after this starts from them.
+void useSettingsIn(const QString& folder);
 
 // The widget, action or menu of that object name (its designed name: "Label8", "save1", "open1") and type
 // inside window, as automation finds it; windows inside it (the about window) are not searched. Fails
@@ -112,7 +116,8 @@ using support::TempFolder;
 // A window test: the application, a folder for fixtures and the real main window, made by start().
 class WindowTest : public ::testing::Test {
 protected:
-    WindowTest() { application(); }
+    // Every test starts from settings of its own, fresh but for the zoom: 1, whatever the screen.
+    WindowTest();
     ~WindowTest() override;
 
     // The window made with the arguments after the program's name, then shown.
@@ -124,6 +129,7 @@ protected:
     std::uint8_t codeOnShow() const;
     std::string text(const QLabel* label) const;
 
+    QTemporaryDir settingsFolder_;
     ScriptedToolkit toolkit;
     TempFolder folder;
     std::unique_ptr<MainWindow> form;

@@ -451,10 +451,12 @@ TEST_F(WindowTest, ControlsHaveTheirDesignedPlaces)
     EXPECT_EQ(control<QAction>(f, "N1")->objectName().toStdString(), "N1");
     EXPECT_TRUE(control<QAction>(f, "N1")->isSeparator());
     const QList<QAction*> bar = control<QMenuBar>(f, "MainMenu1")->actions();
-    ASSERT_EQ(bar.size(), 3);
+    ASSERT_EQ(bar.size(), 4);
     EXPECT_EQ(bar[0]->text().toStdString(), "File");
     EXPECT_EQ(bar[1]->text().toStdString(), "Edit");
-    EXPECT_EQ(bar[2], control<QAction>(f, "about"));
+    EXPECT_EQ(bar[2], control<QMenu>(f, "View1")->menuAction());
+    EXPECT_EQ(bar[2]->text().toStdString(), "View");
+    EXPECT_EQ(bar[3], control<QAction>(f, "about"));
 }
 
 TEST_F(WindowTest, ShortcutsActOnlyWhileTheirItemIsEnabled)

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QSettings>
+
+namespace tarvin {
+
+// The program's settings: the zoom, the pixel grid, the frame strip and the recent files, nothing else.
+// Kept where QSettings keeps the user's settings for "tarvin"; tests move that with QSettings::setPath.
+class ProgramSettings : public QSettings {
+public:
+    ProgramSettings() : QSettings(QStringLiteral("tarvin"), QStringLiteral("tarvin")) { }
+};
+
+inline constexpr const char* zoomKey = "view/zoom";
+inline constexpr const char* gridKey = "view/pixelGrid";
+inline constexpr const char* stripKey = "view/frameStrip";
+inline constexpr const char* recentFilesKey = "recentFiles";
+
+}  // namespace tarvin
