@@ -14,6 +14,7 @@
 #include "coding/decoder.h"
 #include "coding/encoder.h"
 #include "fuzz_check.h"
+#include "support/reference_decoder.h"
 
 using namespace tarvin;
 using fuzz::check;
@@ -106,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     check(code.size() <= frameCapacity(mode, pixels), "code fits the capacity");
     const std::size_t unitBytes = mode == ColourMode::Colour16 ? 2 : 1;
-    const fuzz::Runs runs = fuzz::readRuns(code, unitBytes);
+    const support::ReferenceRuns runs = support::referenceDecode(code, unitBytes);
     check(!runs.usedZeroControl, "no 0x00 or 0x80 control byte");
     check(runs.units.size() == pixels, "code holds exactly the picture's pixels");
 

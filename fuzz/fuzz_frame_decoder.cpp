@@ -8,6 +8,7 @@
 #include "coding/colours.h"
 #include "coding/decoder.h"
 #include "fuzz_check.h"
+#include "support/reference_decoder.h"
 
 using namespace tarvin;
 using fuzz::check;
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     decodeFrameInto(code, mode, palette, picture);
 
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    const fuzz::Runs runs = fuzz::readRuns(code, mode == ColourMode::Colour16 ? 2 : 1, pixels);
+    const support::ReferenceRuns runs = support::referenceDecode(code, mode == ColourMode::Colour16 ? 2 : 1, pixels);
     const auto& table = picture.colourTable();
     if (mode == ColourMode::Colour8)
         check(table.size() == 256, "8-bit pictures carry the fixed table");

@@ -8,6 +8,7 @@
 #include "document/file_error.h"
 #include "fuzz_check.h"
 #include "pictures/bitmap.h"
+#include "support/reference_decoder.h"
 
 using namespace tarvin;
 using fuzz::check;
@@ -20,7 +21,7 @@ constexpr long maxEncodedPixels = 255L * 255L;
 void checkCoding(const std::vector<std::uint8_t>& code, ColourMode mode, std::size_t pixels)
 {
     check(code.size() <= frameCapacity(mode, pixels), "code fits the capacity");
-    const fuzz::Runs runs = fuzz::readRuns(code, mode == ColourMode::Colour16 ? 2 : 1);
+    const support::ReferenceRuns runs = support::referenceDecode(code, mode == ColourMode::Colour16 ? 2 : 1);
     check(runs.units.size() == pixels, "one unit per pixel");
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 
-// The run-length code of every frame:
+// The run-length code of every frame: runs, one after another, each a control byte and units.
 //
-//   control byte c   0x80..0xFF   literal run: 256 - c pixel units follow (0xFF: 1 ... 0x80: 128)
-//                    0x00..0x7F   repeat run: one pixel unit follows, repeated c times (0 gives none)
-//   pixel unit       1 byte (8-bit code, palette index) or 2 bytes low first (16-bit code)
+//   control byte   1nnnnnnn  0x80..0xFF  literal run: 256 - c units follow, one pixel each
+//                                        (0xFF: 1 ... 0x81: 127, 0x80: 128)
+//                  0nnnnnnn  0x00..0x7F  repeat run: one unit follows, shown c times (0x00: none)
+//   unit           1 byte    8-bit code, or palette index
+//                  2 bytes   16-bit code, low byte first
 //
-// Pixels fill the picture row by row from the top left; runs cross row ends. A last byte with
-// nothing after it is ignored, a run cut short by the end stores the whole units that are there,
-// and pixels that no run reaches stay black.
+// Pixels fill the picture row by row from the top left; runs cross row ends, and pixels past the
+// picture's last are dropped. A last byte with nothing after it is not a control byte, a run cut
+// short by the end stores the whole units that are there, and pixels that no run reaches stay black.
 
 #include <cstdint>
 #include <span>

@@ -1,5 +1,15 @@
 #pragma once
 
+// The colour table of a palette animation, built from the pictures' colours:
+//
+//   a colour already among the first 256 entries    its index (the first, if it is there twice)
+//   a new colour, room left                         appended; the listener is told the new count
+//                                                   (not for the very first colour)
+//   a new colour, 256 entries or more               index 0, the palette unchanged; the listener
+//                                                   is told "N[cutted!]" each time
+//
+// Colours match exactly, all eight bits of each channel.
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -8,16 +18,29 @@
 
 namespace tarvin {
 
-// The palette index of a picture colour, matched exactly; a colour not yet there is appended and the
-// listener told the new count. A full palette (256) keeps index 0 for new colours and says "256[cutted!]".
+// The palette index of a picture colour, by a search of the palette: the rules above, as they stand.
 std::uint8_t findOrAddColour(std::vector<Colour>& palette, Colour colour, DocumentListener& listener);
 
-// findOrAddColour for the pixels of one picture, without a search of the palette per pixel: of()
-// gives what findOrAddColour would, with the same additions and the same texts. Valid while nothing
-// else changes the palette.
+// findOrAddColour for the pixels of one picture, without a search of the palette per pixel: a hash
+// table of the palette's colours. find() and add() give what findOrAddColour would, with the same
+// additions and the same texts. Valid while nothing else changes the palette.
+//
+//   entry   IIIIIIII CCCCCCCC CCCCCCCC CCCCCCCC   I: palette index, C: the colour's 0xRRGGBB
+//   slot    slotOf(colour), then the slots after it until the colour or a free slot
+//
+// A colour that is not in the palette marks the free slots, so that an entry is one word to compare.
 class ColourIndex {
 public:
     ColourIndex(std::vector<Colour>& palette, DocumentListener& listener);
+
+    static constexpr std::uint32_t colourBits = 0x00FFFFFF;
+    static constexpr std::size_t slots = 4096;  // sixteen times the most colours an index holds
+    static constexpr std::uint32_t hashFactor = 0x9E3779B1u;
+    static constexpr unsigned hashShift = 20;  // 32 - log2(slots)
+    static constexpr std::size_t slotOf(std::uint32_t colour)
+    {
+        return ((colour ^ (colour >> 13)) * hashFactor) >> hashShift;
+    }
 
     // Colours are Rgb32 words (0xffRRGGBB; the top byte is not looked at).
     // The index of the colour among the first 256 entries, the first if it is there more than once;
@@ -38,28 +61,19 @@ public:
     // For a colour that find() does not know: appended (the listener told the new count), or, with a
     // full palette, index 0 and the overflow text each time.
     std::uint8_t add(std::uint32_t word);
-    std::uint8_t of(std::uint32_t word)
-    {
-        const int found = find(word);
-        return found >= 0 ? static_cast<std::uint8_t>(found) : add(word);
-    }
     // find() for the Rgb32 words of count pixels (native byte order), up to the first whose colour is
     // not there: their indices go to out, and the number of them is returned. Changes nothing.
     std::size_t findAll(const std::uint8_t* words, std::size_t count, std::uint8_t* out) const;
 
 private:
-    static constexpr std::uint32_t colourBits = 0x00FFFFFF;
-    static constexpr std::size_t slots = 4096;  // sixteen times the most colours an index reaches
     // Probes go on past the last slot rather than round to the first: room for a chain of every
     // colour, and a free slot after it.
     static constexpr std::size_t tableSize = slots + 256 + 1;
-    static std::size_t slotOf(std::uint32_t colour) { return ((colour ^ (colour >> 13)) * 0x9E3779B1u) >> 20; }
     void insert(std::uint32_t colour, std::uint8_t index);
-    // A colour that is not in the palette marks the free slots, so that an entry is one word to compare.
+    // The first colour from 0xA5A5A5 on that is not among the first 256 entries.
     std::uint32_t freeColour() const;
-    // find() pixel by pixel, from pixel from up to count, as findAll does.
-    std::size_t findEach(const std::uint8_t* words, std::size_t from, std::size_t count, std::uint8_t* out) const;
-    std::size_t findAllAvx2(const std::uint8_t* words, std::size_t count, std::uint8_t* out) const;
+    // find() for pixel i into out[i]; false if the colour is not there.
+    bool findOne(const std::uint8_t* words, std::size_t i, std::uint8_t* out) const;
 
     std::vector<Colour>& palette_;
     DocumentListener& listener_;

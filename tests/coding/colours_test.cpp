@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "colour_print.h"
+
 namespace tarvin {
 
 void PrintTo(const Colour& c, std::ostream* os)

@@ -2,19 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "coding/colours.h"
+#include "colour_print.h"
+#include "support/reference_decoder.h"
 
 namespace tarvin {
-
-void PrintTo(const Colour& c, std::ostream* os);  // in colours_test.cpp
 
 namespace {
 
@@ -333,7 +335,7 @@ TEST_P(DecodeFrame, ColoursFormatTableAndIndices)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DecodeFrame, testing::ValuesIn(decodeCases),
-                         [](const testing::TestParamInfo<DecodeCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<DecodeCase>& test) { return test.param.name; });
 
 // The decoder by colour mode, palette mode first; only the frame's size bytes are decoded.
 TEST(ShowCurrentFrame, ChoosesTheDecoderByColourMode)
@@ -377,38 +379,13 @@ TEST(ShowCurrentFrame, ChoosesTheDecoderByColourMode)
     }
 }
 
-// A decoder written straight from the definition of the code, to compare with: the unit value that
-// reaches each pixel, or none for black.
-std::vector<std::optional<unsigned>> referenceDecode(const Bytes& code, std::size_t unitBytes, std::size_t pixels)
+// The unit value that reaches each pixel, by the reference decoder, or none for black.
+std::vector<std::optional<unsigned>> referencePixels(const Bytes& code, std::size_t unitBytes, std::size_t pixels)
 {
+    const support::ReferenceRuns runs = support::referenceDecode(code, unitBytes, pixels);
     std::vector<std::optional<unsigned>> out(pixels);
-    std::size_t p = 0;
-    std::size_t n = 0;
-    auto unit = [&] { return unitBytes == 2 ? code[p] | code[p + 1] << 8 : code[p]; };
-    auto store = [&](unsigned value) {
-        if (n < pixels)
-            out[n] = value;
-        ++n;
-    };
-    while (p + 1 < code.size()) {
-        const unsigned c = code[p];
-        p += 1;
-        if (c >= 0x80) {
-            for (unsigned i = 0; i < 256 - c; ++i) {
-                if (p + unitBytes > code.size())
-                    return out;
-                store(unit());
-                p += unitBytes;
-            }
-        } else {
-            if (p + unitBytes > code.size())
-                return out;
-            const unsigned value = unit();
-            for (unsigned i = 0; i < c; ++i)
-                store(value);
-            p += unitBytes;
-        }
-    }
+    for (std::size_t n = 0; n < runs.units.size(); ++n)
+        out[n] = runs.units[n];
     return out;
 }
 
@@ -440,19 +417,22 @@ int nearestIn(const std::vector<Colour>& table, Colour c)
     return best;
 }
 
-// A stream of runs as the encoder might write them, with a few zero repeats.
-Bytes wellFormedRuns(std::mt19937& random, std::size_t unitBytes, std::size_t length)
+// A stream of runs in which every control byte occurs once, in a random order, with random units:
+// 16384 pixels in all (literal runs 1 + ... + 128, repeat runs 0 + ... + 127), a 128 x 128 frame.
+Bytes everyControlByte(std::mt19937& random, std::size_t unitBytes)
 {
-    Bytes code;
+    std::vector<std::uint8_t> controls(256);
+    for (std::size_t c = 0; c < 256; ++c)
+        controls[c] = static_cast<std::uint8_t>(c);
+    std::shuffle(controls.begin(), controls.end(), random);
     std::uniform_int_distribution<int> byte(0, 255);
-    while (code.size() < length) {
-        const auto c = static_cast<std::uint8_t>(byte(random));
+    Bytes code;
+    for (const std::uint8_t c : controls) {
         code.push_back(c);
         const std::size_t units = c >= 0x80 ? 256u - c : 1u;
         for (std::size_t i = 0; i < units * unitBytes; ++i)
             code.push_back(static_cast<std::uint8_t>(byte(random)));
     }
-    code.resize(length);
     return code;
 }
 
@@ -461,13 +441,16 @@ struct Size {
     int height;
 };
 
-// Every prefix of a random byte sequence and of a stream of runs, in every mode and at several frame
-// sizes: the same pixels as the reference, and (in the sanitizer build) no access outside the code
-// or the picture.
+// Prefixes of a random byte sequence and of a stream of runs that holds every control byte, in
+// every mode and at several frame sizes: the same pixels as the reference, and (in the sanitizer
+// build) no access outside the code or the picture. Every prefix up to 3000 bytes, which cuts runs
+// at every point; the stream of runs also at the start of each run and one byte into it, up to the
+// whole stream, which fills a 128 x 128 frame exactly.
 TEST(DecodeFrameProperty, AnyBytesDecodeLikeTheReference)
 {
     constexpr std::size_t longest = 3000;
     const Size sizes[] = {{0, 0}, {1, 1}, {8, 2}, {5, 3}, {37, 29}};  // 8 wide: rows without padding
+    const Size whole{128, 128};
     std::mt19937 random(20261222);
     std::uniform_int_distribution<int> byte(0, 255);
     Bytes noise(longest);
@@ -483,44 +466,51 @@ TEST(DecodeFrameProperty, AnyBytesDecodeLikeTheReference)
 
     for (const ColourMode mode : {ColourMode::Colour8, ColourMode::Colour16, ColourMode::Palette}) {
         const std::size_t unitBytes = mode == ColourMode::Colour16 ? 2 : 1;
-        const Bytes runs = wellFormedRuns(random, unitBytes, longest);
-        for (const Bytes* source : std::initializer_list<const Bytes*>{&noise, &runs}) {
-            for (const Size size : sizes) {
-                // What an indexed picture stores for each unit value and for black.
-                const std::vector<Colour> table = framePicture(mode, size.width, size.height, palette).colourTable();
-                std::vector<int> storedIndex(256);
-                for (unsigned v = 0; v < 256; ++v)
-                    storedIndex[v] = nearestIn(table, shownColour(mode, palette, v));
-                const int blackIndex = nearestIn(table, black);
+        // What an indexed picture stores for each unit value and for black.
+        const std::vector<Colour> table = framePicture(mode, 1, 1, palette).colourTable();
+        std::vector<int> storedIndex(256);
+        for (unsigned v = 0; v < 256; ++v)
+            storedIndex[v] = nearestIn(table, shownColour(mode, palette, v));
+        const int blackIndex = nearestIn(table, black);
 
-                const auto pixels = static_cast<std::size_t>(size.width * size.height);
-                int failures = 0;
-                for (std::size_t length = 0; length <= longest && failures < 3; ++length) {
-                    // A copy of its own, so that a read past its end is caught.
-                    const Bytes code(source->begin(), source->begin() + static_cast<std::ptrdiff_t>(length));
-                    Picture picture = framePicture(mode, size.width, size.height, palette);
-                    decodeFrameInto(code, mode, palette, picture);
-                    const auto expected = referenceDecode(code, unitBytes, pixels);
-                    for (std::size_t n = 0; n < pixels; ++n) {
-                        const int x = static_cast<int>(n % static_cast<std::size_t>(size.width));
-                        const int y = static_cast<int>(n / static_cast<std::size_t>(size.width));
-                        bool same;
-                        if (mode == ColourMode::Colour16)
-                            same = picture.pixel(x, y)
-                                   == (expected[n] ? decodeColour16(static_cast<std::uint16_t>(*expected[n])) : black);
-                        else
-                            same = picture.pixelIndex(x, y) == (expected[n] ? storedIndex[*expected[n]] : blackIndex);
-                        if (!same) {
-                            ADD_FAILURE() << "mode " << static_cast<int>(mode) << ", " << size.width << " x "
-                                          << size.height << ", " << length << " bytes of "
-                                          << (source == &noise ? "noise" : "runs") << ": pixel " << n;
-                            ++failures;
-                            break;
-                        }
-                    }
+        // Decodes the first length bytes of source at size, and compares every pixel with the reference.
+        int failures = 0;
+        auto check = [&](const Bytes& source, std::size_t length, Size size) {
+            const auto pixels = static_cast<std::size_t>(size.width * size.height);
+            // A copy of its own, so that a read past its end is caught.
+            const Bytes code(source.begin(), source.begin() + static_cast<std::ptrdiff_t>(length));
+            Picture picture = framePicture(mode, size.width, size.height, palette);
+            decodeFrameInto(code, mode, palette, picture);
+            const auto expected = referencePixels(code, unitBytes, pixels);
+            for (std::size_t n = 0; n < pixels; ++n) {
+                const int x = static_cast<int>(n % static_cast<std::size_t>(size.width));
+                const int y = static_cast<int>(n / static_cast<std::size_t>(size.width));
+                const bool same =
+                    mode == ColourMode::Colour16
+                        ? picture.pixel(x, y)
+                              == (expected[n] ? decodeColour16(static_cast<std::uint16_t>(*expected[n])) : black)
+                        : picture.pixelIndex(x, y) == (expected[n] ? storedIndex[*expected[n]] : blackIndex);
+                if (!same) {
+                    ADD_FAILURE() << "mode " << static_cast<int>(mode) << ", " << size.width << " x " << size.height
+                                  << ", " << length << " bytes of " << (&source == &noise ? "noise" : "runs")
+                                  << ": pixel " << n;
+                    ++failures;
+                    return;
                 }
             }
-        }
+        };
+
+        const Bytes runs = everyControlByte(random, unitBytes);
+        ASSERT_EQ(support::referenceDecode(runs, unitBytes).units.size(), 128u * 128u) << "the stream itself";
+        for (const Bytes* source : std::initializer_list<const Bytes*>{&noise, &runs})
+            for (const Size size : sizes)
+                for (std::size_t length = 0; length <= longest && failures < 3; ++length)
+                    check(*source, length, size);
+        for (std::size_t p = 0; p < runs.size() && failures < 3;
+             p += 1 + (runs[p] >= 0x80 ? 256u - runs[p] : 1u) * unitBytes)
+            for (const std::size_t length : {p, p + 1})
+                check(runs, length, sizes[4]);
+        check(runs, runs.size(), whole);
     }
 }
 

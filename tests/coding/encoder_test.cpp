@@ -181,7 +181,7 @@ TEST_P(EncodeTable, WritesTheExpectedRuns)
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, EncodeTable, testing::ValuesIn(encodeCases()),
-                         [](const testing::TestParamInfo<EncodeCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<EncodeCase>& test) { return test.param.name; });
 
 TEST(EncodeFrame8, WorkedExampleFromColours)
 {

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "coding/encoder.h"
+#include "support/reference_decoder.h"
+
 namespace tarvin {
 namespace {
 
@@ -14,6 +17,12 @@ struct RecordingListener : DocumentListener {
 };
 
 using Texts = std::vector<std::string>;
+
+std::vector<Colour> operator+(std::vector<Colour> a, const std::vector<Colour>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
 
 Colour distinct(int i)
 {
@@ -83,6 +92,56 @@ TEST(FindOrAddColour, PaletteFromAFile)
     EXPECT_EQ(findOrAddColour(large, Colour{1, 2, 3}, listener), 0);
     EXPECT_EQ(large.size(), 300u);
     EXPECT_EQ(listener.colours, (Texts{"300[cutted!]", "300[cutted!]"}));
+}
+
+// The picture coder looks colours up in a hash index whose free slots hold a colour not in the
+// palette, 0xA5A5A5 unless the palette has it. Pictures that hold that grey (and its successor) among
+// other colours, in runs and alone, must give what the plain lookup gives pixel by pixel: the same
+// indices, the same palette with each colour once, the same texts.
+TEST(ColourIndex, FreeSlotGreyIsLookedUpLikeAnyColour)
+{
+    const Colour grey{165, 165, 165};
+    const Colour nextGrey{165, 165, 166};
+    const Colour red{200, 0, 0}, blue{0, 0, 200}, white{255, 255, 255};
+    struct Case {
+        const char* name;
+        std::vector<Colour> palette;  // before the picture
+        std::vector<Colour> pixels;   // one row
+    };
+    std::vector<Colour> spread;  // the grey every few pixels, far enough for blocks of eight between
+    for (int i = 0; i < 96; ++i)
+        spread.push_back(i % 13 == 5 ? grey : distinct(i % 7));
+    std::vector<Colour> runs;  // the grey in runs longer than a block
+    for (int i = 0; i < 80; ++i)
+        runs.push_back(i / 20 % 2 == 1 ? grey : (i % 2 == 0 ? red : blue));
+    std::vector<Colour> greyFirst(spread.rbegin(), spread.rend());
+    greyFirst.front() = grey;
+    const Case cases[] = {
+        {"grey among new colours", {}, spread},
+        {"grey in runs", {red, white}, runs},
+        {"grey first", {}, greyFirst},
+        {"grey already in the palette", {blue, grey}, spread},
+        {"both greys", {}, spread + std::vector<Colour>(9, nextGrey) + spread},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture picture(static_cast<int>(c.pixels.size()), 1, PixelFormat::Rgb32);
+        for (std::size_t x = 0; x < c.pixels.size(); ++x)
+            picture.setPixel(static_cast<int>(x), 0, c.pixels[x]);
+
+        std::vector<Colour> plainPalette = c.palette;
+        RecordingListener plainListener;
+        std::vector<std::uint32_t> plainCodes;
+        for (const Colour& colour : c.pixels)
+            plainCodes.push_back(findOrAddColour(plainPalette, colour, plainListener));
+
+        std::vector<Colour> palette = c.palette;
+        RecordingListener listener;
+        const std::vector<std::uint8_t> code = encodeFramePalette(picture, palette, listener);
+        EXPECT_EQ(support::referenceDecode(code, 1).units, plainCodes);
+        EXPECT_EQ(palette, plainPalette);
+        EXPECT_EQ(listener.colours, plainListener.colours);
+    }
 }
 
 }  // namespace
