@@ -16,6 +16,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -521,6 +522,61 @@ TEST_F(SbaFile, AtMost256Records)
             ASSERT_EQ(doc.frames.size(), static_cast<std::size_t>(frames)) << what;
             EXPECT_EQ(doc.lastFrame, frames - 1) << what;
             EXPECT_EQ(doc.frames.back().data, Bytes{static_cast<std::uint8_t>(c.records - 1)}) << what;
+        }
+    }
+}
+
+// 256 records of the largest size and a stray byte: the largest file there can be, read from a file
+// and from a pipe, which tells no size; one byte more is refused.
+TEST_F(SbaFile, TheLargestFileReadsOneByteMoreDoesNot)
+{
+    Bytes largest = sbaHeader({.width = 128, .height = 128, .frameCount = 0, .loop = 0});
+    for (int k = 0; k < maxFrames; ++k)
+        largest += sbaRecord(recordFrame8, Bytes(maxFrameSize, static_cast<std::uint8_t>(k)));
+    largest.push_back(0x42);
+    ASSERT_EQ(largest.size(), 16778003u);
+    Bytes tooLarge = largest;
+    tooLarge.push_back(0x42);
+
+    for (const bool pipe : {false, true}) {
+        for (const Bytes* bytes : {&largest, &tooLarge}) {
+            const std::string what = std::to_string(bytes->size()) + (pipe ? " bytes through a pipe" : " bytes");
+            SCOPED_TRACE(what);
+            std::string file = store("large.sba", *bytes);
+            int ends[2] = {-1, -1};
+            std::thread writer;
+            if (pipe) {
+                ASSERT_EQ(::pipe(ends), 0);
+                file = "/proc/self/fd/" + std::to_string(ends[0]);
+                writer = std::thread([&] {
+                    std::size_t done = 0;
+                    while (done < bytes->size()) {
+                        const ssize_t n = ::write(ends[1], bytes->data() + done, bytes->size() - done);
+                        if (n <= 0)
+                            break;  // the reader stopped reading
+                        done += static_cast<std::size_t>(n);
+                    }
+                    ::close(ends[1]);
+                });
+            }
+            Animation doc;
+            RecordingListener listener;
+            const auto error = fileErrorOf([&] { readAnimation(doc, file, listener); });
+            if (pipe) {
+                ::close(ends[0]);
+                writer.join();
+            }
+            if (bytes == &largest) {
+                ASSERT_FALSE(error) << error->what();
+                ASSERT_EQ(doc.frames.size(), 256u);
+                EXPECT_EQ(doc.frames.back().size, maxFrameSize);
+                EXPECT_EQ(doc.frames.back().data, Bytes(maxFrameSize, 255));
+                EXPECT_EQ(doc.totalSize, 16778003);
+            } else {
+                ASSERT_TRUE(error);
+                EXPECT_EQ(error->cause(), Cause::TooManyRecords) << error->what();
+                EXPECT_TRUE(doc.frames.empty());
+            }
         }
     }
 }
