@@ -404,12 +404,25 @@ TEST_F(CliTest, InfoJsonDescribesEachColourMode)
 TEST_F(CliTest, InfoPrintsTheFactsForAPerson)
 {
     writeAnimation("pal.sba", animationOf(ColourMode::Palette, 7, 3, {1, 0}, {{0, 0, 0}, {255, 0, 0}}), true);
-    const Result result = run({"info", "pal.sba"});
-    ASSERT_EQ(result.status, 0) << result.err.toStdString();
-    for (const char* line :
+    writeAnimation("c8.sba", animationOf(ColourMode::Colour8, 2, 1, {0xE0}), false);
+    const struct {
+        QString file;
+        std::vector<const char*> lines;
+    } cases[] = {
+        {"pal.sba",
          {"pal.sba\n", "Size:        7x3\n", "Mode:        palette, 2 colours\n", "Loop:        on\n",
-          "Frames:      2\n", "Total size:  38 bytes\n", "Frame sizes: 2 2 bytes\n", "Palette: #000000 #ff0000\n"})
-        EXPECT_TRUE(result.out.contains(line)) << line << "in\n" << result.out.toStdString();
+          "Frames:      2\n", "Total size:  38 bytes\n", "Frame sizes: 2 2 bytes\n", "Palette: #000000 #ff0000\n"}},
+        {"c8.sba",
+         {"c8.sba\n", "Size:        2x1\n", "Mode:        8bit\n", "Loop:        off\n", "Frames:      1\n",
+          "Total size:  24 bytes\n", "Frame sizes: 2 bytes\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const Result result = run({"info", c.file});
+        ASSERT_EQ(result.status, 0) << result.err.toStdString();
+        for (const char* line : c.lines)
+            EXPECT_TRUE(result.out.contains(line)) << line << "in\n" << result.out.toStdString();
+    }
 }
 
 TEST_F(CliTest, UnreadableAnimationsAreRefusedByEveryCommand)
