@@ -9,6 +9,7 @@
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/convert_command.h"
 #include "cli/share_command.h"
 #include "cli/thumbnail_command.h"
 
@@ -82,6 +83,29 @@ const Command commandTable[] = {
      .options = {{.name = "size", .value = "N", .help = "the side of the square, 1 to 1024"},
                  {.name = "frame", .value = "K", .help = "frame K instead of the first"}},
      .run = thumbnailCommand},
+    {.name = "convert",
+     .synopsis = "INPUT... (--cf62 [--colours 8bit|16bit] | --mc60) -o OUT.sba [OPTIONS]",
+     .description = "Converts pictures of any size and colours (PNG, JPEG, BMP, GIF, WebP, TIFF;\n"
+                    "animated GIF and WebP frame by frame, or several stills in order) into an\n"
+                    "animation: fitted to the model's size, re-timed onto the phones' 150 ms\n"
+                    "pause, reduced to the coding's colours. Prints each frame's source, coded\n"
+                    "size and PSNR against the fitted source.",
+     .example = "clip.gif --mc60 -o clip.sba",
+     .options =
+         {{.name = "cf62", .value = "", .help = "the CF62 phone"},
+          {.name = "mc60", .value = "", .help = "the MC60 phone (one colour table of up to 256 colours)"},
+          {.name = "colours", .value = "8bit|16bit", .help = "CF62's colour codes (16bit)"},
+          {.name = "o", .value = "OUT.sba", .help = "write the animation to OUT.sba"},
+          {.name = "fit", .value = "cover|contain|stretch", .help = "how the picture fills the frame (cover)"},
+          {.name = "size", .value = "WxH", .help = "the frame size, within the model's (its full size)"},
+          {.name = "background", .value = "COLOUR", .help = "behind contain's margins and see-through pixels (black)"},
+          {.name = "resample", .value = "smooth|nearest", .help = "smooth for photos, nearest for pixel art (smooth)"},
+          {.name = "dither", .value = "none|ordered|diffuse", .help = "ordered for animations, diffuse for one frame"},
+          {.name = "all-frames", .value = "", .help = "up to 256 frames (255 for MC60) instead of 9 or 6"},
+          {.name = "loop", .value = "on|off", .help = "the loop flag (on when the source repeats)"},
+          {.name = "green-is-transparent", .value = "", .help = "near-green opaque pixels become transparent"},
+          {.name = "json", .value = "", .help = "print one JSON object"}},
+     .run = convertCommand},
 };
 
 }  // namespace

@@ -1,0 +1,206 @@
+#include "cli/convert_command.h"
+
+#include <QColor>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <iomanip>
+#include <iostream>
+#include <regex>
+#include <sstream>
+
+#include "cli/command_support.h"
+#include "cli/console_host.h"
+#include "convert/convert.h"
+#include "pictures/import.h"
+#include "sba/sba_file.h"
+
+namespace tarvin::cli {
+namespace {
+
+using namespace tarvin::convert;
+
+// The value of an option that takes one of a few words.
+template <typename T>
+std::optional<T> choice(const Invocation& call, std::string_view option,
+                        std::initializer_list<std::pair<std::string_view, T>> words)
+{
+    const std::optional<std::string> text = call.value(option);
+    if (!text)
+        return std::nullopt;
+    std::string known;
+    for (const auto& [word, value] : words) {
+        if (*text == word)
+            return value;
+        known += (known.empty() ? "" : ", ") + std::string(word);
+    }
+    throw UsageError("Bad value '" + *text + "' for --" + std::string(option) + " (one of " + known + ").");
+}
+
+Options readOptions(const Invocation& call)
+{
+    if (call.isSet("cf62") == call.isSet("mc60"))
+        throw UsageError("Give one of --cf62 and --mc60.");
+    Options options;
+    options.model = call.isSet("mc60") ? Model::MC60 : Model::CF62;
+    if (const auto colours = choice<Colours>(call, "colours", {{"8bit", Colours::Bits8}, {"16bit", Colours::Bits16}})) {
+        if (options.model == Model::MC60)
+            throw UsageError("--colours is for --cf62; MC60 animations have a colour table.");
+        options.colours = *colours;
+    }
+    if (const auto fit =
+            choice<Fit>(call, "fit", {{"cover", Fit::Cover}, {"contain", Fit::Contain}, {"stretch", Fit::Stretch}}))
+        options.fit = *fit;
+    if (const auto resample =
+            choice<Resample>(call, "resample", {{"smooth", Resample::Smooth}, {"nearest", Resample::Nearest}}))
+        options.resample = *resample;
+    options.dither = choice<Dither>(
+        call, "dither", {{"none", Dither::None}, {"ordered", Dither::Ordered}, {"diffuse", Dither::Diffuse}});
+    options.loop = choice<bool>(call, "loop", {{"on", true}, {"off", false}});
+    if (const std::optional<std::string> size = call.value("size")) {
+        static const std::regex pattern("([0-9]{1,4})x([0-9]{1,4})");
+        std::smatch m;
+        if (!std::regex_match(*size, m, pattern))
+            throw UsageError("Bad size '" + *size + "' (WxH, for instance 64x48).");
+        options.size = Size{std::stoi(m[1]), std::stoi(m[2])};
+    }
+    if (const std::optional<std::string> background = call.value("background")) {
+        const QColor colour(QString::fromStdString(*background));
+        if (!colour.isValid() || background->empty())
+            throw UsageError("Bad colour '" + *background + "' (a name such as white, or #RRGGBB).");
+        options.background = Colour{static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+                                    static_cast<std::uint8_t>(colour.blue())};
+    }
+    options.allFrames = call.isSet("all-frames");
+    options.greenIsTransparent = call.isSet("green-is-transparent");
+    try {
+        (void)outputSize(options);
+    } catch (const OptionError& e) {
+        throw UsageError(e.what());
+    }
+    return options;
+}
+
+const char* ditherName(Dither d)
+{
+    switch (d) {
+    case Dither::None: return "none";
+    case Dither::Ordered: return "ordered";
+    case Dither::Diffuse: break;
+    }
+    return "diffuse";
+}
+
+std::string codingName(const Options& options)
+{
+    if (options.model == Model::MC60)
+        return "palette";
+    return options.colours == Colours::Bits8 ? "8bit" : "16bit";
+}
+
+// "a.gif#4": the file's name and the frame's number from 1 (stills have no number).
+std::string sourceName(const Sources& sources, std::size_t index)
+{
+    const SourceFrame& frame = sources.frames.at(index);
+    const SourceInput& in = sources.inputs.at(frame.input);
+    const std::string name = std::filesystem::path(in.fileName).filename().string();
+    return in.animated ? name + "#" + std::to_string(frame.number + 1) : name;
+}
+
+std::string decibels(double psnr)
+{
+    if (std::isinf(psnr))
+        return "exact";
+    std::ostringstream s;
+    s << std::fixed << std::setprecision(2) << psnr << " dB";
+    return s.str();
+}
+
+void printText(const Sources& sources, const Options& options, const Result& result, const std::string& out,
+               std::size_t fileSize)
+{
+    std::cout << out << ": " << result.size.width << "x" << result.size.height << ", "
+              << (options.model == Model::MC60 ? "MC60" : "CF62") << " " << codingName(options) << ", "
+              << framesText(static_cast<int>(result.frames.size())) << ", loop " << (result.loop ? "on" : "off")
+              << '\n';
+    std::cout << "colours: " << result.colours << (options.model == Model::MC60 ? " in the colour table" : " used")
+              << ", dither " << ditherName(result.dither) << '\n';
+    std::cout << "file size: " << fileSize << " bytes\n";
+    std::cout << "frame  source  coded size  PSNR\n";
+    for (std::size_t k = 0; k < result.frames.size(); ++k) {
+        const OutputFrame& f = result.frames[k];
+        std::cout << (k + 1) << "  " << sourceName(sources, f.source) << "  " << f.codedSize << "  " << decibels(f.psnr)
+                  << '\n';
+    }
+}
+
+void printJson(const Sources& sources, const Options& options, const Result& result, const std::string& out,
+               std::size_t fileSize)
+{
+    QJsonObject o;
+    o["file"] = QString::fromLocal8Bit(out.c_str());
+    o["model"] = options.model == Model::MC60 ? "MC60" : "CF62";
+    o["width"] = result.size.width;
+    o["height"] = result.size.height;
+    o["colourMode"] = QString::fromStdString(codingName(options));
+    o["colours"] = result.colours;
+    o["dither"] = ditherName(result.dither);
+    o["loop"] = result.loop;
+    o["fileSize"] = static_cast<qint64>(fileSize);
+    QJsonArray frames;
+    for (const OutputFrame& f : result.frames) {
+        const SourceFrame& source = sources.frames.at(f.source);
+        QJsonObject frame;
+        frame["sourceFile"] = QString::fromLocal8Bit(sources.inputs.at(source.input).fileName.c_str());
+        frame["sourceFrame"] = source.number + 1;
+        frame["codedSize"] = f.codedSize;
+        // Infinity has no JSON form: an exact frame has null.
+        frame["psnr"] = std::isinf(f.psnr) ? QJsonValue() : QJsonValue(std::round(f.psnr * 100) / 100);
+        frames.append(frame);
+    }
+    o["frames"] = frames;
+    QJsonArray warnings, notes;
+    for (const std::string& w : result.warnings)
+        warnings.append(QString::fromStdString(boxText(warningCaption, w)));
+    for (const std::string& n : result.notes)
+        notes.append(QString::fromStdString(n));
+    o["warnings"] = warnings;
+    o["notes"] = notes;
+    std::cout << QJsonDocument(o).toJson(QJsonDocument::Indented).constData();
+}
+
+}  // namespace
+
+int convertCommand(const Invocation& call)
+{
+    const Options options = readOptions(call);
+    const std::optional<std::string> out = call.value("o");
+    if (!out)
+        throw UsageError("Give the new animation's name with -o.");
+    if (call.positional().empty())
+        call.wrongArguments();
+    const std::vector<std::string>& inputs = call.positional();
+    checkOutput(*out, inputs);
+
+    // Only what the result can show is decoded.
+    const Sources sources = loadSources(inputs, frameLimit(options));
+    const Result result = convert::convert(sources, options);
+    for (const std::string& w : result.warnings)
+        std::cerr << boxText(warningCaption, w) << '\n';
+    for (const std::string& n : result.notes)
+        note(n);
+    writeAnimation(result.document, *out, result.loop);
+    const std::size_t fileSize = animationBytes(result.document, result.loop, *out).size();
+    if (call.isSet("json"))
+        printJson(sources, options, result, *out, fileSize);
+    else
+        printText(sources, options, result, *out, fileSize);
+    return exitDone;
+}
+
+}  // namespace tarvin::cli

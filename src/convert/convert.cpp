@@ -1,0 +1,267 @@
+#include "convert/convert.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "coding/colour_metrics.h"
+#include "coding/colours.h"
+#include "coding/decoder.h"
+#include "coding/encoder.h"
+#include "coding/quantize.h"
+#include "convert/timeline.h"
+#include "pictures/import.h"
+#include "sba/sba_file.h"
+
+namespace tarvin::convert {
+
+Size fullSize(Model model)
+{
+    return model == Model::MC60 ? Size{101, 80} : Size{128, 128};
+}
+
+Size outputSize(const Options& options)
+{
+    const Size full = fullSize(options.model);
+    if (!options.size)
+        return full;
+    const Size s = *options.size;
+    if (s.width < 1 || s.height < 1 || s.width > full.width || s.height > full.height)
+        throw OptionError("The size must be from 1x1 to " + std::to_string(full.width) + "x"
+                          + std::to_string(full.height) + " for " + (options.model == Model::MC60 ? "MC60" : "CF62")
+                          + ".");
+    return s;
+}
+
+std::size_t frameLimit(const Options& options)
+{
+    if (options.allFrames)
+        return options.model == Model::MC60 ? maxFrames - 1 : maxFrames;
+    return outputSize(options) == fullSize(options.model) ? 9 : 6;
+}
+
+FittedFrame fitSource(const SourceFrame& frame, const Options& options)
+{
+    const Size out = outputSize(options);
+    const FitBox box = fitBox(Size{frame.image.width(), frame.image.height()}, out, options.fit);
+    return fitFrame(frame.image, box, out, options.resample, options.background);
+}
+
+std::vector<Colour> fittedColours(const FittedFrame& frame)
+{
+    std::vector<Colour> shown = frame.colours;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        if (frame.transparent[i])
+            shown[i] = transparencyColour;
+    return shown;
+}
+
+std::vector<Colour> shownColours(const Animation& document, std::size_t k)
+{
+    // The palette as the file stores it and reads it back.
+    std::vector<Colour> palette;
+    for (const Colour c : document.palette) {
+        const std::uint16_t entry = encodePaletteEntry(c);
+        palette.push_back(decodePaletteEntry(static_cast<std::uint8_t>(entry), static_cast<std::uint8_t>(entry >> 8)));
+    }
+    const ColourMode mode = document.colourMode();
+    Picture picture = framePicture(mode, document.frameWidth, document.frameHeight, palette);
+    decodeFrameInto(document.frames.at(k).data, mode, palette, picture);
+    std::vector<Colour> colours;
+    colours.reserve(static_cast<std::size_t>(picture.width()) * static_cast<std::size_t>(picture.height()));
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            colours.push_back(picture.pixel(x, y));
+    // An indexed picture shows a palette entry of (219, 0, 0) as transparency, and so does the window.
+    if (mode == ColourMode::Palette)
+        for (Colour& c : colours)
+            if (c == shownTransparent)
+                c = transparencyColour;
+    return colours;
+}
+
+namespace {
+
+// The BMP commands' rule of each coding for a colour that stands for transparency.
+bool isKeyGreen(Colour c, const Options& options)
+{
+    if (options.model == Model::MC60)
+        return encodePaletteEntry(c) == transparentPaletteEntry;
+    if (options.colours == Colours::Bits16)
+        return c == transparencyColour;
+    return c.red < 32 && c.green >= 224 && c.blue < 64;
+}
+
+Picture pictureOf(Size size, const std::vector<Colour>& colours)
+{
+    Picture picture(size.width, size.height, PixelFormat::Rgb32);
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x)
+            picture.setPixel(x, y, colours[static_cast<std::size_t>(y * size.width + x)]);
+    return picture;
+}
+
+void report(const Progress& progress, double done)
+{
+    if (progress && !progress(done))
+        throw Cancelled();
+}
+
+}  // namespace
+
+Result convert(const Sources& sources, const Options& options, const Progress& progress)
+{
+    const Size size = outputSize(options);
+    const std::size_t limit = frameLimit(options);
+    if (sources.frames.empty())
+        throw std::invalid_argument("no source frames");
+
+    // The timeline: an animation re-timed onto the pause, a still one frame.
+    Result result;
+    result.size = size;
+    std::vector<std::size_t> order;
+    bool cut = false;
+    bool repeats = false;
+    for (std::size_t input = 0, first = 0; input < sources.inputs.size(); ++input) {
+        const SourceInput& in = sources.inputs[input];
+        const auto count = static_cast<std::size_t>(in.framesRead);
+        cut = cut || !in.complete;
+        if (in.animated) {
+            repeats = repeats || in.repeats;
+            std::vector<int> delays;
+            for (std::size_t f = first; f < first + count; ++f)
+                delays.push_back(sources.frames.at(f).delay);
+            for (std::size_t f : retime(delays))
+                order.push_back(first + f);
+        } else if (count > 0) {
+            order.push_back(first);
+        }
+        first += count;
+    }
+    if (order.empty())
+        throw std::invalid_argument("no source frames");
+    if (order.size() > limit) {
+        order.resize(limit);
+        cut = true;
+    }
+    const bool full = size == fullSize(options.model);
+    if (cut && !options.allFrames)
+        result.warnings.push_back(full ? fullSizeLimitText : smallSizeLimitText);
+    if (cut && options.allFrames)
+        result.warnings.push_back("Frame limit exceed: a file holds at most " + std::to_string(limit)
+                                  + " frames.\n\rSome frame(s) was not added");
+    const std::size_t usual = full ? 9 : 6;
+    if (options.allFrames && order.size() > usual)
+        result.notes.push_back("The phones may not show more than " + std::to_string(usual) + " frames (this has "
+                               + std::to_string(order.size()) + ").");
+    result.loop = options.loop.value_or(repeats);
+    result.dither = options.dither.value_or(order.size() > 1 ? Dither::Ordered : Dither::Diffuse);
+
+    // Each source frame that is shown, fitted once.
+    std::map<std::size_t, FittedFrame> fitted;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (fitted.count(order[k]) == 0) {
+            FittedFrame frame = fitSource(sources.frames.at(order[k]), options);
+            if (options.greenIsTransparent)
+                for (std::size_t i = 0; i < frame.colours.size(); ++i)
+                    if (isKeyGreen(frame.colours[i], options))
+                        frame.transparent[i] = 1;
+            fitted.emplace(order[k], std::move(frame));
+        }
+        report(progress, 0.3 * double(k + 1) / double(order.size()));
+    }
+
+    Animation& doc = result.document;
+    doc.frameWidth = static_cast<std::uint8_t>(size.width);
+    doc.frameHeight = static_cast<std::uint8_t>(size.height);
+    doc.paletteMode = options.model == Model::MC60;
+    doc.highColour = doc.paletteMode || options.colours == Colours::Bits16;
+
+    // MC60: one palette for the whole animation, from every shown frame's colours.
+    int transparentIndex = -1;
+    double spread = 0;
+    if (doc.paletteMode) {
+        ColourHistogram histogram;
+        bool anyTransparent = false;
+        for (std::size_t source : order) {
+            const FittedFrame& frame = fitted.at(source);
+            histogram.add(frame.colours, frame.transparent);
+            anyTransparent = anyTransparent || std::count(frame.transparent.begin(), frame.transparent.end(), 1) > 0;
+        }
+        QuantizeOptions q;
+        q.bitsPerChannel = 4;
+        q.maxColours = anyTransparent ? 255 : 256;
+        // The one stored colour that a palette entry cannot hold opaque.
+        q.excluded = {transparencyColour};
+        doc.palette = quantize(histogram, q);
+        if (anyTransparent) {
+            transparentIndex = static_cast<int>(doc.palette.size());
+            doc.palette.push_back(transparencyColour);
+        }
+        if (result.dither == Dither::Ordered && doc.palette.size() > 1)
+            spread = paletteSpread(doc.palette, transparentIndex);
+        report(progress, 0.5);
+    }
+
+    // Reduced and coded once per source frame; a frame shown twice is the same frame twice.
+    std::map<std::size_t, img> coded;
+    DocumentListener quiet;
+    std::set<std::uint32_t> used;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const std::size_t source = order[k];
+        if (coded.count(source) == 0) {
+            const FittedFrame& frame = fitted.at(source);
+            const PixelView view{size.width, size.height, frame.colours, frame.transparent};
+            std::vector<Colour> shown(view.size());
+            std::vector<std::uint8_t> data;
+            if (doc.paletteMode) {
+                const bool opaqueEntry = doc.palette.size() > (transparentIndex >= 0 ? 1u : 0u);
+                const std::vector<std::uint8_t> indices =
+                    opaqueEntry ? reduceToPalette(view, doc.palette, transparentIndex, result.dither, spread)
+                                : std::vector<std::uint8_t>(view.size(), static_cast<std::uint8_t>(transparentIndex));
+                for (std::size_t i = 0; i < indices.size(); ++i)
+                    shown[i] = doc.palette[indices[i]];
+                // Every colour is in the palette already: the encoder only looks the indices up.
+                data = encodeFramePalette(pictureOf(size, shown), doc.palette, quiet);
+            } else if (doc.highColour) {
+                const std::vector<std::uint16_t> codes = reduceTo16(view, result.dither);
+                for (std::size_t i = 0; i < codes.size(); ++i) {
+                    shown[i] = decodeColour16(codes[i]);
+                    used.insert(codes[i]);
+                }
+                data = encodeFrame16(pictureOf(size, shown));
+            } else {
+                const std::vector<std::uint8_t> codes = reduceTo8(view, result.dither);
+                for (std::size_t i = 0; i < codes.size(); ++i) {
+                    shown[i] = decodeColour8(codes[i]);
+                    used.insert(codes[i]);
+                }
+                data = encodeFrame8(pictureOf(size, shown));
+            }
+            img frameCode;
+            frameCode.size = static_cast<std::int32_t>(data.size());
+            frameCode.data = std::move(data);
+            coded.emplace(source, std::move(frameCode));
+        }
+        doc.frames.push_back(coded.at(source));
+        report(progress, 0.5 + 0.5 * double(k + 1) / double(order.size()));
+    }
+    doc.lastFrame = static_cast<std::uint8_t>(doc.frames.size() - 1);
+    doc.currentFrame = 0;
+    doc.totalSize = static_cast<std::int32_t>(headerSize);
+    for (const img& frame : doc.frames)
+        doc.totalSize += frame.size + static_cast<std::int32_t>(recordHeadSize);
+    result.colours = doc.paletteMode ? static_cast<int>(doc.palette.size()) : static_cast<int>(used.size());
+
+    // The figures are taken from the frames as the file holds them, decoded again.
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        OutputFrame out;
+        out.source = order[k];
+        out.codedSize = doc.frames[k].size;
+        out.psnr = psnr(shownColours(doc, k), fittedColours(fitted.at(order[k])));
+        result.frames.push_back(out);
+    }
+    return result;
+}
+
+}  // namespace tarvin::convert

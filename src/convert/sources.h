@@ -1,0 +1,67 @@
+#pragma once
+
+// The pictures a conversion starts from: any file that Qt's image readers take (PNG, JPEG, BMP, GIF,
+// WebP, TIFF...), animated GIF and WebP frame by frame with their delays as a viewer shows them, and any
+// number of stills in the order given.
+
+#include <QImage>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tarvin::convert {
+
+// Called now and then with how far the work is (0..1); false cancels it (Cancelled is thrown).
+using Progress = std::function<bool(double done)>;
+
+class Cancelled : public std::runtime_error {
+public:
+    Cancelled() : std::runtime_error("cancelled") { }
+};
+
+// A source that is not a picture the readers know, or is damaged: "Cannot read the picture (cause): name".
+class PictureError : public std::runtime_error {
+public:
+    PictureError(const std::string& fileName, const std::string& cause)
+        : std::runtime_error("Cannot read the picture (" + cause + "): " + fileName), fileName_(fileName)
+    { }
+    const std::string& fileName() const { return fileName_; }
+
+private:
+    std::string fileName_;
+};
+
+struct SourceFrame {
+    QImage image;           // ARGB32, the whole canvas as a viewer shows it at this frame
+    int delay = 0;          // ms as shown (see timeline.h); 0 for a still
+    std::size_t input = 0;  // which input file
+    int number = 0;         // the frame's number in its file, from 0
+};
+
+struct SourceInput {
+    std::string fileName;
+    bool animated = false;
+    // Whether the animation repeats (its loop count is not "once").
+    bool repeats = false;
+    // Frames read; fewer than the file holds when the rest would never be shown (complete is false then).
+    int framesRead = 0;
+    bool complete = true;
+};
+
+struct Sources {
+    std::vector<SourceInput> inputs;
+    std::vector<SourceFrame> frames;  // all inputs' frames in order
+};
+
+// Reads the inputs in order. Once maxFrames output frames are covered (a still gives one, an animation
+// one per 150 ms), nothing more is decoded: later frames of that animation and later inputs are only checked
+// to be readable. Throws FileError (not found, access denied) or PictureError (not a picture the readers
+// know, damaged), each naming the file and the cause, or Cancelled.
+Sources loadSources(const std::vector<std::string>& fileNames, std::size_t maxFrames = SIZE_MAX,
+                    const Progress& progress = {});
+
+}  // namespace tarvin::convert

@@ -1,0 +1,169 @@
+// tarvin-cli convert, run as the user runs it.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include "convert/source_files.h"
+#include "document/animation.h"
+#include "sba/sba_file.h"
+
+namespace tarvin {
+namespace {
+
+using testing::drawFrame;
+using testing::savePicture;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class ConvertCliTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "convert_cli_tests";
+        static char* argv[] = {name, nullptr};
+        if (QCoreApplication::instance() == nullptr)
+            static QCoreApplication app(argc, argv);
+    }
+
+    Outcome run(const QStringList& arguments) const
+    {
+        QProcess process;
+        process.setWorkingDirectory(QString::fromStdString(folder_.root().string()));
+        process.start(QStringLiteral(TARVIN_CLI), QStringList{"convert"} + arguments);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        Outcome r;
+        r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        r.out = process.readAllStandardOutput().toStdString();
+        r.err = process.readAllStandardError().toStdString();
+        return r;
+    }
+
+    QString picture(const std::string& name, QColor colour = Qt::red) const
+    {
+        return QString::fromStdString(
+            savePicture(folder_, name, drawFrame(160, 120, Qt::white, QRect(40, 30, 50, 40), colour)));
+    }
+    QString path(const std::string& name) const { return QString::fromStdString(folder_.path(name)); }
+
+    support::TempFolder folder_;
+};
+
+TEST_F(ConvertCliTest, WritesTheAnimationAndTellsWhatItDid)
+{
+    const QString a = picture("a.png"), b = picture("b.jpg", Qt::blue);
+    const Outcome r = run({a, b, "--mc60", "-o", path("out.sba"), "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
+    EXPECT_EQ(o["model"].toString(), "MC60");
+    EXPECT_EQ(o["width"].toInt(), 101);
+    EXPECT_EQ(o["height"].toInt(), 80);
+    EXPECT_EQ(o["dither"].toString(), "ordered");
+    EXPECT_FALSE(o["loop"].toBool());
+    const QJsonArray frames = o["frames"].toArray();
+    ASSERT_EQ(frames.size(), 2);
+    EXPECT_TRUE(frames[1].toObject()["sourceFile"].toString().endsWith("b.jpg"));
+    EXPECT_GT(frames[1].toObject()["psnr"].toDouble(), 25);
+    const std::vector<std::uint8_t> bytes = support::readFile(folder_.path("out.sba"));
+    EXPECT_EQ(o["fileSize"].toInt(), static_cast<int>(bytes.size()));
+    Animation doc;
+    DocumentListener quiet;
+    readAnimation(doc, folder_.path("out.sba"), quiet);
+    EXPECT_EQ(doc.frameCount(), 2);
+    EXPECT_EQ(static_cast<int>(doc.palette.size()), o["colours"].toInt());
+
+    const Outcome text = run({a, "--cf62", "--colours", "8bit", "--size", "64x48", "--fit", "contain", "--dither",
+                              "none", "--loop", "on", "-o", path("small.sba")});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("64x48, CF62 8bit, 1 frame, loop on"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("dither none"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("a.png"), std::string::npos) << text.out;
+}
+
+TEST_F(ConvertCliTest, UsageErrorsWriteNothing)
+{
+    const QString a = picture("a.png");
+    const std::vector<QStringList> cases{
+        {a, "-o", path("x.sba")},                      // no model
+        {a, "--cf62", "--mc60", "-o", path("x.sba")},  // both
+        {a, "--cf62"},                                 // no output
+        {"--cf62", "-o", path("x.sba")},               // no input
+        {a, "--mc60", "--colours", "8bit", "-o", path("x.sba")},
+        {a, "--cf62", "--colours", "24bit", "-o", path("x.sba")},
+        {a, "--cf62", "--size", "129x128", "-o", path("x.sba")},
+        {a, "--mc60", "--size", "101x81", "-o", path("x.sba")},
+        {a, "--cf62", "--size", "0x10", "-o", path("x.sba")},
+        {a, "--cf62", "--size", "64", "-o", path("x.sba")},
+        {a, "--cf62", "--fit", "fill", "-o", path("x.sba")},
+        {a, "--cf62", "--dither", "random", "-o", path("x.sba")},
+        {a, "--cf62", "--resample", "cubic", "-o", path("x.sba")},
+        {a, "--cf62", "--loop", "yes", "-o", path("x.sba")},
+        {a, "--cf62", "--background", "notacolour", "-o", path("x.sba")},
+        {a, "--cf62", "--frames", "-o", path("x.sba")},
+    };
+    for (const QStringList& arguments : cases) {
+        const Outcome r = run(arguments);
+        EXPECT_EQ(r.status, 2) << arguments.join(' ').toStdString() << ": " << r.err;
+        EXPECT_FALSE(r.err.empty());
+        EXPECT_FALSE(QFile::exists(path("x.sba")));
+    }
+}
+
+TEST_F(ConvertCliTest, RefusalsLeaveTheOldFileWhole)
+{
+    const QString a = picture("a.png");
+    const std::vector<std::uint8_t> old{1, 2, 3, 4};
+    const std::string out = folder_.write("old.sba", old);
+    struct Case {
+        QString input;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {path("missing.png"), "File not found"},
+        {QString::fromStdString(folder_.write("text.gif", {'G', 'I', 'F', '8'})), "Cannot read the picture"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = run({a, c.input, "--cf62", "-o", QString::fromStdString(out)});
+        EXPECT_EQ(r.status, 1) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.input.toStdString()), std::string::npos) << r.err;
+        EXPECT_EQ(support::readFile(out), old);
+    }
+    // An output in a folder that is not there.
+    const Outcome r = run({a, "--cf62", "-o", path("nowhere/out.sba")});
+    EXPECT_EQ(r.status, 1);
+    // A good run replaces the file whole.
+    ASSERT_EQ(run({a, "--cf62", "-o", QString::fromStdString(out)}).status, 0);
+    EXPECT_GT(support::readFile(out).size(), 18u);
+}
+
+TEST_F(ConvertCliTest, FrameLimitWarningAndAllFrames)
+{
+    const QString a = picture("a.png");
+    QStringList ten;
+    for (int i = 0; i < 10; ++i)
+        ten << a;
+    const Outcome limited = run(ten + QStringList{"--cf62", "-o", path("nine.sba")});
+    ASSERT_EQ(limited.status, 0);
+    EXPECT_NE(limited.err.find("Warning:"), std::string::npos);
+    EXPECT_NE(limited.err.find("less than 9 frames"), std::string::npos) << limited.err;
+    EXPECT_NE(limited.out.find("9 frames"), std::string::npos);
+    const Outcome all = run(ten + QStringList{"--cf62", "--all-frames", "-o", path("ten.sba")});
+    ASSERT_EQ(all.status, 0);
+    EXPECT_EQ(all.err.find("Warning:"), std::string::npos);
+    EXPECT_NE(all.err.find("may not show"), std::string::npos) << all.err;
+    EXPECT_NE(all.out.find("10 frames"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarvin
