@@ -68,6 +68,23 @@ else
     missing "tarvin-cli info / Qt process floor" "$cli"
 fi
 
+echo "== tarvin-cli thumbnail at 256 of a 256-frame animation, against the same Qt process floor"
+if [[ -x $cli ]]; then
+    # The moving figure is what a folder of animations holds; the noise frame is the worst case for PNG.
+    hyperfine -N --warmup 5 --runs "$runs" --export-csv "$work/thumbnail.csv" "$dir/bench/qt_floor_process" \
+        "$cli thumbnail $work/export.sba $work/thumbnail.png --size 256" \
+        "$cli thumbnail $work/info.sba $work/thumbnail-noise.png --size 256"
+    read -r floor thumbnail noise < <(medians "$work/thumbnail.csv")
+    echo "   floor $(ms "$floor") ms, thumbnail $(ms "$thumbnail") ms, of the noise frame $(ms "$noise") ms"
+    verdict "tarvin-cli thumbnail / Qt process floor" "$(ratio "$thumbnail" "$floor")" 1.3 "x"
+    verdict "tarvin-cli thumbnail of a noise frame / Qt process floor" "$(ratio "$noise" "$floor")" 1.3 "x"
+    # For information: CPU time (user + system, means), which a busy machine's waiting leaves out.
+    read -r floor_cpu thumbnail_cpu < <(awk -F, 'NR > 1 && NR <= 3 { printf "%s ", $5 + $6 } END { print "" }' "$work/thumbnail.csv")
+    report+=("$(printf '%-58s %10s %-3s  (no target: CPU time)' "tarvin-cli thumbnail CPU / Qt process floor CPU" "$(ratio "$thumbnail_cpu" "$floor_cpu")" "x")")
+else
+    missing "tarvin-cli thumbnail / Qt process floor" "$cli"
+fi
+
 echo "== tarvin-cli export of 256 frames, against ImageMagick splitting a 256-frame GIF into BMPs"
 if [[ -x $cli ]]; then
     printf 'rm -rf "%s" "%s"\nmkdir -p "%s" "%s"\n' "$work/out-cli" "$work/out-im" "$work/out-cli" "$work/out-im" \

@@ -5,11 +5,12 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "cli/command_support.h"
@@ -19,6 +20,8 @@
 
 namespace tarvin::cli {
 namespace {
+
+constexpr int fastCompression = 80;
 
 int sizeArgument(const std::string& text)
 {
@@ -50,40 +53,113 @@ void enlargeInto(QImage& square, int width, int height, int scale, ValueOf value
     }
 }
 
+// The frame's pixels as shown, row by row: read from the picture's words or through its colour table
+// (an index beyond the table is black, as Picture::pixel gives it).
+std::vector<QRgb> shownPixels(const Picture& frame)
+{
+    const int width = frame.width();
+    std::vector<QRgb> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(frame.height()));
+    QRgb* out = pixels.data();
+    if (frame.format() == PixelFormat::Indexed8) {
+        std::array<QRgb, 256> colours;
+        colours.fill(qRgb(0, 0, 0));
+        const std::vector<Colour>& table = frame.colourTable();
+        for (std::size_t e = 0; e < std::min<std::size_t>(table.size(), colours.size()); ++e)
+            colours[e] = shown(table[e]);
+        for (int y = 0; y < frame.height(); ++y, out += width)
+            std::transform(frame.scanLine(y), frame.scanLine(y) + width, out,
+                           [&](std::uint8_t index) { return colours[index]; });
+    } else {
+        for (int y = 0; y < frame.height(); ++y, out += width) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(frame.scanLine(y));
+            std::transform(row, row + width, out, [](std::uint32_t word) { return shown(unpackRgb32(word)); });
+        }
+    }
+    return pixels;
+}
+
+// The pixels as indices into a table of their colours, the transparent one first; none when there
+// are more colours than a PNG table holds (256).
+struct Indexed {
+    QList<QRgb> table;
+    std::vector<std::uint8_t> indices;
+};
+
+// Colour to table index for at most 256 colours: open addressing in four times as many slotCount, so that a
+// lookup is a multiply and a probe or two.
+class ColourIndex {
+public:
+    // The colour's index, given the next free one when it is new.
+    std::uint8_t find(QRgb colour, std::uint8_t next, bool& added)
+    {
+        std::size_t slot = (colour * 2654435761u) >> (32 - slotBits);
+        while (used_[slot] && colours_[slot] != colour)
+            slot = (slot + 1) & (slotCount - 1);
+        added = !used_[slot];
+        if (added) {
+            used_[slot] = true;
+            colours_[slot] = colour;
+            indices_[slot] = next;
+        }
+        return indices_[slot];
+    }
+
+private:
+    static constexpr int slotBits = 10;
+    static constexpr std::size_t slotCount = std::size_t{1} << slotBits;
+    std::array<QRgb, slotCount> colours_{};
+    std::array<std::uint8_t, slotCount> indices_{};
+    std::array<bool, slotCount> used_{};
+};
+
+std::optional<Indexed> indexed(const std::vector<QRgb>& pixels)
+{
+    Indexed result{{qRgba(0, 0, 0, 0)}, std::vector<std::uint8_t>(pixels.size())};
+    ColourIndex index;
+    bool added = false;
+    index.find(result.table.front(), 0, added);
+    // Runs of one colour are looked up once.
+    QRgb last = result.table.front();
+    std::uint8_t lastIndex = 0;
+    for (std::size_t k = 0; k < pixels.size(); ++k) {
+        if (pixels[k] != last) {
+            lastIndex = index.find(pixels[k], static_cast<std::uint8_t>(result.table.size()), added);
+            if (added) {
+                if (result.table.size() == 256)
+                    return std::nullopt;
+                result.table.push_back(pixels[k]);
+            }
+            last = pixels[k];
+        }
+        result.indices[k] = lastIndex;
+    }
+    return result;
+}
+
 }  // namespace
 
 QImage thumbnailImage(const Picture& frame, int size)
 {
     const int width = frame.width();
     const int height = frame.height();
-    std::vector<QRgb> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            pixels[static_cast<std::size_t>(y * width + x)] = shown(frame.pixel(x, y));
-    const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y * width + x)]; };
+    const std::vector<QRgb> pixels = shownPixels(frame);
+    const auto at = [&](int x, int y) { return static_cast<std::size_t>(y * width + x); };
 
     const int side = std::max(width, height);
     if (side <= size) {
         const int scale = size / side;
-        // At most 256 colours with the transparent one: an indexed PNG, a quarter of the bytes to compress.
-        QList<QRgb> table{qRgba(0, 0, 0, 0)};
-        std::unordered_map<QRgb, std::uint8_t> index{{table.front(), 0}};
-        for (const QRgb pixel : pixels) {
-            if (index.size() > 256)
-                break;
-            if (index.emplace(pixel, static_cast<std::uint8_t>(table.size())).second)
-                table.push_back(pixel);
-        }
-        if (index.size() <= 256) {
+        // An indexed PNG where the colours allow: a quarter of the bytes to compress.
+        if (const std::optional<Indexed> few = indexed(pixels)) {
             QImage square(size, size, QImage::Format_Indexed8);
-            square.setColorTable(table);
+            square.setColorTable(few->table);
             square.fill(0);
-            enlargeInto<std::uint8_t>(square, width, height, scale, [&](int x, int y) { return index.at(at(x, y)); });
+            enlargeInto<std::uint8_t>(square, width, height, scale,
+                                      [&](int x, int y) { return few->indices[at(x, y)]; });
             return square;
         }
         QImage square(size, size, QImage::Format_ARGB32);
         square.fill(Qt::transparent);
-        enlargeInto<QRgb>(square, width, height, scale, at);
+        enlargeInto<QRgb>(square, width, height, scale, [&](int x, int y) { return pixels[at(x, y)]; });
         return square;
     }
     // Larger than the square: averaged down, transparency weighed in (premultiplied).
@@ -133,7 +209,8 @@ int thumbnailCommand(const Invocation& call)
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    if (!thumbnailImage(picture, size).save(&buffer, "PNG"))
+    // Quality 80 is zlib's fastest level: a thumbnail is written far more often than it grows on disk.
+    if (!thumbnailImage(picture, size).save(&buffer, "PNG", fastCompression))
         throw Refusal("Cannot make the PNG picture: " + out);
     // A thumbnail can be made again: no need to wait for the disk.
     writeFileAtomically(
