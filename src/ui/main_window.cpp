@@ -68,7 +68,8 @@ QPushButton* makeButton(QWidget* parent, const char* name, const char* hint, QRe
 }  // namespace
 
 MainWindow::MainWindow(ToolkitRunner& toolkit, const QStringList& arguments, QWidget* parent)
-    : QMainWindow(parent), toolkit_(toolkit), openDialog_(toolkit, animationFilter), saveDialog_(toolkit, saveFilter)
+    : QMainWindow(parent), toolkit_(toolkit), openDialog_(toolkit, animationFilter), saveDialog_(toolkit, saveFilter),
+      animationExportDialog_(toolkit, animationExportFilter)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(mainWindowCaption));
@@ -143,6 +144,8 @@ void MainWindow::makeMenus()
         item(editMenu_, "Delframe1", "Del current frame", QKeySequence(Qt::Key_Delete), &MainWindow::deleteFrame);
     exportFrameAction_ = item(editMenu_, "Exportframe1", "Export frame", {}, &MainWindow::exportFrame);
     exportAllFramesAction_ = item(editMenu_, "Exportallframes2", "Export all frames", {}, &MainWindow::exportAllFrames);
+    exportAnimationAction_ =
+        item(editMenu_, "Exportanimation1", "Export animation\u2026", {}, &MainWindow::exportAnimation);
 
     makeViewMenu();
 
@@ -382,6 +385,7 @@ void MainWindow::updateActions()
     saveAsAction_->setEnabled(frames && changed_);
     addFramesAction_->setEnabled(frames);
     exportFrameAction_->setEnabled(frames);
+    exportAnimationAction_->setEnabled(frames);
     loopBox_->setEnabled(frames);
     for (QAction* action : {deleteFrameAction_, exportAllFramesAction_})
         action->setEnabled(several);

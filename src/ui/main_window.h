@@ -23,6 +23,9 @@ namespace tarvin {
 inline constexpr const char* mainWindowCaption = "Tarvin v1.13 by Ostrel.";
 inline constexpr const char* animationFilter = "Animations (*.sba)|*.sba|Images (*.bmp)|*.bmp";
 inline constexpr const char* saveFilter = "Bitmap (*.bmp)|*.bmp|Animations (*.sba)|*.sba";
+// "Export animation…": the formats in the order of ShareFormat's filters (share_commands.cpp).
+inline constexpr const char* animationExportFilter = "Animated GIF (*.gif)|*.gif|Animated WebP (*.webp)|*.webp|"
+                                                     "Sprite sheet PNG (*.png)|*.png|PNG frames (*.png)|*.png";
 
 // The main window: the document, its picture and labels, the menus and the playback buttons. Each
 // control, action and the window itself carries its designed name as its objectName ("Label8", "save1",
@@ -114,6 +117,7 @@ private:
     void deleteFrame();
     void exportFrame();
     void exportAllFrames();
+    void exportAnimation();  // share_commands.cpp
     void showAbout();
     void play();
     void stop();
@@ -139,6 +143,7 @@ private:
     ToolkitRunner& toolkit_;
     OpenDialog openDialog_;
     SaveDialog saveDialog_;
+    SaveDialog animationExportDialog_;  // its own, so that "Save as" proposes what it did before
     std::chrono::milliseconds pause_{150};
     QWidget* aboutWindow_ = nullptr;
     int zoom_ = 1;
@@ -157,6 +162,7 @@ private:
     QAction* zoomInAction_ = nullptr;
     QAction* zoomOutAction_ = nullptr;
     QAction* gridAction_ = nullptr;
+    QAction* exportAnimationAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
 
     QWidget* client_ = nullptr;

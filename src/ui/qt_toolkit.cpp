@@ -1,8 +1,11 @@
 #include "ui/qt_toolkit.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace tarvin {
@@ -44,6 +47,21 @@ std::optional<DialogAnswer> QtToolkit::runFileDialog(const FileDialog& settings)
     dialog.setNameFilters(filters);
     if (settings.filterIndex >= 1 && settings.filterIndex <= filters.size())
         dialog.selectNameFilter(filters[settings.filterIndex - 1]);
+    // The choice beside the name goes below the dialog's own rows; Qt's own dialog has a grid for them.
+    QComboBox* choice = nullptr;
+    if (!settings.options.empty()) {
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+            choice = new QComboBox(&dialog);
+            choice->setObjectName(QStringLiteral("dialogOption"));
+            for (const std::string& option : settings.options)
+                choice->addItem(QString::fromStdString(option));
+            choice->setCurrentIndex(settings.option);
+            const int row = grid->rowCount();
+            grid->addWidget(new QLabel(QString::fromStdString(settings.optionLabel), &dialog), row, 0);
+            grid->addWidget(choice, row, 1);
+        }
+    }
     if (!settings.fileName.empty()) {
         const QFileInfo proposed(fromFileName(settings.fileName));
         dialog.setDirectory(proposed.absolutePath());
@@ -57,6 +75,7 @@ std::optional<DialogAnswer> QtToolkit::runFileDialog(const FileDialog& settings)
     answer.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
     if (answer.filterIndex < 1)
         answer.filterIndex = settings.filterIndex;
+    answer.option = choice != nullptr ? choice->currentIndex() : settings.option;
     return answer;
 }
 

@@ -24,6 +24,8 @@ bool FileDialog::execute()
     fileNames = std::move(answer->fileNames);
     fileName = fileNames.front();
     filterIndex = answer->filterIndex;
+    if (answer->option >= 0 && static_cast<std::size_t>(answer->option) < options.size())
+        option = answer->option;
     return true;
 }
 

@@ -33,6 +33,11 @@ public:
     bool multiSelect = false;
     std::string fileName;                // proposed before execute(), chosen after it (the first one under multiSelect)
     std::vector<std::string> fileNames;  // every name chosen, in the dialog's order
+    // A choice beside the file name (the export's scale): its label and entries, and the entry chosen
+    // (0-based). No entries: the dialog shows none.
+    std::string optionLabel;
+    std::vector<std::string> options;
+    int option = 0;
 
     // Runs the dialog; true when the user confirmed. A cancel changes no setting.
     bool execute();
@@ -58,6 +63,7 @@ public:
 struct DialogAnswer {
     std::vector<std::string> fileNames;  // at least one
     int filterIndex = 1;
+    int option = 0;  // the entry chosen of the dialog's options
 };
 
 class ToolkitRunner {

@@ -58,7 +58,7 @@ QObject* findNamed(const QObject& window, const char* name, const QMetaObject& t
 std::optional<DialogAnswer> ScriptedToolkit::runFileDialog(const FileDialog& dialog)
 {
     dialogs.push_back(SeenDialog{dialog.kind(), dialog.filter, dialog.filterIndex, dialog.title, dialog.defaultExt,
-                                 dialog.multiSelect, dialog.fileName});
+                                 dialog.multiSelect, dialog.fileName, dialog.options, dialog.option});
     if (answers.empty()) {
         ADD_FAILURE() << "a file dialog ran without a scripted answer";
         return std::nullopt;

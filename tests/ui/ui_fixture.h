@@ -48,6 +48,8 @@ public:
         std::string defaultExt;
         bool multiSelect;
         std::string fileName;
+        std::vector<std::string> options;
+        int option;
     };
     struct Box {
         std::string caption;
@@ -65,9 +67,9 @@ public:
     // Runs at the start of every pause of playback, before the real sleep.
     std::function<void()> onSleep;
 
-    void answer(const std::string& fileName, int filterIndex = 1)
+    void answer(const std::string& fileName, int filterIndex = 1, int option = 0)
     {
-        answers.push_back(DialogAnswer{{fileName}, filterIndex});
+        answers.push_back(DialogAnswer{{fileName}, filterIndex, option});
     }
     // Several files chosen at once, as a multiple-selection dialog gives them.
     void answerFiles(const std::vector<std::string>& fileNames, int filterIndex)
