@@ -109,6 +109,12 @@ check_tree() {
     for section in NAME SYNOPSIS DESCRIPTION OPTIONS FILES; do
       grep -qx "\.SH $section" <<<"$page" || fail "tarvin.1 has no $section section"
     done
+    # Every option the program's own help names is documented.
+    local option text
+    text=$(sed -e 's/\\-/-/g' <<<"$page")
+    for option in $(QT_QPA_PLATFORM=offscreen "$prefix/bin/tarvin" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
+      grep -qF -- "$option" <<<"$text" || fail "tarvin.1 does not document $option"
+    done
     local errors
     errors=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$man" 2>&1 >/dev/null)
     [[ -z $errors ]] || fail "man finds faults in tarvin.1: $errors"
