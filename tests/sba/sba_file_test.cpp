@@ -47,6 +47,13 @@ using support::sbaRecord;
 // The 2 x 1 8-bit animation of one frame 02 E0 with the loop flag set.
 const Bytes exampleFile = support::sbaFile({.width = 2, .height = 1, .frameCount = 1, .loop = 1}, {{4, {0x02, 0xE0}}});
 
+// The one place the bytes are spelled out: the builder and the layout's numbers give them.
+TEST(SbaLayout, TheExampleFileByteForByte)
+{
+    EXPECT_EQ(exampleFile, (Bytes{0x01, 0x00, 0x06, 0x00, 0x02, 0x00, 0x01, 0x00, 0x01, 0x00, 0x02, 0x00,
+                                  0x04, 0x00, 0xFA, 0x00, 0x01, 0x00, 0x04, 0x00, 0x02, 0x00, 0x02, 0xE0}));
+}
+
 // Bytes that differ from frame to frame and within a frame.
 Bytes pattern(std::size_t size, unsigned seed)
 {

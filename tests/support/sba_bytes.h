@@ -3,6 +3,7 @@
 // .sba files made byte by byte for tests, fuzz seeds and benchmarks, written from the layout rather
 // than by the writer under test, so that they can also be wrong in any way a test wants.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -12,8 +13,6 @@ namespace tarvin::support {
 
 using Bytes = std::vector<std::uint8_t>;
 
-static_assert(headerSize == 18 && loopFlagOffset == 16 && recordHeadSize == 4, "the layout spelled here");
-
 struct SbaHeader {
     std::uint8_t width = 2;
     std::uint8_t height = 1;
@@ -21,11 +20,17 @@ struct SbaHeader {
     std::uint8_t loop = 0;        // 1: the animation loops
 };
 
-// The header's bytes: 01 00 06 00  W 00  H 00  N 00  02 00 04 00 FA 00  L 00.
+// The header's bytes: 01 00 06 00  W 00  H 00  N 00  02 00 04 00 FA 00  L 00, laid out by sba's numbers.
 inline Bytes sbaHeader(const SbaHeader& h)
 {
-    Bytes out{0x01, 0x00, 0x06, 0x00, h.width, 0x00, h.height, 0x00,   h.frameCount,
-              0x00, 0x02, 0x00, 0x04, 0x00,    0xFA, 0x00,     h.loop, 0x00};
+    Bytes out(headerSize, 0);
+    std::copy(headerSignature.begin(), headerSignature.end(), out.begin());
+    out[widthOffset] = h.width;
+    out[heightOffset] = h.height;
+    out[frameCountOffset] = h.frameCount;
+    std::copy(headerConstant.begin(), headerConstant.end(),
+              out.begin() + static_cast<std::ptrdiff_t>(headerConstantOffset));
+    out[loopFlagOffset] = h.loop;
     return out;
 }
 
