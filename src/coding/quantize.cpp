@@ -286,6 +286,110 @@ private:
     std::vector<Colour> sorted_;
 };
 
+// The 4096 stored colours as a 16 x 16 x 16 lattice, some of whose points are entries: the nearest two
+// entries of a colour are found by searching shells of lattice points around it, which ends as soon as the
+// next shell cannot hold anything nearer.
+class Lattice {
+public:
+    static constexpr int side = 16;
+    static constexpr int step = 17;
+
+    static int indexOf(Colour c) { return (c.red / step) * side * side + (c.green / step) * side + c.blue / step; }
+    static Colour colourOf(int index)
+    {
+        return Colour{static_cast<std::uint8_t>(index / (side * side) * step),
+                      static_cast<std::uint8_t>(index / side % side * step),
+                      static_cast<std::uint8_t>(index % side * step)};
+    }
+
+    void set(int index, bool on) { on_[static_cast<std::size_t>(index)] = on; }
+    bool has(int index) const { return on_[static_cast<std::size_t>(index)]; }
+
+    struct TwoNearest {
+        int first = -1, second = -1;
+        double firstDistance = 0, secondDistance = 0;
+    };
+    TwoNearest nearestTwo(const Point& p) const
+    {
+        TwoNearest t;
+        int base[3];
+        for (std::size_t ch = 0; ch < 3; ++ch)
+            base[ch] = std::clamp(static_cast<int>(std::lround(p[ch] / step)), 0, side - 1);
+        for (int r = 0; r < side; ++r) {
+            for (int dr = -r; dr <= r; ++dr)
+                for (int dg = -r; dg <= r; ++dg)
+                    for (int db = -r; db <= r; ++db) {
+                        if (std::max({std::abs(dr), std::abs(dg), std::abs(db)}) != r)
+                            continue;
+                        const int a = base[0] + dr, b = base[1] + dg, c = base[2] + db;
+                        if (a < 0 || b < 0 || c < 0 || a >= side || b >= side || c >= side)
+                            continue;
+                        const int index = a * side * side + b * side + c;
+                        if (!has(index))
+                            continue;
+                        const double d = Grid::distance(p, colourOf(index));
+                        if (t.first < 0 || d < t.firstDistance) {
+                            t.second = t.first;
+                            t.secondDistance = t.firstDistance;
+                            t.first = index;
+                            t.firstDistance = d;
+                        } else if (t.second < 0 || d < t.secondDistance) {
+                            t.second = index;
+                            t.secondDistance = d;
+                        }
+                    }
+            // Every point of the next shell is a whole step further in one channel, less the half step that p
+            // may lie off its base point.
+            const double reach = (r + 1) * step - step / 2.0;
+            if (t.second >= 0 && t.secondDistance <= reach * reach)
+                break;
+        }
+        return t;
+    }
+
+private:
+    std::array<bool, side * side * side> on_{};
+};
+
+// The palette on the 4-bit lattice, from the other end: every stored colour that some colour is nearest to
+// is an entry at first (the limit of what 4096 colours give), and the entries whose loss costs least (each
+// colour moving to its second-nearest entry) go, a few at a time, until maxColours are left. Flat colours
+// and the colours of many pixels keep their own entries; only the cheap ones are merged.
+std::vector<Colour> reduceOnLattice(const std::vector<WeightedPoint>& points, std::size_t maxColours, const Grid& grid)
+{
+    Lattice lattice;
+    std::vector<int> entries;
+    for (const WeightedPoint& p : points) {
+        const int index = Lattice::indexOf(grid.snap(p.at));
+        if (!lattice.has(index)) {
+            lattice.set(index, true);
+            entries.push_back(index);
+        }
+    }
+    std::vector<double> cost(Lattice::side * Lattice::side * Lattice::side);
+    while (entries.size() > maxColours) {
+        std::fill(cost.begin(), cost.end(), 0.0);
+        for (const WeightedPoint& p : points) {
+            const Lattice::TwoNearest t = lattice.nearestTwo(p.at);
+            cost[static_cast<std::size_t>(t.first)] += p.weight * (t.secondDistance - t.firstDistance);
+        }
+        std::sort(entries.begin(), entries.end(), [&](int a, int b) {
+            return cost[static_cast<std::size_t>(a)] < cost[static_cast<std::size_t>(b)]
+                   || (cost[static_cast<std::size_t>(a)] == cost[static_cast<std::size_t>(b)] && a < b);
+        });
+        // An eighth at a time while far from the end; the costs are found afresh after each removal round.
+        const std::size_t excess = entries.size() - maxColours;
+        const std::size_t remove = std::min(excess, std::max<std::size_t>(1, entries.size() / 8));
+        for (std::size_t k = 0; k < remove; ++k)
+            lattice.set(entries[k], false);
+        entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(remove));
+    }
+    std::vector<Colour> palette;
+    for (int index : entries)
+        palette.push_back(Lattice::colourOf(index));
+    return palette;
+}
+
 void dropDuplicates(std::vector<Colour>& colours)
 {
     std::vector<Colour> unique;
@@ -325,9 +429,13 @@ std::vector<Colour> quantize(const ColourHistogram& histogram, const QuantizeOpt
 
     const std::vector<WeightedPoint> points = pointsOf(histogram);
     palette.clear();
-    for (const std::vector<std::size_t>& box : splitBoxes(points, maxColours))
-        palette.push_back(grid.snap(meanOf(points, box)));
-    dropDuplicates(palette);
+    if (options.bitsPerChannel == 4) {
+        palette = reduceOnLattice(points, maxColours, grid);
+    } else {
+        for (const std::vector<std::size_t>& box : splitBoxes(points, maxColours))
+            palette.push_back(grid.snap(meanOf(points, box)));
+        dropDuplicates(palette);
+    }
 
     for (int round = 0; round < options.iterations; ++round) {
         const NearestCentre nearest(palette);

@@ -1,11 +1,15 @@
 #pragma once
 
-// A palette of at most N colours for the pixels of one or many pictures: the colours are counted into a
-// histogram, cut into N groups by repeated best splits (each along its widest channel, where the split
-// leaves the least squared error), and the groups refined by weighted k-means. With 4 bits a channel every
-// entry is one of the 4096 colours a palette entry stores (multiples of 17): each k-means step moves an
-// entry to the stored colour nearest to its group's mean, which is the best stored colour for that group,
-// so the palette is optimised among those colours rather than rounded after the fact.
+// A palette of at most N colours for the pixels of one or many pictures. The colours are counted into a
+// histogram (merged into bins that keep their exact means once there are very many), given a first
+// palette, and refined by weighted k-means.
+//
+// With 4 bits a channel every entry is one of the 4096 colours a palette entry stores (multiples of 17):
+// the first palette starts from every stored colour that some colour is nearest to, and drops the entries
+// whose loss costs least until N are left; each k-means step then moves an entry to the stored colour
+// nearest to its group's mean, which is the best stored colour for that group. So the palette is optimised
+// among the stored colours rather than rounded after the fact. With 8 bits the first palette comes from
+// repeated best splits (each along the widest channel, where the split leaves the least squared error).
 
 #include <cstddef>
 #include <cstdint>

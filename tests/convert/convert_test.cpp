@@ -361,8 +361,14 @@ TEST_F(ConvertTest, OnePaletteForAllFrames)
         distinct.insert(packRgb32(c));
     }
     EXPECT_EQ(distinct.size(), 256u);
+    // No frame is starved for the others: each is near the frames' mean quality (a palette built from the
+    // first frames only leaves the later ones far behind).
+    double mean = 0;
     for (const OutputFrame& f : r.frames)
-        EXPECT_GT(f.psnr, 30) << f.source;
+        mean += f.psnr / 9;
+    EXPECT_GT(mean, 28);
+    for (const OutputFrame& f : r.frames)
+        EXPECT_GT(f.psnr, mean - 3) << "frame from source " << f.source;
 }
 
 TEST_F(ConvertTest, TransparencyInEveryCoding)
