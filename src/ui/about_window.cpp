@@ -23,7 +23,8 @@ const char* const linkAddressEn = TARVIN_LINK_EN;
 namespace {
 
 constexpr int clientWidth = 289;
-constexpr int clientHeight = 105;
+// One line taller than designed, for the licence under the close button.
+constexpr int clientHeight = 122;
 constexpr QPoint designedPosition{289, 347};
 constexpr double windowPointSize = 8;
 constexpr double envelopePointSize = 36;
@@ -106,6 +107,8 @@ AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent)
     closeButton->setObjectName(QStringLiteral("Button1"));
     closeButton->setFont(windowFont(windowPointSize, true));
     closeButton->setGeometry(96, 80, 113, 20);
+    QLabel* licence = makeLabel(this, "Label10", "Licence GPL-3.0-or-later", {0, 104});
+    licence->move((clientWidth - licence->width()) / 2, licence->y());
 
     // Wider than designed where the platform's font needs it, so the links are not cut off.
     constexpr int margin = 6;

@@ -74,6 +74,13 @@ TEST_F(About, LabelsAndLinks)
     for (QLabel* link : {static_cast<QLabel*>(control<LinkLabel>(form2, "Label8")),
                          static_cast<QLabel*>(control<LinkLabel>(form2, "Label9"))})
         EXPECT_LT(link->geometry().right(), form2.width());
+    // The licence, on a line of its own under the close button.
+    const QLabel* licence = control<QLabel>(form2, "Label10");
+    EXPECT_EQ(licence->text().toStdString(), "Licence GPL-3.0-or-later");
+    EXPECT_GT(licence->geometry().top(), control<QPushButton>(form2, "Button1")->geometry().bottom());
+    EXPECT_LE(licence->geometry().bottom(), form2.height());
+    EXPECT_GE(licence->geometry().left(), 0);
+    EXPECT_LT(licence->geometry().right(), form2.width());
 }
 
 TEST(ShortLink, IsTheHostFollowedByDots)
