@@ -1,5 +1,6 @@
 #include "document/animation.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace tarvin {
@@ -41,6 +42,30 @@ void Animation::insertFrameAfterCurrent()
     if (empty() || frames.size() >= static_cast<std::size_t>(maxFrames))
         return;
     frames.insert(frames.begin() + currentFrame + 1, img{});
+    ++lastFrame;
+    ++currentFrame;
+}
+
+void Animation::moveFrame(int from, int to)
+{
+    const int count = frameCount();
+    if (from < 0 || from >= count || to < 0 || to >= count)
+        return;
+    const auto first = frames.begin();
+    if (from < to)
+        std::rotate(first + from, first + from + 1, first + to + 1);
+    else
+        std::rotate(first + to, first + from, first + from + 1);
+    currentFrame = static_cast<std::uint8_t>(to);
+}
+
+void Animation::duplicateCurrentFrame()
+{
+    if (empty() || frames.size() >= static_cast<std::size_t>(maxFrames))
+        return;
+    const img copy = frames[currentFrame];
+    frames.insert(frames.begin() + currentFrame + 1, copy);
+    totalSize += copy.size + static_cast<std::int32_t>(recordHeadSize);
     ++lastFrame;
     ++currentFrame;
 }

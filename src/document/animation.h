@@ -53,6 +53,11 @@ public:
     void nextFrame();
     void deleteCurrentFrame();
     void insertFrameAfterCurrent();
+    // Takes the frame at `from` out and puts it back at `to` (both frame numbers from 0, within the
+    // frames), the others closing up; the moved frame becomes current. totalSize and lastFrame stay.
+    void moveFrame(int from, int to);
+    // A copy of the current frame after it, made current; nothing when the animation is empty or full.
+    void duplicateCurrentFrame();
 
     // Palette mode is tested first, as everywhere.
     ColourMode colourMode() const;

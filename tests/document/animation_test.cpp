@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarvin {
@@ -120,6 +121,72 @@ TEST(AnimationDelete, DownToOneFrame)
     EXPECT_EQ(doc.currentFrame, 0);
     EXPECT_EQ(doc.lastFrame, 0);
     EXPECT_EQ(doc.totalSize, fileHeader + recordHead + 1);
+}
+
+struct MoveCase {
+    int from;
+    int to;
+    std::vector<int> idsAfter;
+};
+
+TEST(AnimationMove, TakesTheFrameOutAndPutsItBackWhereAsked)
+{
+    const MoveCase cases[] = {
+        {0, 3, {1, 2, 3, 0}}, {3, 0, {3, 0, 1, 2}}, {1, 2, {0, 2, 1, 3}},
+        {2, 1, {0, 2, 1, 3}}, {2, 2, {0, 1, 2, 3}}, {0, 1, {1, 0, 2, 3}},
+    };
+    for (const MoveCase& c : cases) {
+        Animation doc = makeAnimation(4, 0);
+        doc.frames[1] = img{{1, 9, 9}, 3};
+        doc.totalSize += 2;
+        const std::int32_t total = doc.totalSize;
+        doc.moveFrame(c.from, c.to);
+        EXPECT_EQ(frameIds(doc), c.idsAfter) << c.from << " to " << c.to;
+        EXPECT_EQ(doc.currentFrame, c.to) << c.from << " to " << c.to;
+        EXPECT_EQ(doc.lastFrame, 3);
+        EXPECT_EQ(doc.totalSize, total);
+    }
+}
+
+TEST(AnimationMove, OutsideTheFramesNothingMoves)
+{
+    for (const auto& [from, to] : std::vector<std::pair<int, int>>{{-1, 0}, {0, 3}, {3, 0}, {0, -1}, {5, 5}}) {
+        Animation doc = makeAnimation(3, 1);
+        doc.moveFrame(from, to);
+        EXPECT_EQ(frameIds(doc), (std::vector<int>{0, 1, 2})) << from << " to " << to;
+        EXPECT_EQ(doc.currentFrame, 1);
+    }
+    Animation empty;
+    empty.moveFrame(0, 0);
+    EXPECT_TRUE(empty.empty());
+}
+
+TEST(AnimationDuplicate, CopiesTheCurrentFrameAfterIt)
+{
+    Animation doc = makeAnimation(3, 1);
+    doc.frames[1] = img{{1, 7, 7, 7}, 4};
+    doc.totalSize += 3;
+    const std::int32_t total = doc.totalSize;
+    doc.duplicateCurrentFrame();
+    EXPECT_EQ(frameIds(doc), (std::vector<int>{0, 1, 1, 2}));
+    EXPECT_EQ(doc.frames[2].data, doc.frames[1].data);
+    EXPECT_EQ(doc.frames[2].size, 4);
+    EXPECT_EQ(doc.currentFrame, 2);
+    EXPECT_EQ(doc.lastFrame, 3);
+    EXPECT_EQ(doc.totalSize, total + 4 + recordHead);
+}
+
+TEST(AnimationDuplicate, NothingInAnEmptyOrFullAnimation)
+{
+    Animation empty;
+    empty.duplicateCurrentFrame();
+    EXPECT_TRUE(empty.empty());
+    Animation full = makeAnimation(maxFrames, 255);
+    const std::int32_t total = full.totalSize;
+    full.duplicateCurrentFrame();
+    EXPECT_EQ(full.frames.size(), static_cast<std::size_t>(maxFrames));
+    EXPECT_EQ(full.lastFrame, 255);
+    EXPECT_EQ(full.totalSize, total);
 }
 
 struct InsertCase {
