@@ -12,11 +12,15 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QUrl>
 #include <algorithm>
 #include <optional>
 
 #include "coding/decoder.h"
+#include "pictures/import.h"
+#include "pictures/qt_picture.h"
 #include "sba/sba_file.h"
 #include "ui/platform.h"
 #include "ui/qt_toolkit.h"
@@ -146,6 +150,18 @@ void MainWindow::makeMenus()
     exportAllFramesAction_ = item(editMenu_, "Exportallframes2", "Export all frames", {}, &MainWindow::exportAllFrames);
     exportAnimationAction_ =
         item(editMenu_, "Exportanimation1", "Export animation\u2026", {}, &MainWindow::exportAnimation);
+    editMenu_->addSeparator();
+    duplicateAction_ = item(editMenu_, "DuplicateFrame1", "Duplicate frame", {}, &MainWindow::duplicateFrame);
+    moveLeftAction_ = item(editMenu_, "MoveLeft1", "Move left", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left),
+                           &MainWindow::moveFrameLeft);
+    moveRightAction_ = item(editMenu_, "MoveRight1", "Move right", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right),
+                            &MainWindow::moveFrameRight);
+
+    // What a right click on a frame of the strip offers, for that frame.
+    frameMenu_ = new QMenu(this);
+    frameMenu_->setObjectName(QStringLiteral("FrameMenu1"));
+    frameMenu_->addActions(
+        {duplicateAction_, moveLeftAction_, moveRightAction_, deleteFrameAction_, exportFrameAction_});
 
     makeViewMenu();
 
@@ -174,10 +190,16 @@ void MainWindow::makeViewMenu()
     view->addSeparator();
     gridAction_ = item("PixelGrid1", "Pixel grid", {QKeySequence(Qt::CTRL | Qt::Key_G)});
     gridAction_->setCheckable(true);
+    stripAction_ = item("FrameStrip1", "Frame strip", {QKeySequence(Qt::Key_F6)});
+    stripAction_->setCheckable(true);
 
     connect(zoomInAction_, &QAction::triggered, this, [this] { zoomBy(1); });
     connect(zoomOutAction_, &QAction::triggered, this, [this] { zoomBy(-1); });
     connect(actualSize, &QAction::triggered, this, [this] { zoomBy(minZoom - zoom_); });
+    connect(stripAction_, &QAction::toggled, this, [this](bool on) {
+        runCommand([this, on] { setStripShown(on); });
+        ProgramSettings().setValue(QLatin1String(stripKey), on);
+    });
     connect(gridAction_, &QAction::toggled, this, [this](bool on) {
         setGrid(on);
         ProgramSettings().setValue(QLatin1String(gridKey), on);
@@ -252,11 +274,27 @@ void MainWindow::makeControls()
         if (widget != nullptr && widget != picture_)
             designedPlaces_.emplace_back(widget, widget->pos());
     }
+
+    // Under the controls, hidden unless asked for.
+    stripArea_ = new QScrollArea(client);
+    stripArea_->setObjectName(QStringLiteral("FrameStripArea"));
+    stripArea_->setFrameShape(QFrame::NoFrame);
+    stripArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    stripArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    strip_ = new FrameStrip;
+    stripArea_->setWidget(strip_);
+    stripArea_->hide();
+    connect(strip_, &FrameStrip::frameClicked, this,
+            [this](int index) { runCommand([this, index] { showFrame(index); }); });
+    connect(strip_, &FrameStrip::frameMoved, this,
+            [this](int from, int to) { runCommand([this, from, to] { moveFrame(from, to); }); });
+    connect(strip_, &FrameStrip::frameMenuRequested, this, &MainWindow::showFrameMenu);
     picture_->setZoom(zoom_);
     connect(picture_, &PictureArea::zoomStep, this, &MainWindow::zoomBy);
     const ProgramSettings settings;
     gridAction_->setChecked(settings.value(QLatin1String(gridKey), false).toBool());
     setGrid(gridAction_->isChecked());
+    stripAction_->setChecked(settings.value(QLatin1String(stripKey), false).toBool());
     updateZoomActions();
 }
 
@@ -275,7 +313,14 @@ void MainWindow::layoutControls()
     picture_->setGeometry(0, 0, pictureSide * zoom_, pictureSide * zoom_);
     for (const auto& [widget, designed] : designedPlaces_)
         widget->move(designed.x(), designed.y() + below);
-    client_->setFixedSize(neededClientWidth(), clientHeight + below);
+    const int width = neededClientWidth();
+    int height = clientHeight + below;
+    if (!stripArea_->isHidden()) {
+        const int stripHeight = strip_->height() + stripArea_->horizontalScrollBar()->sizeHint().height();
+        stripArea_->setGeometry(0, height, width, stripHeight);
+        height += stripHeight;
+    }
+    client_->setFixedSize(width, height);
     layout()->activate();
 }
 
@@ -283,6 +328,7 @@ void MainWindow::setZoom(int zoom)
 {
     zoom_ = std::clamp(zoom, minZoom, maxZoom);
     picture_->setZoom(zoom_);
+    refreshStrip();
     layoutControls();
     updateZoomActions();
     // Grown, the window may reach past the screen's edge.
@@ -304,6 +350,35 @@ void MainWindow::updateZoomActions()
 void MainWindow::setGrid(bool on)
 {
     picture_->setGrid(on);
+}
+
+void MainWindow::setStripShown(bool on)
+{
+    stripArea_->setVisible(on);
+    refreshStrip();
+    layoutControls();
+}
+
+void MainWindow::refreshStrip()
+{
+    if (stripArea_->isHidden())
+        return;
+    // At most 2 x: the strip stays a row of small pictures.
+    const int scale = std::min(zoom_, 2);
+    std::vector<QImage> thumbnails;
+    thumbnails.reserve(doc_.frames.size());
+    for (const img& frame : doc_.frames) {
+        const QImage image = toQImage(decodeFrame(doc_, frame.data));
+        thumbnails.push_back(image.scaled(image.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    }
+    strip_->setFrames(std::move(thumbnails), doc_.empty() ? -1 : doc_.currentFrame);
+    layoutControls();
+}
+
+void MainWindow::documentChanged()
+{
+    refreshStrip();
+    updateActions();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -336,7 +411,7 @@ void MainWindow::resetDocument()
 {
     doc_.clearAnimation();
     changed_ = false;
-    updateActions();
+    documentChanged();
 }
 
 void MainWindow::showCurrentFrame()
@@ -344,6 +419,11 @@ void MainWindow::showCurrentFrame()
     if (doc_.empty())
         return;
     tarvin::showCurrentFrame(doc_, *picture_);
+    if (!stripArea_->isHidden()) {
+        strip_->setCurrent(doc_.currentFrame);
+        const QRect cell = strip_->cellRect(doc_.currentFrame);
+        stripArea_->ensureVisible(cell.center().x(), cell.center().y(), cell.width() / 2 + 1, 0);
+    }
 }
 
 void MainWindow::showFrame(int index)
@@ -391,6 +471,9 @@ void MainWindow::updateActions()
         action->setEnabled(several);
     for (QPushButton* button : {playButton_, previousButton_, nextButton_})
         button->setEnabled(several);
+    duplicateAction_->setEnabled(frames);
+    moveLeftAction_->setEnabled(several);
+    moveRightAction_->setEnabled(several);
 }
 
 bool MainWindow::loop() const
@@ -442,7 +525,7 @@ void MainWindow::readAndShow(const std::string& fileName)
     showCurrentFrame();
     updateFrameLabels();
     changed_ = loop() != loopBefore;
-    updateActions();
+    documentChanged();
 }
 
 void MainWindow::saveAs()
@@ -467,7 +550,7 @@ void MainWindow::deleteFrame()
         return;
     doc_.deleteCurrentFrame();
     changed_ = true;
-    updateActions();
+    documentChanged();
     showCurrentFrame();
     updateFrameLabels();
 }
@@ -505,6 +588,53 @@ void MainWindow::setLoop()
         return;
     changed_ = true;
     updateActions();
+}
+
+void MainWindow::duplicateFrame()
+{
+    if (doc_.empty())
+        return;
+    // The frame limits of the import hold here too: an animation at its limit takes no copy.
+    if (doc_.lastFrame + 1 >= frameLimit(doc_) || doc_.frameCount() >= maxFrames) {
+        toolkit_.messageBox(warningCaption, isFullSize(doc_) ? fullSizeLimitText : smallSizeLimitText);
+        return;
+    }
+    doc_.duplicateCurrentFrame();
+    changed_ = true;
+    documentChanged();
+    showCurrentFrame();
+    updateFrameLabels();
+}
+
+void MainWindow::moveFrame(int from, int to)
+{
+    if (from == to || from < 0 || to < 0 || from >= doc_.frameCount() || to >= doc_.frameCount())
+        return;
+    doc_.moveFrame(from, to);
+    changed_ = true;
+    documentChanged();
+    showCurrentFrame();
+    updateFrameLabels();
+}
+
+void MainWindow::moveFrameLeft()
+{
+    if (!doc_.empty())
+        moveFrame(doc_.currentFrame, doc_.currentFrame - 1);
+}
+
+void MainWindow::moveFrameRight()
+{
+    if (!doc_.empty())
+        moveFrame(doc_.currentFrame, doc_.currentFrame + 1);
+}
+
+void MainWindow::showFrameMenu(int index, QPoint globalPosition)
+{
+    runCommand([&] {
+        showFrame(index);
+        frameMenu_->popup(globalPosition);
+    });
 }
 
 // Playback runs here, handling pending events once a cycle, so every other command can run between

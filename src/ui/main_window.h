@@ -9,6 +9,7 @@
 
 #include "coding/picture.h"
 #include "document/animation.h"
+#include "ui/frame_strip.h"
 #include "ui/picture_area.h"
 #include "ui/toolkit.h"
 
@@ -17,6 +18,7 @@ class QCheckBox;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 
 namespace tarvin {
 
@@ -86,6 +88,11 @@ private:
     void zoomBy(int steps);
     void updateZoomActions();
     void setGrid(bool on);
+    void setStripShown(bool on);
+    // The thumbnails afresh from the document; nothing while the strip is hidden.
+    void refreshStrip();
+    // After every change of the frames: the strip and the enabling follow.
+    void documentChanged();
 
     // Runs a handler's body through the error guard.
     template <typename Body> void runCommand(Body&& body) noexcept
@@ -124,6 +131,11 @@ private:
     void previousFrame();
     void nextFrame();
     void setLoop();
+    void duplicateFrame();
+    void moveFrameLeft();
+    void moveFrameRight();
+    void moveFrame(int from, int to);
+    void showFrameMenu(int index, QPoint globalPosition);
 
     // Both New commands after the model is set: the pictures chosen become the frames.
     void newAnimation();
@@ -163,6 +175,11 @@ private:
     QAction* zoomOutAction_ = nullptr;
     QAction* gridAction_ = nullptr;
     QAction* exportAnimationAction_ = nullptr;
+    QAction* stripAction_ = nullptr;
+    QAction* duplicateAction_ = nullptr;
+    QAction* moveLeftAction_ = nullptr;
+    QAction* moveRightAction_ = nullptr;
+    QMenu* frameMenu_ = nullptr;
     QAction* aboutAction_ = nullptr;
 
     QWidget* client_ = nullptr;
@@ -179,6 +196,8 @@ private:
     QPushButton* previousButton_ = nullptr;
     QPushButton* nextButton_ = nullptr;
     QCheckBox* loopBox_ = nullptr;  // the animation's loop flag
+    QScrollArea* stripArea_ = nullptr;
+    FrameStrip* strip_ = nullptr;
 };
 
 }  // namespace tarvin

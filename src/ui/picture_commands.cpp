@@ -39,7 +39,7 @@ public:
         window_.showCurrentFrame();
         window_.updateFrameLabels();
         window_.changed_ = true;
-        window_.updateActions();
+        window_.documentChanged();
     }
 
 private:

@@ -114,7 +114,8 @@ TEST_F(Zoom, TheViewMenuHoldsZoomGridAndStrip)
     std::vector<std::string> captions;
     for (QAction* action : view->actions())
         captions.push_back(action->isSeparator() ? "-" : action->text().toStdString());
-    EXPECT_EQ(captions, (std::vector<std::string>{"Zoom in", "Zoom out", "Actual size", "-", "Pixel grid"}));
+    EXPECT_EQ(captions,
+              (std::vector<std::string>{"Zoom in", "Zoom out", "Actual size", "-", "Pixel grid", "Frame strip"}));
     EXPECT_EQ(control<QAction>(f, "ZoomIn1")->shortcuts(),
               (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}));
     EXPECT_EQ(control<QAction>(f, "ZoomOut1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Minus));
