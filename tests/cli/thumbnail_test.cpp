@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <memory>
@@ -17,6 +16,7 @@
 
 #include "document/animation.h"
 #include "sba/sba_file.h"
+#include "support/temp_folder.h"
 
 namespace tarvin {
 namespace {
@@ -89,7 +89,8 @@ struct Result {
 
 class Thumbnail : public ::testing::Test {
 protected:
-    QString path(const QString& name) const { return dir_.filePath(name); }
+    QString dir() const { return QString::fromStdString(folder_.root().string()); }
+    QString path(const QString& name) const { return QDir(dir()).filePath(name); }
 
     void write(const QString& name, const Bytes& bytes) const
     {
@@ -101,14 +102,14 @@ protected:
     Result run(const QStringList& arguments) const
     {
         QProcess process;
-        process.setWorkingDirectory(dir_.path());
+        process.setWorkingDirectory(dir());
         process.start(QStringLiteral(TARVIN_CLI), QStringList{"thumbnail"} + arguments);
         EXPECT_TRUE(process.waitForFinished(60000));
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
                 process.readAllStandardError().toStdString()};
     }
 
-    QTemporaryDir dir_;
+    support::TempFolder folder_;
 };
 
 struct PixelCase {
@@ -329,7 +330,7 @@ TEST_P(ThumbnailRefusals, WriteNothing)
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     const QByteArray after = kept.readAll();
     EXPECT_EQ(Bytes(after.begin(), after.end()), before);
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), c.file.empty() ? 1 : 2);
+    EXPECT_EQ(QDir(dir()).entryList(QDir::Files | QDir::Hidden).size(), c.file.empty() ? 1 : 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
