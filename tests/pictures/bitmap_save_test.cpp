@@ -80,51 +80,65 @@ std::vector<Colour> grey(int n)
 
 const SaveCase saveCases[] = {
     // Transparent, white, black, a red, a grey and a blue, over a row end; 3 x 4 bytes need no padding.
-    {"SixteenBitFrame",
-     [] {
-         return frame(ColourMode::Colour16, 3, 2, {},
-                      {0xFA, 0x00, 0xE0, 0xFF, 0xFF, 0x20, 0x00, 0x20, 0xF8, 0xEF, 0x7B, 0x3F, 0x00});
-     },
-     32,
-     {}},
-    {"SixteenBitFrameOnePixel",
-     [] {
-         return frame(ColourMode::Colour16, 1, 1, {}, {0x01, 0xEF, 0x7B});
-     },
-     32,
-     {}},
+    {.name = "SixteenBitFrame",
+     .picture =
+         [] {
+             return frame(ColourMode::Colour16, 3, 2, {},
+                          {0xFA, 0x00, 0xE0, 0xFF, 0xFF, 0x20, 0x00, 0x20, 0xF8, 0xEF, 0x7B, 0x3F, 0x00});
+         },
+     .bitsPerPixel = 32,
+     .table = {}},
+    {.name = "SixteenBitFrameOnePixel",
+     .picture =
+         [] {
+             return frame(ColourMode::Colour16, 1, 1, {}, {0x01, 0xEF, 0x7B});
+         },
+     .bitsPerPixel = 32,
+     .table = {}},
     // 3 pixels a row: one byte of padding.
-    {"EightBitFrame",
-     [] {
-         return frame(ColourMode::Colour8, 3, 2, {}, {0xFA, 0xC0, 0x1C, 0xE0, 0x25, 0x03, 0xFF});
-     },
-     8, std::vector<Colour>(colourTable8.begin(), colourTable8.end())},
-    {"EightBitFrameFiveWide",
-     [] {
-         return frame(ColourMode::Colour8, 5, 1, {}, {0x05, 0x6E});
-     },
-     8, std::vector<Colour>(colourTable8.begin(), colourTable8.end())},
-    {"PaletteFrame",
-     [] {
-         return frame(ColourMode::Palette, 3, 1, fourEntries, {0xFD, 0x00, 0x01, 0x02});
-     },
-     8, fourEntries},
-    {"PaletteFrameOneEntry",
-     [] {
-         return frame(ColourMode::Palette, 2, 2, {{9, 8, 7}}, {0x04, 0x00});
-     },
-     8,
-     {{9, 8, 7}}},
-    {"PaletteFrameFullTable",
-     [] {
-         Bytes code{0x80};
-         for (int i = 0; i < 128; ++i)
-             code.push_back(static_cast<std::uint8_t>(2 * i + 1));
-         return frame(ColourMode::Palette, 16, 8, grey(256), code);
-     },
-     8, grey(256)},
+    {.name = "EightBitFrame",
+     .picture =
+         [] {
+             return frame(ColourMode::Colour8, 3, 2, {}, {0xFA, 0xC0, 0x1C, 0xE0, 0x25, 0x03, 0xFF});
+         },
+     .bitsPerPixel = 8,
+     .table = std::vector<Colour>(colourTable8.begin(), colourTable8.end())},
+    {.name = "EightBitFrameFiveWide",
+     .picture =
+         [] {
+             return frame(ColourMode::Colour8, 5, 1, {}, {0x05, 0x6E});
+         },
+     .bitsPerPixel = 8,
+     .table = std::vector<Colour>(colourTable8.begin(), colourTable8.end())},
+    {.name = "PaletteFrame",
+     .picture =
+         [] {
+             return frame(ColourMode::Palette, 3, 1, fourEntries, {0xFD, 0x00, 0x01, 0x02});
+         },
+     .bitsPerPixel = 8,
+     .table = fourEntries},
+    {.name = "PaletteFrameOneEntry",
+     .picture =
+         [] {
+             return frame(ColourMode::Palette, 2, 2, {{9, 8, 7}}, {0x04, 0x00});
+         },
+     .bitsPerPixel = 8,
+     .table = {{9, 8, 7}}},
+    {.name = "PaletteFrameFullTable",
+     .picture =
+         [] {
+             Bytes code{0x80};
+             for (int i = 0; i < 128; ++i)
+                 code.push_back(static_cast<std::uint8_t>(2 * i + 1));
+             return frame(ColourMode::Palette, 16, 8, grey(256), code);
+         },
+     .bitsPerPixel = 8,
+     .table = grey(256)},
     // An empty table would read as one of 256 entries; the black its pixels show becomes the one entry.
-    {"EmptyTable", [] { return Picture(2, 1, PixelFormat::Indexed8); }, 8, {{0, 0, 0}}},
+    {.name = "EmptyTable",
+     .picture = [] { return Picture(2, 1, PixelFormat::Indexed8); },
+     .bitsPerPixel = 8,
+     .table = {{0, 0, 0}}},
 };
 
 class SavePicture : public testing::TestWithParam<SaveCase> { };

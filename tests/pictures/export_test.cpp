@@ -159,12 +159,26 @@ TEST_P(SavedFormat, IsThePictureOnShow)
     EXPECT_EQ(image.pixel(1, 0) & 0xFFFFFF, 0x00FF00u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Export, SavedFormat,
-    testing::Values(FormatCase{"bits16", false, true, {0xFD, 0xFF, 0xFF, 0x00, 0xE0, 0x20, 0x00}, 32, 0},
-                    FormatCase{"bits8", false, false, {0xFD, 0xFF, 0xC0, 0x00}, 8, 256},
-                    FormatCase{"palette", true, true, {0xFD, 0x01, 0x02, 0x00}, 8, 4}),
-    [](const testing::TestParamInfo<FormatCase>& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Export, SavedFormat,
+                         testing::Values(FormatCase{.name = "bits16",
+                                                    .paletteMode = false,
+                                                    .highColour = true,
+                                                    .code = {0xFD, 0xFF, 0xFF, 0x00, 0xE0, 0x20, 0x00},
+                                                    .depth = 32,
+                                                    .colourCount = 0},
+                                         FormatCase{.name = "bits8",
+                                                    .paletteMode = false,
+                                                    .highColour = false,
+                                                    .code = {0xFD, 0xFF, 0xC0, 0x00},
+                                                    .depth = 8,
+                                                    .colourCount = 256},
+                                         FormatCase{.name = "palette",
+                                                    .paletteMode = true,
+                                                    .highColour = true,
+                                                    .code = {0xFD, 0x01, 0x02, 0x00},
+                                                    .depth = 8,
+                                                    .colourCount = 4}),
+                         [](const testing::TestParamInfo<FormatCase>& row) { return row.param.name; });
 
 TEST(SaveCurrentFrame, UnwritableFolderIsAFileError)
 {
