@@ -93,7 +93,7 @@ const Command commandTable[] = {
      .example = "clip.gif --mc60 -o clip.sba",
      .options =
          {{.name = "cf62", .value = "", .help = "the CF62 phone"},
-          {.name = "mc60", .value = "", .help = "the MC60 phone (one colour table of up to 256 colours)"},
+          {.name = "mc60", .value = "", .help = "the MC60 phone"},
           {.name = "colours", .value = "8bit|16bit", .help = "CF62's colour codes (16bit)"},
           {.name = "o", .value = "OUT.sba", .help = "write the animation to OUT.sba"},
           {.name = "fit", .value = "cover|contain|stretch", .help = "how the picture fills the frame (cover)"},
