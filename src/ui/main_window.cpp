@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QUrl>
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 #include "coding/decoder.h"
@@ -70,6 +71,39 @@ QPushButton* makeButton(QWidget* parent, const char* name, const char* hint, QRe
 }
 
 }  // namespace
+
+// A change already made: the first redo, which QUndoStack runs on push, is skipped.
+class MainWindow::ChangeCommand : public QUndoCommand {
+public:
+    ChangeCommand(MainWindow& window, DocumentChange change, const QString& name)
+        : QUndoCommand(name), window_(window), change_(std::move(change))
+    { }
+
+    void undo() override { replay(false); }
+    void redo() override
+    {
+        if (done_)
+            replay(true);
+        done_ = true;
+    }
+
+private:
+    void replay(bool forward)
+    {
+        window_.runCommand([&] {
+            if (forward)
+                redoChange(window_.doc_, change_);
+            else
+                undoChange(window_.doc_, change_);
+            window_.changeReplayed(forward ? change_.after : change_.before,
+                                   change_.before.palette != change_.after.palette);
+        });
+    }
+
+    MainWindow& window_;
+    DocumentChange change_;
+    bool done_ = false;
+};
 
 MainWindow::MainWindow(ToolkitRunner& toolkit, const QStringList& arguments, QWidget* parent)
     : QMainWindow(parent), toolkit_(toolkit), openDialog_(toolkit, animationFilter), saveDialog_(toolkit, saveFilter),
@@ -158,6 +192,19 @@ void MainWindow::makeMenus()
                             &MainWindow::moveFrameRight);
 
     // What a right click on a frame of the strip offers, for that frame.
+    editMenu_->addSeparator();
+    QAction* undo = history_.createUndoAction(this, QStringLiteral("Undo"));
+    undo->setObjectName(QStringLiteral("Undo1"));
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QAction* redo = history_.createRedoAction(this, QStringLiteral("Redo"));
+    redo->setObjectName(QStringLiteral("Redo1"));
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    for (QAction* action : {undo, redo}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        editMenu_->addAction(action);
+        addAction(action);
+    }
+
     frameMenu_ = new QMenu(this);
     frameMenu_->setObjectName(QStringLiteral("FrameMenu1"));
     frameMenu_->addActions(
@@ -411,7 +458,29 @@ void MainWindow::resetDocument()
 {
     doc_.clearAnimation();
     changed_ = false;
+    history_.clear();
     documentChanged();
+}
+
+void MainWindow::record(DocumentChange change, const QString& name)
+{
+    changed_ = true;
+    history_.push(new ChangeCommand(*this, std::move(change), name));
+}
+
+void MainWindow::changeReplayed(const DocumentState& reached, bool paletteChanged)
+{
+    changed_ = true;
+    if (loop() != reached.loop) {
+        replaying_ = true;
+        loopBox_->setChecked(reached.loop);
+        replaying_ = false;
+    }
+    if (paletteChanged)
+        setLabel(coloursLabel_, coloursLabel(doc_));
+    documentChanged();
+    showCurrentFrame();
+    updateFrameLabels();
 }
 
 void MainWindow::showCurrentFrame()
@@ -548,8 +617,14 @@ void MainWindow::deleteFrame()
 {
     if (doc_.empty())
         return;
-    doc_.deleteCurrentFrame();
     changed_ = true;
+    if (doc_.frameCount() > 1) {
+        const int current = doc_.currentFrame;
+        DocumentChange change{current, framesOf(doc_, current, 1), {}, stateOf(doc_, loop()), {}};
+        doc_.deleteCurrentFrame();
+        change.after = stateOf(doc_, loop());
+        record(std::move(change), QStringLiteral("Delete frame %1").arg(current + 1));
+    }
     documentChanged();
     showCurrentFrame();
     updateFrameLabels();
@@ -584,9 +659,11 @@ void MainWindow::nextFrame()
 
 void MainWindow::setLoop()
 {
-    if (doc_.empty())
+    if (doc_.empty() || replaying_)
         return;
     changed_ = true;
+    DocumentChange change{0, {}, {}, stateOf(doc_, !loop()), stateOf(doc_, loop())};
+    record(std::move(change), loop() ? QStringLiteral("Loop on") : QStringLiteral("Loop off"));
     updateActions();
 }
 
@@ -599,8 +676,11 @@ void MainWindow::duplicateFrame()
         toolkit_.messageBox(warningCaption, isFullSize(doc_) ? fullSizeLimitText : smallSizeLimitText);
         return;
     }
+    const int current = doc_.currentFrame;
+    DocumentChange change{current + 1, {}, framesOf(doc_, current, 1), stateOf(doc_, loop()), {}};
     doc_.duplicateCurrentFrame();
-    changed_ = true;
+    change.after = stateOf(doc_, loop());
+    record(std::move(change), QStringLiteral("Duplicate frame %1").arg(current + 1));
     documentChanged();
     showCurrentFrame();
     updateFrameLabels();
@@ -610,8 +690,13 @@ void MainWindow::moveFrame(int from, int to)
 {
     if (from == to || from < 0 || to < 0 || from >= doc_.frameCount() || to >= doc_.frameCount())
         return;
+    const int first = std::min(from, to);
+    const int count = std::abs(to - from) + 1;
+    DocumentChange change{first, framesOf(doc_, first, count), {}, stateOf(doc_, loop()), {}};
     doc_.moveFrame(from, to);
-    changed_ = true;
+    change.inserted = framesOf(doc_, first, count);
+    change.after = stateOf(doc_, loop());
+    record(std::move(change), QStringLiteral("Move frame %1").arg(from + 1));
     documentChanged();
     showCurrentFrame();
     updateFrameLabels();

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <QUndoStack>
 #include <chrono>
 #include <string>
 #include <utility>
@@ -9,6 +10,7 @@
 
 #include "coding/picture.h"
 #include "document/animation.h"
+#include "ui/document_change.h"
 #include "ui/frame_strip.h"
 #include "ui/picture_area.h"
 #include "ui/toolkit.h"
@@ -77,6 +79,12 @@ protected:
 private:
     class PictureImport;
     class PictureExport;
+    class ChangeCommand;
+
+    // Keeps a change that has been made, for undo and redo, under its name ("Delete frame 3").
+    void record(DocumentChange change, const QString& name);
+    // Shows the document as a replayed change left it.
+    void changeReplayed(const DocumentState& reached, bool paletteChanged);
 
     void makeMenus();
     void makeViewMenu();
@@ -152,6 +160,10 @@ private:
     Animation doc_;
     // The animation has changed since it was opened or made: "Save as" is offered.
     bool changed_ = false;
+    // Every change since the animation was opened or made; clean where it was last opened or saved.
+    QUndoStack history_;
+    // An undo or redo is setting the loop box: no change of its own.
+    bool replaying_ = false;
     ToolkitRunner& toolkit_;
     OpenDialog openDialog_;
     SaveDialog saveDialog_;

@@ -1,6 +1,8 @@
 // The window's commands that build frames from pictures and write frames out as pictures. Their rules
 // live in pictures/import and pictures/export; here are the dialogs, boxes, labels and enabling.
 
+#include <utility>
+
 #include "pictures/bitmap.h"
 #include "pictures/export.h"
 #include "pictures/import.h"
@@ -19,6 +21,18 @@ public:
 
 private:
     FileDialog& dialog_;
+};
+
+// Runs its function when it goes, however the command ends: what was done until an error is kept.
+template <typename Function> class AtExit {
+public:
+    explicit AtExit(Function function) : function_(std::move(function)) { }
+    ~AtExit() { function_(); }
+    AtExit(const AtExit&) = delete;
+    AtExit& operator=(const AtExit&) = delete;
+
+private:
+    Function function_;
 };
 
 }  // namespace
@@ -94,6 +108,11 @@ void MainWindow::newAnimation()
     if (!choosePictures("Select image(s) for new frame(s)"))
         return;
     PictureImport host(*this);
+    // A new history starts with the new animation, which is not saved yet.
+    const AtExit unsaved([this] {
+        if (!doc_.empty())
+            history_.resetClean();
+    });
     buildAnimation(doc_, openDialog_.fileNames, host);
 }
 
@@ -103,6 +122,18 @@ void MainWindow::addFrames()
     if (!choosePictures("Select image(s) for new frame"))
         return;
     PictureImport host(*this);
+    const int countBefore = doc_.frameCount();
+    DocumentChange change{doc_.currentFrame + 1, {}, {}, stateOf(doc_, loop()), {}};
+    // The frames added before an error are kept, and can be undone with the others.
+    const AtExit keep([&] {
+        const int added = doc_.frameCount() - countBefore;
+        if (added <= 0)
+            return;
+        change.inserted = framesOf(doc_, change.first, added);
+        change.after = stateOf(doc_, loop());
+        record(std::move(change),
+               added == 1 ? QStringLiteral("Add frame") : QStringLiteral("Add %1 frames").arg(added));
+    });
     tarvin::addFrames(doc_, openDialog_.fileNames, host);
 }
 
