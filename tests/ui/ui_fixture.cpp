@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "support/sba_bytes.h"
@@ -20,8 +19,8 @@ QApplication& application()
     static char* argv[] = {name, nullptr};
     static QApplication* app = [] {
         auto* made = new QApplication(argc, argv);
-        static QTemporaryDir settings;
-        useSettingsIn(settings.path());
+        static const TempFolder settings;
+        useSettingsIn(QString::fromStdString(settings.root().string()));
         return made;
     }();
     return *app;
@@ -131,7 +130,7 @@ Bytes animation8(int width, int height, bool loop, const std::vector<std::uint8_
 WindowTest::WindowTest()
 {
     application();
-    useSettingsIn(settingsFolder_.path());
+    useSettingsIn(QString::fromStdString(settingsFolder_.root().string()));
     ProgramSettings().setValue(QLatin1String(zoomKey), 1);
 }
 

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -131,7 +130,7 @@ protected:
     std::uint8_t codeOnShow() const;
     std::string text(const QLabel* label) const;
 
-    QTemporaryDir settingsFolder_;
+    TempFolder settingsFolder_;
     ScriptedToolkit toolkit;
     TempFolder folder;
     std::unique_ptr<MainWindow> form;
