@@ -93,7 +93,8 @@ Sources stills(const std::vector<QImage>& images)
 {
     Sources s;
     for (std::size_t i = 0; i < images.size(); ++i) {
-        s.inputs.push_back(SourceInput{.fileName = "frame" + std::to_string(i), .framesRead = 1});
+        s.inputs.push_back(
+            SourceInput{.fileName = "frame" + std::to_string(i), .framesRead = 1, .firstFrame = i, .keptFrames = 1});
         s.frames.push_back(SourceFrame{.image = images[i].convertToFormat(QImage::Format_ARGB32), .input = i});
     }
     return s;

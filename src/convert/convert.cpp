@@ -122,21 +122,21 @@ Result convert(const Sources& sources, const Options& options, const Progress& p
     std::vector<std::size_t> order;
     bool cut = false;
     bool repeats = false;
-    for (std::size_t input = 0, first = 0; input < sources.inputs.size(); ++input) {
-        const SourceInput& in = sources.inputs[input];
-        const auto count = static_cast<std::size_t>(in.framesRead);
+    for (const SourceInput& in : sources.inputs) {
         cut = cut || !in.complete;
-        if (in.animated) {
-            repeats = repeats || in.repeats;
-            std::vector<int> delays;
-            for (std::size_t f = first; f < first + count; ++f)
-                delays.push_back(sources.frames.at(f).delay);
-            for (std::size_t f : retime(delays))
-                order.push_back(first + f);
-        } else if (count > 0) {
-            order.push_back(first);
+        if (in.keptFrames == 0)
+            continue;
+        if (!in.animated) {
+            order.push_back(in.firstFrame);
+            continue;
         }
-        first += count;
+        repeats = repeats || in.repeats;
+        // Frame numbers of the timeline to the kept frames, which are the frames it shows.
+        std::map<int, std::size_t> kept;
+        for (std::size_t f = in.firstFrame; f < in.firstFrame + in.keptFrames; ++f)
+            kept[sources.frames.at(f).number] = f;
+        for (std::size_t number : retime(in.delays))
+            order.push_back(kept.at(static_cast<int>(number)));
     }
     if (order.empty())
         throw std::invalid_argument("no source frames");

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "convert/timeline.h"
@@ -52,12 +53,17 @@ Sources loadSources(const std::vector<std::string>& fileNames, std::size_t maxFr
         in.fileName = fileName;
         if (covered >= maxFrames) {
             in.complete = false;
+            in.firstFrame = sources.frames.size();
             sources.inputs.push_back(in);
             continue;
         }
         const bool mayAnimate = reader.supportsAnimation();
+        const int count = reader.imageCount();  // 0 when the reader cannot tell
+        const std::size_t budget = maxFrames - covered;
+        const bool bounded = budget < SIZE_MAX / framePause;
+        const std::int64_t needed = bounded ? static_cast<std::int64_t>(budget) * framePause : 0;
         std::int64_t shownFor = 0;  // ms of this input read so far
-        std::vector<int> delays;
+        in.firstFrame = sources.frames.size();
         for (int number = 0;; ++number) {
             QImage image;
             if (!reader.read(&image)) {
@@ -66,32 +72,42 @@ Sources loadSources(const std::vector<std::string>& fileNames, std::size_t maxFr
                 // A damaged frame after good ones: the frames before it stand, as viewers show them.
                 break;
             }
-            SourceFrame frame;
-            frame.image = image.convertToFormat(QImage::Format_ARGB32);
-            frame.input = input;
-            frame.number = number;
-            frame.delay = shownDelay(reader.nextImageDelay());
-            sources.frames.push_back(std::move(frame));
-            delays.push_back(sources.frames.back().delay);
-            shownFor += sources.frames.back().delay;
+            const int delay = shownDelay(reader.nextImageDelay());
+            // Kept when an output instant (a multiple of the pause) falls while it is on show.
+            const std::int64_t firstInstant = (shownFor + framePause - 1) / framePause * framePause;
+            if (firstInstant < shownFor + delay) {
+                SourceFrame frame;
+                frame.image = image.convertToFormat(QImage::Format_ARGB32);
+                frame.input = input;
+                frame.number = number;
+                frame.delay = delay;
+                sources.frames.push_back(std::move(frame));
+            }
+            in.delays.push_back(delay);
+            shownFor += delay;
             if (!mayAnimate || !reader.canRead())
                 break;
             in.animated = true;
             // The frames from here on start after the last output frame that will be shown.
-            const std::size_t budget = maxFrames - covered;
-            if (budget < SIZE_MAX / framePause && shownFor >= static_cast<std::int64_t>(budget) * framePause) {
+            if (bounded && shownFor >= needed) {
                 in.complete = false;
                 break;
             }
-            if (progress && !progress((double(input) + 0.5) / double(fileNames.size())))
-                throw Cancelled();
+            if (progress) {
+                double done = bounded ? double(shownFor) / double(needed) : 0;
+                if (count > 0)
+                    done = std::max(done, double(number + 1) / count);
+                if (!progress((double(input) + std::min(done, 1.0)) / double(fileNames.size())))
+                    throw Cancelled();
+            }
         }
-        in.framesRead = static_cast<int>(delays.size());
+        in.framesRead = static_cast<int>(in.delays.size());
+        in.keptFrames = sources.frames.size() - in.firstFrame;
         if (in.framesRead == 1 && in.complete)
             in.animated = false;
         if (in.animated) {
             in.repeats = reader.loopCount() != 0;
-            covered += retime(delays).size();
+            covered += retime(in.delays).size();
         } else {
             sources.frames.back().delay = 0;
             covered += 1;

@@ -35,6 +35,8 @@ private:
     std::string fileName_;
 };
 
+// A frame that the timeline shows. Frames of an animation that no output frame shows (shorter than the
+// pause, between two of its instants) are decoded, since later frames are drawn over them, but not kept.
 struct SourceFrame {
     QImage image;           // ARGB32, the whole canvas as a viewer shows it at this frame
     int delay = 0;          // ms as shown (see timeline.h); 0 for a still
@@ -50,6 +52,11 @@ struct SourceInput {
     // Frames read; fewer than the file holds when the rest would never be shown (complete is false then).
     int framesRead = 0;
     bool complete = true;
+    // The delay of every frame read (ms as shown), kept or not: the input's timeline.
+    std::vector<int> delays = {};
+    // Its kept frames are Sources::frames[firstFrame] on, keptFrames of them.
+    std::size_t firstFrame = 0;
+    std::size_t keptFrames = 0;
 };
 
 struct Sources {

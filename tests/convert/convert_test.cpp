@@ -105,18 +105,21 @@ TEST_F(ConvertTest, DelaysAndLoopCountsAreReadFromGifAndWebp)
     };
     for (const Case& c : cases) {
         const Sources s = loadSources({c.file});
-        ASSERT_EQ(s.frames.size(), 3u) << c.file;
+        ASSERT_EQ(s.inputs.size(), 1u);
         EXPECT_TRUE(s.inputs[0].animated) << c.file;
         EXPECT_EQ(s.inputs[0].repeats, c.repeats) << c.file;
-        EXPECT_EQ(s.frames[0].delay, 20) << c.file;
-        EXPECT_EQ(s.frames[1].delay, 50) << c.file;
-        EXPECT_EQ(s.frames[2].delay, 300) << c.file;
-        // 370 ms: frames on show at 0, 150 and 300 ms.
+        EXPECT_EQ(s.inputs[0].delays, (std::vector<int>{20, 50, 300})) << c.file;
+        EXPECT_EQ(s.inputs[0].framesRead, 3);
+        // 370 ms: on show at 0, 150 and 300 ms are frames 1, 3 and 3; frame 2 (20 to 70 ms) is not kept.
+        ASSERT_EQ(s.frames.size(), 2u) << c.file;
+        EXPECT_EQ(s.frames[0].number, 0);
+        EXPECT_EQ(s.frames[1].number, 2);
+        EXPECT_EQ(s.frames[1].delay, 300);
         const Result r = convert(s, Options{});
         ASSERT_EQ(r.frames.size(), 3u) << c.file;
         EXPECT_EQ(r.frames[0].source, 0u);
-        EXPECT_EQ(r.frames[1].source, 2u);
-        EXPECT_EQ(r.frames[2].source, 2u);
+        EXPECT_EQ(r.frames[1].source, 1u);
+        EXPECT_EQ(r.frames[2].source, 1u);
         EXPECT_EQ(r.loop, c.repeats) << c.file;
     }
 }
@@ -150,9 +153,11 @@ TEST_F(ConvertTest, OnlyTheFramesTheResultShowsAreDecoded)
     for (int n = 0; n < 12; ++n)
         frames.push_back({numbered(n), 50});
     const std::string file = animatedGif(folder_, "long.gif", frames);
-    // Two output frames cover 300 ms: six 50 ms frames.
+    // Two output frames cover 300 ms: six 50 ms frames are read, and the two on show at 0 and 150 ms kept.
     const Sources s = loadSources({file}, 2);
-    EXPECT_EQ(s.frames.size(), 6u);
+    EXPECT_EQ(s.inputs[0].framesRead, 6);
+    ASSERT_EQ(s.frames.size(), 2u);
+    EXPECT_EQ(s.frames[1].number, 3);
     EXPECT_FALSE(s.inputs[0].complete);
     const Result r = convert(s, Options{.size = Size{64, 64}, .allFrames = false});
     EXPECT_EQ(r.frames.size(), 2u);
