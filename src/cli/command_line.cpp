@@ -4,6 +4,8 @@
 #include <iostream>
 #include <limits>
 
+#include "document/file_error.h"
+
 namespace tarvin::cli {
 namespace {
 
@@ -77,7 +79,7 @@ Parsed parse(const std::vector<Option>& options, std::span<const std::string> ar
             value = arguments[next++];
         }
         if (!parsed.values.emplace(name, *value).second)
-            throw UsageError("Option '" + name + "' given more than once.");
+            throw UsageError("Option '" + shownName(name) + "' given more than once.");
     };
     bool optionsEnded = false;
     for (std::size_t next = 0; next < arguments.size();) {
@@ -91,7 +93,7 @@ Parsed parse(const std::vector<Option>& options, std::span<const std::string> ar
             const std::string name = argument.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
             const Option* option = find(options, name);
             if (option == nullptr)
-                throw UsageError("Unknown option '" + name + "'.");
+                throw UsageError("Unknown option '" + shownName(name) + "'.");
             take(*option,
                  equals == std::string::npos ? std::nullopt : std::optional<std::string>(argument.substr(equals + 1)),
                  next);
@@ -100,7 +102,7 @@ Parsed parse(const std::vector<Option>& options, std::span<const std::string> ar
                 const std::string name(1, argument[i]);
                 const Option* option = find(options, name);
                 if (option == nullptr)
-                    throw UsageError("Unknown option '" + name + "'.");
+                    throw UsageError("Unknown option '" + shownName(name) + "'.");
                 if (!option->value.empty() && i + 1 < argument.size()) {
                     take(*option, argument.substr(i + 1), next);
                     break;
@@ -150,7 +152,7 @@ int Invocation::frameNumber(const std::string& text) const
         !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     const auto first = text.find_first_not_of('0');
     if (!digits || first == std::string::npos)
-        throw UsageError("Bad frame number '" + text + "'.");
+        throw UsageError("Bad frame number '" + shownName(text) + "'.");
     const std::string significant = text.substr(first);
     const std::string largest = std::to_string(std::numeric_limits<int>::max());
     if (significant.size() > largest.size() || (significant.size() == largest.size() && significant > largest))
@@ -237,7 +239,7 @@ int dispatch(std::span<const Command> commands, std::span<const std::string> arg
                 return exitDone;
             }
         }
-        throw UsageError("Unknown command '" + name + "'.");
+        throw UsageError("Unknown command '" + shownName(name) + "'.");
     } catch (const UsageError& e) {
         printUsageError(e.what());
         return exitUsage;

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "cli/console_host.h"
+#include "document/file_error.h"
 #include "sba/sba_file.h"
 
 namespace tarvin::cli {
@@ -33,7 +34,7 @@ void requireFrame(const Animation& doc, int number, const std::string& file)
 {
     if (number > doc.frameCount())
         throw Refusal("No frame " + std::to_string(number) + " (the animation has " + framesText(doc.frameCount())
-                      + "): " + file);
+                      + "): " + shownName(file));
 }
 
 void requireFolder(const std::string& folder, const std::string& forFile)
@@ -43,8 +44,8 @@ void requireFolder(const std::string& folder, const std::string& forFile)
     if (fs::is_directory(where, error))
         return;
     if (fs::exists(where, error))
-        throw Refusal("Not a folder (" + folder + "): " + forFile);
-    throw Refusal("Folder not found (" + folder + "): " + forFile);
+        throw Refusal("Not a folder (" + shownName(folder) + "): " + shownName(forFile));
+    throw Refusal("Folder not found (" + shownName(folder) + "): " + shownName(forFile));
 }
 
 void checkOutput(const std::string& out, const std::vector<std::string>& pictures)
@@ -53,7 +54,7 @@ void checkOutput(const std::string& out, const std::vector<std::string>& picture
     for (const std::string& picture : pictures) {
         std::error_code error;
         if (fs::equivalent(out, picture, error))
-            throw Refusal("The output would replace one of its pictures: " + out);
+            throw Refusal("The output would replace one of its pictures: " + shownName(out));
     }
 }
 

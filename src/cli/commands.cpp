@@ -11,6 +11,7 @@
 #include "cli/command_support.h"
 #include "cli/console_host.h"
 #include "document/animation.h"
+#include "document/file_error.h"
 #include "files/file_io.h"
 #include "pictures/bitmap.h"
 #include "pictures/export.h"
@@ -39,7 +40,7 @@ bool importAccepted(ImportStatus status, const ConsoleHost& host, const std::str
     if (status == ImportStatus::Refused) {
         if (!host.refusal().empty())
             note(host.refusal());
-        note("Nothing written: " + out);
+        note("Nothing written: " + shownName(out));
         return false;
     }
     if (!host.paletteOverflow().empty())
@@ -51,7 +52,7 @@ bool importAccepted(ImportStatus status, const ConsoleHost& host, const std::str
     return true;
 }
 
-// The window's export of all frames, each name moved into the chosen folder.
+// The window's export of all frames, each name moved into the chosen folder, and all written or none.
 class ExportToFolder : public ExportHost {
 public:
     ExportToFolder(const Animation& doc, std::optional<std::string> folder) : doc_(doc), folder_(std::move(folder)) { }
@@ -60,17 +61,26 @@ public:
     void savePictureOnShow(const std::string& fileName) override
     {
         const std::string name = placed(fileName);
-        saveCurrentFrame(doc_, name);
-        std::cout << name << std::endl;  // flushed, so a later failure leaves a true list
+        batch_.add(name, currentFramePicture(doc_, name));
+        written_.push_back(name);
     }
     std::string placed(const std::string& name) const
     {
         return folder_ ? (fs::path(*folder_) / fs::path(name).filename()).string() : name;
     }
+    // Puts every picture in place, then names them: a list printed is a list of files that exist.
+    void commit()
+    {
+        batch_.commit();
+        for (const std::string& name : written_)
+            std::cout << shownName(name) << '\n';
+    }
 
 private:
     const Animation& doc_;
     std::optional<std::string> folder_;
+    FileBatch batch_{Durability::Unsynced};
+    std::vector<std::string> written_;
 };
 
 QJsonObject infoJson(const AnimationInfo& info)
@@ -98,7 +108,7 @@ QJsonObject infoJson(const AnimationInfo& info)
 
 void printInfo(const std::string& file, const AnimationInfo& info)
 {
-    std::cout << file << '\n';
+    std::cout << shownName(file) << '\n';
     std::cout << "  Size:        " << dimensionsLabel(info.width, info.height) << '\n';
     std::cout << "  Mode:        " << modeName(info.mode);
     if (info.mode == ColourMode::Palette)
@@ -168,6 +178,7 @@ int exportCommand(const Invocation& call)
     } else {
         exportFrames(doc, file, host);
     }
+    host.commit();
     return exitDone;
 }
 
@@ -201,6 +212,7 @@ int addCommand(const Invocation& call)
         call.wrongArguments();
     const std::string& file = call.positional()[0];
     const std::vector<std::string> pictures(call.positional().begin() + 1, call.positional().end());
+    const FileLock lock(file);  // a run changing the file meanwhile waits, and its change is kept
     OpenedAnimation opened = openAnimation(file);
     const std::string target = call.value("o").value_or(file);
     checkOutput(target, pictures);
@@ -213,7 +225,7 @@ int addCommand(const Invocation& call)
     if (host.framesAdded() == 0) {
         // The limit left no room: nothing was done, so nothing is written either.
         note("No frame added (the animation has " + framesText(doc.frameCount()) + ", the limit is "
-             + std::to_string(frameLimit(doc)) + "): " + file);
+             + std::to_string(frameLimit(doc)) + "): " + shownName(file));
         return exitFailed;
     }
     writeAnimation(doc, target, opened.loop);
@@ -226,13 +238,14 @@ int deleteCommand(const Invocation& call)
         call.wrongArguments();
     const std::string& file = call.positional()[0];
     const int frame = call.frameNumber(call.positional()[1]);
+    const FileLock lock(file);
     OpenedAnimation opened = openAnimation(file);
     const std::string target = call.value("o").value_or(file);
     checkOutput(target);
     Animation& doc = opened.doc;
     requireFrame(doc, frame, file);
     if (doc.frameCount() < 2)
-        throw Refusal("Cannot delete the only frame: " + file);
+        throw Refusal("Cannot delete the only frame: " + shownName(file));
     doc.currentFrame = static_cast<std::uint8_t>(frame - 1);
     doc.deleteCurrentFrame();
     writeAnimation(doc, target, opened.loop);
@@ -245,8 +258,9 @@ int loopCommand(const Invocation& call)
         call.wrongArguments();
     const std::string& state = call.positional()[1];
     if (state != "on" && state != "off")
-        throw UsageError("The loop flag is 'on' or 'off', not '" + state + "'.");
+        throw UsageError("The loop flag is 'on' or 'off', not '" + shownName(state) + "'.");
     const std::string& file = call.positional()[0];
+    const FileLock lock(file);
     const OpenedAnimation opened = openAnimation(file);
     const std::string target = call.value("o").value_or(file);
     checkOutput(target);

@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "document/file_error.h"
+
 namespace tarvin::cli {
 
 std::string boxText(const std::string& caption, const std::string& text)
@@ -29,7 +31,7 @@ void ConsoleHost::coloursText(const std::string& text)
 
 void ConsoleHost::pictureRefused(const std::string& fileName, int width, int height)
 {
-    refusal_ = "Picture refused (" + std::to_string(width) + "x" + std::to_string(height) + "): " + fileName;
+    refusal_ = "Picture refused (" + std::to_string(width) + "x" + std::to_string(height) + "): " + shownName(fileName);
 }
 
 }  // namespace tarvin::cli

@@ -19,7 +19,10 @@ public:
         TooManyRecords,
         CannotStore,  // the document breaks a limit of the file format
         BadPicture,
-        System,  // any other errno, kept in systemError()
+        NotRegularFile,  // a pipe, device or socket that would make the program wait, or that cannot be replaced
+        TimedOut,        // a pipe or device gave nothing for too long
+        InUse,           // another program held the file's lock for too long
+        System,          // any other errno, kept in systemError()
     };
 
     FileError(Cause cause, std::string path, std::string detail = {}, int systemError = 0);
@@ -36,5 +39,9 @@ private:
     std::string path_;
     int systemError_;
 };
+
+// A file name as messages show it: as it is when it is valid UTF-8 free of control characters, else
+// quoted as a shell would take it back, with each such byte escaped: $'x\xfe.sba', $'\e[31mred.sba'.
+std::string shownName(const std::string& name);
 
 }  // namespace tarvin

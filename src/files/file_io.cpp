@@ -1,11 +1,26 @@
 #include "files/file_io.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
 
 #include "document/file_error.h"
 
@@ -16,9 +31,13 @@ using Cause = FileError::Cause;
 
 class FileHandle {
 public:
-    explicit FileHandle(int fd) : fd_(fd) { }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
+    explicit FileHandle(int fd = -1) : fd_(fd) { }
+    FileHandle(FileHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) { }
+    FileHandle& operator=(FileHandle&& other) noexcept
+    {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
     ~FileHandle()
     {
         if (fd_ >= 0)
@@ -28,6 +47,8 @@ public:
     // Closes now, reporting the error a late write may only show here.
     int close()
     {
+        if (fd_ < 0)
+            return 0;
         const int result = ::close(fd_);
         fd_ = -1;
         return result;
@@ -37,11 +58,142 @@ private:
     int fd_;
 };
 
-void writeAll(int fd, std::span<const std::uint8_t> bytes, const std::string& fileName)
+// --- interruptions -----------------------------------------------------------------------------
+
+// The temporary files in progress, for the signal handler to remove: plain pointers it can read.
+constexpr std::size_t temporarySlots = 1024;
+std::array<std::atomic<char*>, temporarySlots> temporaries{};
+constexpr std::array<int, 3> interruptions{SIGINT, SIGTERM, SIGHUP};
+std::array<struct sigaction, 3> previousActions{};
+std::once_flag handlersInstalled;
+
+extern "C" void removeTemporariesAndStop(int signal)
+{
+    for (std::atomic<char*>& slot : temporaries)
+        if (char* name = slot.load())
+            ::unlink(name);
+    for (std::size_t k = 0; k < interruptions.size(); ++k)
+        if (interruptions[k] == signal)
+            ::sigaction(signal, &previousActions[k], nullptr);
+    // Delivered once this handler returns: the program ends as the signal would have ended it.
+    ::raise(signal);
+}
+
+void installHandlers()
+{
+    std::call_once(handlersInstalled, [] {
+        for (std::size_t k = 0; k < interruptions.size(); ++k) {
+            struct sigaction current { };
+            if (::sigaction(interruptions[k], nullptr, &current) != 0)
+                continue;
+            previousActions[k] = current;
+            // An ignored signal stays ignored (nohup), and a program's own handler is left alone.
+            if (current.sa_handler != SIG_DFL || (current.sa_flags & SA_SIGINFO) != 0)
+                continue;
+            struct sigaction ours { };
+            ours.sa_handler = removeTemporariesAndStop;
+            sigemptyset(&ours.sa_mask);
+            for (int signal : interruptions)
+                sigaddset(&ours.sa_mask, signal);
+            ::sigaction(interruptions[k], &ours, nullptr);
+        }
+    });
+}
+
+// A temporary file the signal handler removes while it is registered.
+class Registration {
+public:
+    Registration() = default;
+    explicit Registration(const std::string& name)
+    {
+        installHandlers();
+        char* copy = ::strdup(name.c_str());
+        if (copy == nullptr)
+            return;
+        for (std::size_t k = 0; k < temporaries.size(); ++k) {
+            char* expected = nullptr;
+            if (temporaries[k].compare_exchange_strong(expected, copy)) {
+                slot_ = k;
+                return;
+            }
+        }
+        std::free(copy);  // all slots taken: removed on failures, though not on a signal
+    }
+    Registration(const Registration&) = delete;
+    Registration& operator=(const Registration&) = delete;
+    ~Registration() { release(); }
+    void release()
+    {
+        if (slot_ < temporaries.size())
+            std::free(temporaries[slot_].exchange(nullptr));
+        slot_ = temporaries.size();
+    }
+
+private:
+    std::size_t slot_ = temporaries.size();
+};
+
+// Holds SIGINT, SIGTERM and SIGHUP back while files are put in place, so that a batch is placed whole.
+class InterruptionsHeld {
+public:
+    InterruptionsHeld()
+    {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int signal : interruptions)
+            sigaddset(&held, signal);
+        ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
+    }
+    InterruptionsHeld(const InterruptionsHeld&) = delete;
+    InterruptionsHeld& operator=(const InterruptionsHeld&) = delete;
+    ~InterruptionsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
+private:
+    sigset_t previous_{};
+};
+
+// --- plain reading and writing -----------------------------------------------------------------
+
+// Waits until fd is ready for events, at most wait.
+void waitFor(int fd, short events, std::chrono::milliseconds wait, const std::string& fileName)
+{
+    pollfd entry{fd, events, 0};
+    for (;;) {
+        const int ready = ::poll(&entry, 1, static_cast<int>(wait.count()));
+        if (ready > 0)
+            return;
+        if (ready == 0)
+            throw FileError(Cause::TimedOut, fileName,
+                            "nothing for " + std::to_string(wait.count() / 1000) + " seconds");
+        if (errno != EINTR)
+            throw FileError::fromErrno(errno, fileName);
+    }
+}
+
+void writeAll(int fd, std::span<const std::uint8_t> bytes, const std::string& fileName,
+              std::chrono::milliseconds wait = streamWait)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                waitFor(fd, POLLOUT, wait, fileName);
+                continue;
+            }
+            throw FileError::fromErrno(errno, fileName);
+        }
+        done += static_cast<std::size_t>(put);
+    }
+}
+
+void writeAllAt(int fd, std::span<const std::uint8_t> bytes, const std::string& fileName)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
         if (put < 0) {
             if (errno == EINTR)
                 continue;
@@ -59,38 +211,359 @@ std::string folderOf(const std::string& fileName)
     return slash == 0 ? "/" : fileName.substr(0, slash);
 }
 
-// Whether something stands at fileName, in info; throws for what cannot be replaced.
-bool replaceable(const std::string& fileName, struct stat& info)
+std::string baseOf(const std::string& fileName)
+{
+    const auto slash = fileName.find_last_of('/');
+    return slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+}
+
+void syncFolder(const std::string& folder)
+{
+    FileHandle handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (handle.get() >= 0)
+        ::fsync(handle.get());  // some file systems refuse it for folders; the rename stands either way
+}
+
+// When this run began, less a second: temporary files older than that are an earlier run's.
+const std::time_t runStart = std::time(nullptr) - 1;
+
+constexpr std::string_view temporaryMark = ".tarvin-";
+constexpr std::size_t randomLength = 6;
+
+bool isTemporaryName(std::string_view name)
+{
+    if (name.size() < temporaryMark.size() + randomLength || name.front() != '.')
+        return false;
+    const std::string_view tail = name.substr(name.size() - randomLength - temporaryMark.size());
+    if (!tail.starts_with(temporaryMark))
+        return false;
+    return std::all_of(tail.begin() + static_cast<std::ptrdiff_t>(temporaryMark.size()), tail.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// A new temporary file beside target: ".NAME.tarvin-XXXXXX" (".NAME.tarvin-copy-XXXXXX" for a copy),
+// or ".tarvin-XXXXXX" when the name is too long for that. Locked, so a later run sees it is alive.
+FileHandle makeTemporary(const std::string& target, const std::string& fileName, std::string& temporary,
+                         bool copy = false)
+{
+    const std::string folder = folderOf(target);
+    const std::string mark = copy ? ".tarvin-copy-XXXXXX" : ".tarvin-XXXXXX";
+    temporary = folder + "/." + baseOf(target) + mark;
+    FileHandle file(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (file.get() < 0 && errno == ENAMETOOLONG) {
+        temporary = folder + "/" + mark;
+        file = FileHandle(::mkostemp(temporary.data(), O_CLOEXEC));
+    }
+    if (file.get() < 0 && errno == ENOENT)
+        throw FileError(Cause::FileNotFound, fileName, "no such folder");
+    if (file.get() < 0)
+        throw FileError::fromErrno(errno, fileName);
+    ::flock(file.get(), LOCK_EX | LOCK_NB);
+    return file;
+}
+
+// --- what a write replaces ---------------------------------------------------------------------
+
+enum class Kind { New, Replace, InPlace, Stream };
+
+struct Target {
+    std::string path;  // the file to write: fileName, or the file its link names
+    bool exists = false;
+    struct stat info { };
+    Kind kind = Kind::New;
+};
+
+// A link that another user planted in a sticky, world-writable folder is not followed, as the kernel's
+// protected_symlinks would not let it be followed either (unless the folder's owner owns it).
+void refuseForeignLink(const std::string& fileName, const struct stat& link)
+{
+    struct stat folder { };
+    if (::stat(folderOf(fileName).c_str(), &folder) != 0)
+        return;
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    if (shared && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid)
+        throw FileError(Cause::AccessDenied, fileName, "a link another user owns, in a shared folder");
+}
+
+Target targetOf(const std::string& fileName)
 {
     if (fileName.empty())
         throw FileError(Cause::InvalidFileName, fileName);
-    if (::stat(fileName.c_str(), &info) != 0)
-        return false;
-    if (S_ISDIR(info.st_mode))
-        throw FileError::fromErrno(EISDIR, fileName);
-    if (!S_ISREG(info.st_mode))
-        return true;  // a device or pipe takes the bytes itself
-    // A file marked read-only stays as it is, also for a user who could replace it.
-    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        throw FileError(Cause::AccessDenied, fileName);
-    if (::access(fileName.c_str(), W_OK) != 0)
+    Target target;
+    target.path = fileName;
+    struct stat link { };
+    if (::lstat(fileName.c_str(), &link) != 0) {
+        if (errno == ENOENT)
+            return target;  // made anew (a missing folder shows when the temporary file is made)
         throw FileError::fromErrno(errno, fileName);
-    return true;
+    }
+    if (S_ISLNK(link.st_mode)) {
+        refuseForeignLink(fileName, link);
+        if (::stat(fileName.c_str(), &target.info) != 0) {
+            if (errno == ENOENT)
+                throw FileError(Cause::InvalidFileName, fileName, "a link to nothing");
+            if (errno == ELOOP)
+                throw FileError(Cause::InvalidFileName, fileName, "a loop of links");
+            throw FileError::fromErrno(errno, fileName);
+        }
+        // Through a link the file it names is replaced, and the link stays a link.
+        char* resolved = ::realpath(fileName.c_str(), nullptr);
+        if (resolved == nullptr)
+            throw FileError::fromErrno(errno, fileName);
+        target.path = resolved;
+        std::free(resolved);
+    } else {
+        target.info = link;
+    }
+    target.exists = true;
+    const mode_t mode = target.info.st_mode;
+    if (S_ISDIR(mode))
+        throw FileError::fromErrno(EISDIR, fileName);
+    if (S_ISCHR(mode) || S_ISFIFO(mode)) {
+        target.kind = Kind::Stream;  // a terminal, /dev/null, a pipe someone reads: they take the bytes
+        return target;
+    }
+    if (!S_ISREG(mode))
+        throw FileError(Cause::NotRegularFile, fileName);
+    // A file marked read-only stays as it is, also for a user who could replace it.
+    if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        throw FileError(Cause::AccessDenied, fileName);
+    if (::access(target.path.c_str(), W_OK) != 0)
+        throw FileError::fromErrno(errno, fileName);
+    target.kind = target.info.st_nlink > 1 ? Kind::InPlace : Kind::Replace;
+    return target;
+}
+
+void writeStream(const std::string& fileName, const Target& target, std::span<const std::uint8_t> bytes)
+{
+    // Without blocking: a FIFO that nobody reads refuses at once instead of waiting for a reader.
+    FileHandle file(::open(target.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0 && errno == ENXIO)
+        throw FileError(Cause::NotRegularFile, fileName, "nobody reads it");
+    if (file.get() < 0)
+        throw FileError::fromErrno(errno, fileName);
+    writeAll(file.get(), bytes, fileName);
+    if (file.close() != 0)
+        throw FileError::fromErrno(errno, fileName);
+}
+
+mode_t newFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+std::vector<std::uint8_t> wholeFile(const std::string& path)
+{
+    InputFile file(path);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.size()));
+    file.readAt(0, bytes.data(), bytes.size());
+    return bytes;
 }
 
 }  // namespace
 
-InputFile::InputFile(const std::string& fileName) : fileName_(fileName)
+// --- the batch ---------------------------------------------------------------------------------
+
+struct FileBatch::Entry {
+    std::string fileName;
+    Target target;
+    std::string temporary;  // the new bytes; for InPlace, the copy of the old ones
+    FileHandle handle;
+    std::optional<Registration> registration;  // never for a copy: it must outlive a kill
+    std::vector<std::uint8_t> newBytes;        // InPlace only
+    std::vector<std::uint8_t> oldBytes;        // InPlace only
+    bool placed = false;
+    bool exchanged = false;  // the temporary name holds the old file since it was put in place
+
+    void removeTemporary()
+    {
+        if (!temporary.empty())
+            ::unlink(temporary.c_str());
+        temporary.clear();
+        registration.reset();
+    }
+};
+
+FileBatch::FileBatch(Durability durability) : durability_(durability) { }
+
+FileBatch::~FileBatch()
+{
+    // New bytes never put in place, old files swapped out, copies no longer needed.
+    for (const auto& entry : entries_)
+        entry->removeTemporary();
+}
+
+void FileBatch::add(const std::string& fileName, std::span<const std::uint8_t> bytes)
+{
+    auto entry = std::make_unique<Entry>();
+    entry->fileName = fileName;
+    entry->target = targetOf(fileName);
+    Target& target = entry->target;
+    if (target.kind == Kind::Stream) {
+        writeStream(fileName, target, bytes);
+        entry->placed = true;
+        entries_.push_back(std::move(entry));
+        return;
+    }
+    const std::string folder = folderOf(target.path);
+    if (std::find(cleanedFolders_.begin(), cleanedFolders_.end(), folder) == cleanedFolders_.end()) {
+        removeStaleTemporaries(folder);
+        cleanedFolders_.push_back(folder);
+    }
+    if (target.kind == Kind::InPlace) {
+        // Every name of the file keeps seeing the same bytes: it is rewritten where it is, and its old
+        // bytes wait in a synced copy beside it until that is done.
+        entry->oldBytes = wholeFile(target.path);
+        try {
+            entry->handle = makeTemporary(target.path, fileName, entry->temporary, true);
+            writeAll(entry->handle.get(), entry->oldBytes, fileName);
+            if (::fsync(entry->handle.get()) != 0 || entry->handle.close() != 0)
+                throw FileError::fromErrno(errno, fileName);
+        } catch (const FileError& error) {
+            if (!entry->temporary.empty())
+                ::unlink(entry->temporary.c_str());
+            throw FileError(error.cause(), fileName,
+                            "no copy of this hard-linked file could be kept aside while it is rewritten",
+                            error.systemError());
+        }
+        entry->newBytes.assign(bytes.begin(), bytes.end());
+        entries_.push_back(std::move(entry));
+        return;
+    }
+    entry->handle = makeTemporary(target.path, fileName, entry->temporary);
+    entry->registration.emplace(entry->temporary);
+    try {
+        const int fd = entry->handle.get();
+        writeAll(fd, bytes, fileName);
+        if (target.exists) {
+            // The same owner and group, or no replacement at all.
+            struct stat made { };
+            if (::fstat(fd, &made) != 0)
+                throw FileError::fromErrno(errno, fileName);
+            if ((made.st_uid != target.info.st_uid || made.st_gid != target.info.st_gid)
+                && ::fchown(fd, target.info.st_uid, target.info.st_gid) != 0)
+                throw FileError(Cause::AccessDenied, fileName, "its owner and group cannot be kept", errno);
+        }
+        const mode_t mode = target.exists ? (target.info.st_mode & 07777) : newFileMode();
+        if (::fchmod(fd, mode) != 0 || (durability_ == Durability::Synced && ::fsync(fd) != 0))
+            throw FileError::fromErrno(errno, fileName);
+    } catch (...) {
+        entry->removeTemporary();
+        throw;
+    }
+    entries_.push_back(std::move(entry));
+}
+
+namespace {
+
+// Rewrites a hard-linked file where it is; on a failure its old bytes go back.
+void rewriteInPlace(const std::string& fileName, const std::string& path, std::span<const std::uint8_t> bytes,
+                    std::span<const std::uint8_t> old, const std::string& copy)
+{
+    FileHandle file(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+    if (file.get() < 0)
+        throw FileError::fromErrno(errno, fileName);
+    try {
+        writeAllAt(file.get(), bytes, fileName);
+        if (::ftruncate(file.get(), static_cast<off_t>(bytes.size())) != 0 || ::fsync(file.get()) != 0)
+            throw FileError::fromErrno(errno, fileName);
+    } catch (const FileError& error) {
+        try {
+            writeAllAt(file.get(), old, fileName);
+            if (::ftruncate(file.get(), static_cast<off_t>(old.size())) != 0 || ::fsync(file.get()) != 0)
+                throw FileError::fromErrno(errno, fileName);
+        } catch (const FileError&) {
+            throw FileError(error.cause(), fileName, "its old bytes are kept in " + shownName(copy),
+                            error.systemError());
+        }
+        throw;
+    }
+}
+
+}  // namespace
+
+void FileBatch::commit()
+{
+    const InterruptionsHeld held;
+    const bool several = entries_.size() > 1;
+    std::size_t k = 0;
+    try {
+        for (; k < entries_.size(); ++k) {
+            Entry& entry = *entries_[k];
+            if (entry.placed)
+                continue;
+            if (entry.target.kind == Kind::InPlace) {
+                rewriteInPlace(entry.fileName, entry.target.path, entry.newBytes, entry.oldBytes, entry.temporary);
+            } else {
+                if (entry.handle.close() != 0)
+                    throw FileError::fromErrno(errno, entry.fileName);
+                // In a batch the old file is swapped out rather than dropped, so that it can come back.
+                if (several && entry.target.exists
+                    && ::renameat2(AT_FDCWD, entry.temporary.c_str(), AT_FDCWD, entry.target.path.c_str(),
+                                   RENAME_EXCHANGE)
+                           == 0) {
+                    entry.exchanged = true;
+                } else if (::rename(entry.temporary.c_str(), entry.target.path.c_str()) != 0) {
+                    throw FileError::fromErrno(errno, entry.fileName);
+                } else {
+                    entry.temporary.clear();
+                    entry.registration.reset();
+                }
+            }
+            entry.placed = true;
+        }
+    } catch (...) {
+        // Back as it was: the files put in place are taken out again, in reverse.
+        while (k-- > 0) {
+            Entry& entry = *entries_[k];
+            if (entry.target.kind == Kind::Stream)
+                continue;
+            if (entry.target.kind == Kind::InPlace) {
+                try {
+                    rewriteInPlace(entry.fileName, entry.target.path, entry.oldBytes, entry.oldBytes, entry.temporary);
+                } catch (const FileError&) {
+                    entry.temporary.clear();  // the copy stays: it holds the old bytes
+                }
+            } else if (entry.exchanged) {
+                ::renameat2(AT_FDCWD, entry.temporary.c_str(), AT_FDCWD, entry.target.path.c_str(), RENAME_EXCHANGE);
+                entry.exchanged = false;
+            } else if (!entry.target.exists) {
+                ::unlink(entry.target.path.c_str());
+            }
+            entry.placed = false;
+        }
+        throw;
+    }
+    std::vector<std::string> folders;
+    for (const auto& entry : entries_) {
+        if (entry->target.kind == Kind::Stream)
+            continue;
+        entry->removeTemporary();  // the old file swapped out, or the copy kept aside
+        const std::string folder = folderOf(entry->target.path);
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    }
+    if (durability_ == Durability::Synced)
+        for (const std::string& folder : folders)
+            syncFolder(folder);
+}
+
+// --- the rest ----------------------------------------------------------------------------------
+
+InputFile::InputFile(const std::string& fileName, std::chrono::milliseconds wait) : fileName_(fileName), wait_(wait)
 {
     if (fileName.empty())
         throw FileError(Cause::InvalidFileName, fileName);
     // Opening a FIFO that nobody writes would wait for ever; without a writer it then reads as empty.
     fd_ = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0 && errno == ENXIO)
+        throw FileError(Cause::NotRegularFile, fileName);
     if (fd_ < 0)
         throw FileError::fromErrno(errno, fileName);
-    const int flags = ::fcntl(fd_, F_GETFL);
     struct stat info { };
-    if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0 || ::fstat(fd_, &info) != 0) {
+    if (::fstat(fd_, &info) != 0) {
         const int error = errno;
         ::close(fd_);
         throw FileError::fromErrno(error, fileName);
@@ -130,6 +603,11 @@ std::size_t InputFile::readSome(std::uint8_t* out, std::size_t count)
         const ssize_t got = ::read(fd_, out, count);
         if (got >= 0)
             return static_cast<std::size_t>(got);
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            // A pipe or device with nothing yet: waited for, within a bound.
+            waitFor(fd_, POLLIN, wait_, fileName_);
+            continue;
+        }
         if (errno != EINTR)
             throw FileError::fromErrno(errno, fileName_);
     }
@@ -170,57 +648,73 @@ FileBytes readFileBytes(InputFile& file, std::size_t limit, bool keepPrefix)
 
 void checkReplaceable(const std::string& fileName)
 {
-    struct stat info { };
-    (void)replaceable(fileName, info);
+    (void)targetOf(fileName);
 }
 
 void writeFileAtomically(const std::string& fileName, std::span<const std::uint8_t> bytes, Durability durability)
 {
-    struct stat info { };
-    const bool exists = replaceable(fileName, info);
-    if (exists && !S_ISREG(info.st_mode)) {
-        // A device or pipe cannot be replaced; it takes the bytes itself.
-        FileHandle file(::open(fileName.c_str(), O_WRONLY | O_CLOEXEC));
-        if (file.get() < 0)
-            throw FileError::fromErrno(errno, fileName);
-        writeAll(file.get(), bytes, fileName);
-        if (file.close() != 0)
-            throw FileError::fromErrno(errno, fileName);
-        return;
-    }
-    // Through a link the file it names is replaced, and the link stays a link.
-    std::string target = fileName;
-    struct stat linkInfo { };
-    if (exists && ::lstat(fileName.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
-        char* resolved = ::realpath(fileName.c_str(), nullptr);
-        if (resolved == nullptr)
-            throw FileError::fromErrno(errno, fileName);
-        target = resolved;
-        std::free(resolved);
-    }
+    FileBatch batch(durability);
+    batch.add(fileName, bytes);
+    batch.commit();
+}
 
-    std::string temporary = folderOf(target) + "/.tarvin-XXXXXX";
-    FileHandle file(::mkstemp(temporary.data()));
-    if (file.get() < 0 && errno == ENOENT)
-        throw FileError(Cause::FileNotFound, fileName, "no such folder");
-    if (file.get() < 0)
-        throw FileError::fromErrno(errno, fileName);
-    try {
-        writeAll(file.get(), bytes, fileName);
-        const mode_t mode = exists ? (info.st_mode & 07777) : [] {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            return static_cast<mode_t>(0666 & ~mask);
-        }();
-        if (::fchmod(file.get(), mode) != 0 || (durability == Durability::Synced && ::fsync(file.get()) != 0))
-            throw FileError::fromErrno(errno, fileName);
-        if (file.close() != 0)
-            throw FileError::fromErrno(errno, fileName);
-        if (::rename(temporary.c_str(), target.c_str()) != 0)
-            throw FileError::fromErrno(errno, fileName);
-    } catch (...) {
-        ::unlink(temporary.c_str());
-        throw;
+FileLock::FileLock(const std::string& fileName, std::chrono::milliseconds wait)
+{
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        FileHandle file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        struct stat opened { };
+        if (file.get() < 0 || ::fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode))
+            return;  // nothing to lock: reading it tells what is wrong
+        while (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                throw FileError::fromErrno(errno, fileName);
+            if (std::chrono::steady_clock::now() >= deadline)
+                throw FileError(Cause::InUse, fileName);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        // The holder may have replaced the file meanwhile: the lock must be on the one there now.
+        struct stat now { };
+        if (::stat(fileName.c_str(), &now) == 0 && now.st_dev == opened.st_dev && now.st_ino == opened.st_ino) {
+            fd_ = ::dup(file.get());
+            if (fd_ < 0)
+                throw FileError::fromErrno(errno, fileName);
+            return;
+        }
+    }
+}
+
+FileLock::~FileLock()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+void removeStaleTemporaries(const std::string& folder)
+{
+    FileHandle handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (handle.get() < 0)
+        return;
+    DIR* listing = ::fdopendir(::dup(handle.get()));
+    if (listing == nullptr)
+        return;
+    std::vector<std::string> candidates;
+    while (const dirent* entry = ::readdir(listing))
+        if (isTemporaryName(entry->d_name))
+            candidates.emplace_back(entry->d_name);
+    ::closedir(listing);
+    for (const std::string& name : candidates) {
+        struct stat info { };
+        if (::fstatat(handle.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)
+            || info.st_uid != ::geteuid() || info.st_mtime >= runStart)
+            continue;
+        // Locked: a live run is still writing it.
+        FileHandle file(::openat(handle.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat opened { };
+        if (file.get() < 0 || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(file.get(), &opened) != 0
+            || opened.st_ino != info.st_ino || opened.st_dev != info.st_dev)
+            continue;
+        ::unlinkat(handle.get(), name.c_str(), 0);
     }
 }
 

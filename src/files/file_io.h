@@ -1,18 +1,33 @@
 #pragma once
 
+// Reading and replacing whole files on POSIX. Names are bytes, passed to the system as they are.
+//
+// A replaced file is the old or the new one at every moment, also after a kill or a power cut: the new
+// bytes go to a temporary file beside it, ".NAME.tarvin-XXXXXX", which takes the old file's owner, group
+// and mode and is renamed over it once complete (the folder is then synced). The temporary file is
+// locked while it lives; SIGINT, SIGTERM and SIGHUP remove it, and a later write into the same folder
+// removes those that an earlier, killed run left (older than this run, and locked by nobody). A file
+// with several hard links is rewritten in place instead, from a synced copy ".NAME.tarvin-copy-XXXXXX"
+// that is kept aside until the rewrite is done.
+
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace tarvin {
 
-// A file open for reading. Folders are refused, and a FIFO that nobody writes reads as empty rather
-// than waiting. Throws FileError.
+// How long a pipe or device may keep the program waiting for its next bytes.
+inline constexpr std::chrono::milliseconds streamWait{5000};
+
+// A file open for reading. Folders are refused, a FIFO that nobody writes reads as empty, and a pipe or
+// device that gives nothing for wait fails as TimedOut. Throws FileError.
 class InputFile {
 public:
-    explicit InputFile(const std::string& fileName);
+    explicit InputFile(const std::string& fileName, std::chrono::milliseconds wait = streamWait);
     ~InputFile();
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
@@ -27,6 +42,7 @@ public:
 
 private:
     std::string fileName_;
+    std::chrono::milliseconds wait_;
     int fd_ = -1;
     bool regular_ = false;
     std::uint64_t size_ = 0;
@@ -39,7 +55,7 @@ struct FileBytes {
 
 // Reads a file whole if it holds at most limit bytes. A longer one gives cut, with its first limit bytes
 // when keepPrefix, else with none (a regular file's size tells without reading it). Pipes and devices are
-// read like files, and a FIFO that nobody writes reads as empty rather than waiting. Throws FileError.
+// read like files, within InputFile's bounds. Throws FileError.
 FileBytes readFileBytes(const std::string& fileName, std::size_t limit, bool keepPrefix = false);
 // The same for a file already open, from where its reading stands.
 FileBytes readFileBytes(InputFile& file, std::size_t limit, bool keepPrefix = false);
@@ -48,14 +64,60 @@ FileBytes readFileBytes(InputFile& file, std::size_t limit, bool keepPrefix = fa
 // Unsynced: left to the system's own time, for files that can be made again (exported pictures).
 enum class Durability { Synced, Unsynced };
 
-// Writes bytes to fileName through a temporary file beside it that replaces it only once complete, so a
-// failed write leaves an existing file whole. A file with no write bits is refused as read-only, a device
-// takes the bytes itself, and through a link the file it names is replaced. Throws FileError.
-// Throws the FileError that writeFileAtomically would throw for what stands at fileName now (a folder, a
-// read-only file), so that a batch of writes can be refused before the first one.
+// Throws the FileError that writing fileName would throw for what stands there now (a folder, a
+// read-only file, a FIFO nobody reads, a link that must not be followed), so that a batch of writes can
+// be refused before the first one.
 void checkReplaceable(const std::string& fileName);
 
+// Writes bytes to fileName as described at the top: a failed write leaves an existing file whole. A file
+// with no write bits is refused as read-only; a terminal or another character device, or a FIFO that
+// someone reads, takes the bytes itself; other devices, sockets and FIFOs nobody reads are refused. A
+// link is followed to the file it names, except a dangling or looping one, and except a link another
+// user owns in a sticky, world-writable folder (unless that user owns the folder). Throws FileError.
 void writeFileAtomically(const std::string& fileName, std::span<const std::uint8_t> bytes,
                          Durability durability = Durability::Synced);
+
+// Files written all or nothing: each add writes its temporary file; commit puts them all in place, and
+// when one fails, the ones already placed are put back as they were. An uncommitted batch removes its
+// temporary files. Devices take their bytes on add.
+class FileBatch {
+public:
+    explicit FileBatch(Durability durability = Durability::Synced);
+    ~FileBatch();
+    FileBatch(const FileBatch&) = delete;
+    FileBatch& operator=(const FileBatch&) = delete;
+
+    // Throws FileError; the batch then stays as it was before the call.
+    void add(const std::string& fileName, std::span<const std::uint8_t> bytes);
+    // Throws FileError; every file is then as it was before the batch.
+    void commit();
+
+    struct Entry;
+
+private:
+    Durability durability_;
+    std::vector<std::unique_ptr<Entry>> entries_;
+    std::vector<std::string> cleanedFolders_;
+};
+
+// An exclusive advisory lock (flock) on the file at fileName, for a read-change-write of it: held on the
+// file that is there once it is granted, also when another program replaced it while this one waited.
+// Waits at most wait for another holder (then InUse). Nothing is locked for a file that is not there or
+// not a regular file. Throws FileError.
+class FileLock {
+public:
+    explicit FileLock(const std::string& fileName, std::chrono::milliseconds wait = std::chrono::seconds(30));
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+// Removes the temporary files that interrupted runs left in folder: names of the form
+// ".NAME.tarvin-XXXXXX" (or ".tarvin-XXXXXX"), owned by this user, older than this run and locked by
+// nobody. Errors are ignored: this is housekeeping. The writer calls it once per folder it writes into.
+void removeStaleTemporaries(const std::string& folder);
 
 }  // namespace tarvin

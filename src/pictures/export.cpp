@@ -38,4 +38,9 @@ void saveCurrentFrame(const Animation& doc, const std::string& fileName)
     savePicture(decodeFrame(doc, doc.current().data), fileName);
 }
 
+std::vector<std::uint8_t> currentFramePicture(const Animation& doc, const std::string& nameForErrors)
+{
+    return bmpBytes(decodeFrame(doc, doc.current().data), nameForErrors);
+}
+
 }  // namespace tarvin

@@ -2,7 +2,9 @@
 
 // Writing frames out as BMP pictures, named after the animation: "logo.sba" gives "logo[1].bmp", ...
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "document/animation.h"
 
@@ -31,5 +33,7 @@ inline constexpr const char* exportedCaption = "Exported as:";
 // Decodes the current frame and writes it as the window would show it: 32 bpp for 16-bit frames,
 // 8 bpp with its colour table otherwise. Throws FileError.
 void saveCurrentFrame(const Animation& doc, const std::string& fileName);
+// The bytes saveCurrentFrame writes, for a caller that writes them itself (all pictures or none).
+std::vector<std::uint8_t> currentFramePicture(const Animation& doc, const std::string& nameForErrors);
 
 }  // namespace tarvin
