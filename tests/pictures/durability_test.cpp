@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,8 @@ extern "C" int rename(const char* from, const char* to) noexcept
 namespace tarvin {
 namespace {
 
+namespace fs = std::filesystem;
+
 Animation oneFrame()
 {
     Animation doc;
@@ -79,7 +82,7 @@ Animation oneFrame()
 }
 
 // Saving over an old file and saving a new one: the temporary file is synced, whole, and only then
-// renamed over the target.
+// renamed over the target; the folder is synced last.
 TEST(Durability, AnAnimationIsSyncedBeforeItReplacesTheOldFile)
 {
     for (const bool old : {true, false}) {
@@ -94,12 +97,15 @@ TEST(Durability, AnAnimationIsSyncedBeforeItReplacesTheOldFile)
         writeAnimation(doc, name, true);
         const std::vector<Event> seen = events();
 
-        ASSERT_EQ(seen.size(), 2u);
+        ASSERT_EQ(seen.size(), 3u);
         EXPECT_EQ(seen[0].what, "fsync");
         EXPECT_EQ(seen[0].size, static_cast<long long>(bytes.size())) << "synced whole";
         EXPECT_EQ(seen[1].what, "rename");
         EXPECT_EQ(seen[1].path, seen[0].path) << "the file synced is the one that replaces the old";
         EXPECT_EQ(seen[1].to, name);
+        // Then the folder, so that the new name survives a power cut.
+        EXPECT_EQ(seen[2].what, "fsync");
+        EXPECT_EQ(seen[2].path, fs::canonical(folder.root()).string());
         EXPECT_EQ(support::readFile(name), bytes);
     }
 }
