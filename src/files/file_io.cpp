@@ -224,8 +224,18 @@ void syncFolder(const std::string& folder)
         ::fsync(handle.get());  // some file systems refuse it for folders; the rename stands either way
 }
 
-// When this run began, less a second: temporary files older than that are an earlier run's.
-const std::time_t runStart = std::time(nullptr) - 1;
+// When this run began: temporary files older than that are an earlier run's.
+const timespec runStart = [] {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}();
+
+bool olderThanThisRun(const struct stat& info)
+{
+    return info.st_mtim.tv_sec < runStart.tv_sec
+           || (info.st_mtim.tv_sec == runStart.tv_sec && info.st_mtim.tv_nsec < runStart.tv_nsec);
+}
 
 constexpr std::string_view temporaryMark = ".tarvin-";
 constexpr std::size_t randomLength = 6;
@@ -432,8 +442,12 @@ void FileBatch::add(const std::string& fileName, std::span<const std::uint8_t> b
         entries_.push_back(std::move(entry));
         return;
     }
-    entry->handle = makeTemporary(target.path, fileName, entry->temporary);
-    entry->registration.emplace(entry->temporary);
+    {
+        // Registered before a signal can find it unregistered.
+        const InterruptionsHeld held;
+        entry->handle = makeTemporary(target.path, fileName, entry->temporary);
+        entry->registration.emplace(entry->temporary);
+    }
     try {
         const int fd = entry->handle.get();
         writeAll(fd, bytes, fileName);
@@ -706,7 +720,7 @@ void removeStaleTemporaries(const std::string& folder)
     for (const std::string& name : candidates) {
         struct stat info { };
         if (::fstatat(handle.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)
-            || info.st_uid != ::geteuid() || info.st_mtime >= runStart)
+            || info.st_uid != ::geteuid() || !olderThanThisRun(info))
             continue;
         // Locked: a live run is still writing it.
         FileHandle file(::openat(handle.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));

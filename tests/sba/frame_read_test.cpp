@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"FrameCut", cut(frames8, 18 + 4 + 1), 0, Cause::ReadBeyondEnd},
                       BrokenCase{"AnEarlierFrameCut", cut(frames8, 18 + 6 + 4 + 1), 2, Cause::ReadBeyondEnd},
                       BrokenCase{"NotThere", {}, 0, Cause::FileNotFound, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace tarvin
