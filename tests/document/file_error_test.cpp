@@ -48,5 +48,33 @@ TEST(FileError, EachErrnoGivesItsCauseAndText)
     }
 }
 
+// Names reach messages as they are when they can be shown, else quoted with each odd byte escaped, in a
+// form a shell takes back.
+TEST(FileError, NamesAreShownSafely)
+{
+    struct Case {
+        std::string name;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"plain.sba", "plain.sba"},
+        {"with blank and 'quote'.sba", "with blank and 'quote'.sba"},
+        {"gr\xc3\xbcn \xe2\x82\xac \xf0\x9f\x8e\x9e.sba", "gr\xc3\xbcn \xe2\x82\xac \xf0\x9f\x8e\x9e.sba"},
+        {"x\xfe.sba", "$'x\\xfe.sba'"},
+        {"\x1b[31mred.sba", "$'\\e[31mred.sba'"},
+        {"a\nb\tc\rd\x7f", "$'a\\nb\\tc\\rd\\x7f'"},
+        {"c1 \xc2\x9b.sba", "$'c1 \\xc2\\x9b.sba'"},
+        {"overlong \xc0\xaf", "$'overlong \\xc0\\xaf'"},
+        {"surrogate \xed\xa0\x80", "$'surrogate \\xed\\xa0\\x80'"},
+        {"cut \xe2\x82", "$'cut \\xe2\\x82'"},
+        {"it's \xff\\", "$'it\\'s \\xff\\\\'"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shownName(c.name), c.shown);
+        EXPECT_EQ(std::string(FileError(FileError::Cause::FileNotFound, c.name).what()), "File not found: " + c.shown);
+        EXPECT_EQ(FileError(FileError::Cause::FileNotFound, c.name).path(), c.name) << "kept as given";
+    }
+}
+
 }  // namespace
 }  // namespace tarvin

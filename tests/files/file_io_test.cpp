@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <filesystem>
 #include <optional>
@@ -263,6 +268,122 @@ TEST_F(FileIo, ReplaceabilityIsCheckedAheadAsTheWriterChecksIt)
             EXPECT_EQ(writing->cause(), *c.cause) << c.name;
         }
     }
+}
+
+// A batch either puts every file in place or leaves every file as it was.
+TEST_F(FileIo, ABatchIsAllOrNothing)
+{
+    const Bytes oldA = pattern(30, 1);
+    const Bytes oldB = pattern(40, 2);
+    store("a", oldA);
+    store("b", oldB);
+
+    // A write refused on add: the files added before are never put in place.
+    {
+        FileBatch batch;
+        batch.add(path("a"), pattern(10, 3));
+        batch.add(path("new"), pattern(10, 4));
+        EXPECT_TRUE(fileErrorOf([&] { batch.add(path("nowhere/c"), pattern(10, 5)); }));
+    }
+    expectUntouched(path("a"), oldA, "refused on add");
+    EXPECT_FALSE(fs::exists(path("new")));
+
+    // A failure while putting them in place: the ones placed go back.
+    {
+        FileBatch batch;
+        batch.add(path("a"), pattern(10, 3));
+        batch.add(path("new"), pattern(10, 4));
+        batch.add(path("b"), pattern(10, 6));
+        for (const std::string& temporary : leftovers())
+            if (temporary.find(".b.tarvin-") != std::string::npos)
+                fs::remove(temporary);
+        EXPECT_TRUE(fileErrorOf([&] { batch.commit(); }));
+    }
+    expectUntouched(path("a"), oldA, "failed on commit");
+    expectUntouched(path("b"), oldB, "failed on commit");
+    EXPECT_FALSE(fs::exists(path("new")));
+
+    FileBatch batch;
+    batch.add(path("a"), pattern(10, 3));
+    batch.add(path("b"), pattern(10, 6));
+    batch.commit();
+    EXPECT_EQ(load(path("a")), pattern(10, 3));
+    EXPECT_EQ(load(path("b")), pattern(10, 6));
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+}
+
+TEST_F(FileIo, AHardLinkedFileIsRewrittenWhereItIs)
+{
+    store("one", pattern(5000, 1));
+    fs::create_hard_link(path("one"), path("two"));
+    struct stat before { };
+    ASSERT_EQ(::stat(path("one").c_str(), &before), 0);
+    for (const std::size_t size : {std::size_t{9000}, std::size_t{100}}) {
+        writeFileAtomically(path("two"), pattern(size, 2));
+        struct stat after { };
+        ASSERT_EQ(::stat(path("one").c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(load(path("one")), pattern(size, 2)) << size;
+        EXPECT_EQ(leftovers(), std::vector<std::string>{}) << "the copy kept aside is gone";
+    }
+}
+
+TEST_F(FileIo, PipesAndDevicesNeverKeepTheProgramWaiting)
+{
+    const std::string fifo = path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    // Nobody writes: read as empty. Nobody reads: not written.
+    EXPECT_EQ(readFileBytes(fifo, 100).bytes, Bytes{});
+    const auto unread = fileErrorOf([&] { writeFileAtomically(fifo, pattern(10, 1)); });
+    ASSERT_TRUE(unread);
+    EXPECT_EQ(unread->cause(), Cause::NotRegularFile) << unread->what();
+    EXPECT_TRUE(fs::is_fifo(fifo));
+
+    // A writer that never writes: given up after the wait.
+    const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    const auto start = std::chrono::steady_clock::now();
+    const auto silent = fileErrorOf([&] {
+        InputFile file(fifo, std::chrono::milliseconds(200));
+        (void)readFileBytes(file, 100);
+    });
+    ASSERT_TRUE(silent);
+    EXPECT_EQ(silent->cause(), Cause::TimedOut) << silent->what();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+
+    // A reader: it takes the bytes.
+    writeFileAtomically(fifo, pattern(1000, 3));
+    Bytes got(1000);
+    EXPECT_EQ(::read(writer, got.data(), got.size()), 1000);
+    EXPECT_EQ(got, pattern(1000, 3));
+    ::close(writer);
+}
+
+TEST_F(FileIo, TheLockIsOnTheFileThatIsThere)
+{
+    const std::string file = store("anim", pattern(10, 1));
+    const int held = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const auto busy = fileErrorOf([&] { FileLock lock(file, std::chrono::milliseconds(100)); });
+    ASSERT_TRUE(busy);
+    EXPECT_EQ(busy->cause(), Cause::InUse) << busy->what();
+
+    // The holder replaces the file, then lets go: the lock is taken on the new file.
+    std::thread holder([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        writeFileAtomically(file, pattern(20, 2));
+        ::close(held);
+    });
+    {
+        const FileLock lock(file);
+        holder.join();
+        const int other = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0) << "the new file is not locked";
+        ::close(other);
+    }
+    const int after = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_EQ(::flock(after, LOCK_EX | LOCK_NB), 0) << "released with the lock";
+    ::close(after);
 }
 
 }  // namespace
