@@ -254,8 +254,11 @@ TEST_F(Robustness, StaleTemporariesAreRemovedByTheNextSave)
     };
     for (const Case& c : cases)
         stale(c.name);
+    // Made after the run began: another run's, maybe one that has not locked it yet.
     store(".recent.sba.tarvin-Rr22Tt", {1});
-    cases.push_back({.name = ".recent.sba.tarvin-Rr22Tt", .removed = false});  // may be a run of now
+    const timespec later[2] = {{std::time(nullptr) + 3600, 0}, {std::time(nullptr) + 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path(".recent.sba.tarvin-Rr22Tt").c_str(), later, 0), 0);
+    cases.push_back({.name = ".recent.sba.tarvin-Rr22Tt", .removed = false});
     if (isRoot()) {
         stale(".foreign.sba.tarvin-Ff44Gg");
         ASSERT_EQ(::chown(path(".foreign.sba.tarvin-Ff44Gg").c_str(), 65534, 65534), 0);
