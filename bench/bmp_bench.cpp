@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "cases.h"
 #include "coding/decoder.h"
 #include "fixtures.h"
 #include "pictures/bitmap.h"
@@ -12,9 +13,9 @@
 namespace tarvin::bench {
 namespace {
 
-void writeBmp(benchmark::State& state, ColourMode mode)
+void writeBmp(benchmark::State& state, ColourMode mode, Kind kind)
 {
-    const CodedFrame frame = codeFrame(benchPicture(Kind::Sprite), mode);
+    const CodedFrame frame = codeFrame(benchPicture(kind), mode);
     Picture picture = framePicture(mode, frameSide, frameSide, frame.palette);
     decodeFrameInto(frame.code, mode, frame.palette, picture);
     std::size_t size = 0;
@@ -26,12 +27,14 @@ void writeBmp(benchmark::State& state, ColourMode mode)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
 }
 
-const int registered = [] {
-    for (ColourMode mode : {ColourMode::Colour8, ColourMode::Colour16, ColourMode::Palette})
-        benchmark::RegisterBenchmark((std::string("bmp/bmpBytes_") + modeName(mode) + "_sprite").c_str(),
-                                     [mode](benchmark::State& state) { writeBmp(state, mode); });
-    return 0;
-}();
-
 }  // namespace
+
+void registerBmpCases()
+{
+    for (ColourMode mode : {ColourMode::Colour8, ColourMode::Colour16, ColourMode::Palette})
+        for (Kind kind : {Kind::Sprite, Kind::Photo})
+            benchmark::RegisterBenchmark((std::string("bmp/bmpBytes_") + modeName(mode) + "_" + kindName(kind)).c_str(),
+                                         [mode, kind](benchmark::State& state) { writeBmp(state, mode, kind); });
+}
+
 }  // namespace tarvin::bench

@@ -1,4 +1,4 @@
-// Showing a frame and coding a picture, against the floor: copying the 32-bit frame's bytes once.
+// Showing a frame and coding a picture, and their floors: copying a picture's bytes once.
 
 #include <benchmark/benchmark.h>
 
@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "cases.h"
 #include "coding/decoder.h"
 #include "coding/encoder.h"
 #include "fixtures.h"
@@ -33,24 +34,24 @@ CopyBuffers::~CopyBuffers()
 
 namespace {
 
-void copyFrame(benchmark::State& state, std::size_t destinationOffset, std::size_t sourceOffset)
+void copyFrame(benchmark::State& state, std::size_t destinationOffset, std::size_t sourceOffset,
+               std::size_t bytes = CopyBuffers::bytes)
 {
     CopyBuffers buffers;
     std::uint8_t* to = buffers.destination(destinationOffset);
     const std::uint8_t* from = buffers.source(sourceOffset);
     for (auto _ : state) {
-        std::memcpy(to, from, CopyBuffers::bytes);
+        std::memcpy(to, from, bytes);
         benchmark::DoNotOptimize(to);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations())
-                            * static_cast<std::int64_t>(CopyBuffers::bytes));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
 }
 
-// The floor of every target: memcpy of 128 x 128 x 4 bytes.
-void floorCopy(benchmark::State& state)
+// The floors of the targets: memcpy of one picture's bytes.
+void floorCopy(benchmark::State& state, std::size_t bytes)
 {
-    copyFrame(state, floorDestinationOffset, floorSourceOffset);
+    copyFrame(state, floorDestinationOffset, floorSourceOffset, bytes);
 }
 
 // The same copy where destination - source = 16 (mod 4096): shown, never used as the floor.
@@ -97,19 +98,36 @@ void codePicture(benchmark::State& state, Kind kind, ColourMode mode)
     state.counters["code_bytes"] = static_cast<double>(size);
 }
 
-const int registered = [] {
-    benchmark::RegisterBenchmark("floor/memcpy_64KiB", floorCopy);
+}  // namespace
+
+void registerFloorSample(int sample)
+{
+    const std::string suffix = "/sample" + std::to_string(sample);
+    benchmark::RegisterBenchmark((floor16Name + suffix).c_str(),
+                                 [](benchmark::State& state) { floorCopy(state, 128 * 128); });
+    benchmark::RegisterBenchmark((floor64Name + suffix).c_str(),
+                                 [](benchmark::State& state) { floorCopy(state, 128 * 128 * 4); });
+}
+
+void registerTrapCase()
+{
     benchmark::RegisterBenchmark("trap/memcpy_64KiB_dst-src=16", trapCopy);
+}
+
+void registerShowCases()
+{
     for (ColourMode mode : {ColourMode::Colour8, ColourMode::Colour16, ColourMode::Palette})
-        for (Kind kind : {Kind::Literals, Kind::OneColour, Kind::Sprite})
+        for (Kind kind : allKinds)
             benchmark::RegisterBenchmark((std::string("show/") + modeName(mode) + "/" + kindName(kind)).c_str(),
                                          [kind, mode](benchmark::State& state) { showFrame(state, kind, mode); });
+}
+
+void registerCodeCases()
+{
     for (ColourMode mode : {ColourMode::Colour8, ColourMode::Colour16, ColourMode::Palette})
-        for (Kind kind : {Kind::Literals, Kind::OneColour, Kind::Sprite})
+        for (Kind kind : allKinds)
             benchmark::RegisterBenchmark((std::string("code/") + modeName(mode) + "/" + kindName(kind)).c_str(),
                                          [kind, mode](benchmark::State& state) { codePicture(state, kind, mode); });
-    return 0;
-}();
+}
 
-}  // namespace
 }  // namespace tarvin::bench

@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "cases.h"
 #include "fixtures.h"
 #include "sba/sba_file.h"
 #include "support/temp_folder.h"
@@ -101,12 +102,24 @@ void writePicturePlain(benchmark::State& state)
     std::remove(name.c_str());
 }
 
-BENCHMARK(writeBytes)->Name("file/animationBytes_256x16bit")->Unit(benchmark::kMillisecond);
-BENCHMARK(readBytes)->Name("file/readAnimationFromBytes_256x16bit")->Unit(benchmark::kMillisecond);
-BENCHMARK(writeFile)->Name("file/writeAnimation_tmp_256x16bit")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(readFile)->Name("file/readAnimation_tmp_256x16bit")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(writePictureSynced)->Name("file/write_64KiB_atomic_fsync")->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(writePicturePlain)->Name("file/write_64KiB_plain")->Unit(benchmark::kMicrosecond)->UseRealTime();
-
 }  // namespace
+
+void registerFileCases()
+{
+    benchmark::RegisterBenchmark("file/animationBytes_256x16bit", writeBytes)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("file/readAnimationFromBytes_256x16bit", readBytes)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("file/writeAnimation_tmp_256x16bit", writeFile)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("file/readAnimation_tmp_256x16bit", readFile)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("file/write_64KiB_atomic_fsync", writePictureSynced)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("file/write_64KiB_plain", writePicturePlain)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
+}
+
 }  // namespace tarvin::bench

@@ -17,7 +17,12 @@ enum class Kind {
     Literals,   // no two neighbours in scan order share a code: the longest code
     OneColour,  // a single colour: nothing but repeat runs
     Sprite,     // a figure on a plain ground: runs, edges and a patch of fine detail
+    Photo,      // a photograph-like picture: smooth shading with sensor noise, thousands of colours
+    Dithered,   // pixel art reduced to 16 colours with error diffusion: dither patterns everywhere
 };
+
+// Every kind, in the order the cases are listed.
+inline constexpr Kind allKinds[] = {Kind::Literals, Kind::OneColour, Kind::Sprite, Kind::Photo, Kind::Dithered};
 
 const char* kindName(Kind kind);
 const char* modeName(ColourMode mode);

@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -12,18 +13,25 @@
 #include <string>
 #include <vector>
 
+#include "cases.h"
+
 namespace {
 
-constexpr const char* floorCase = "floor/memcpy_64KiB";
+using tarvin::bench::floor16Name;
+using tarvin::bench::floor64Name;
 
 struct Target {
     const char* prefix;
+    const char* floor;
     double timesFloor;
 };
-// Cases outside these groups are reported without a target.
+// Cases outside these groups are reported without a target. An 8-bit or palette picture is 16 KiB,
+// a 32-bit one (16-bit frames) 64 KiB; coding reads a 64 KiB picture.
 constexpr Target targets[] = {
-    {"show/", 4.0},
-    {"code/", 15.0},
+    {"show/8bit/", floor16Name, 4.0},
+    {"show/palette/", floor16Name, 4.0},
+    {"show/16bit/", floor64Name, 4.0},
+    {"code/", floor64Name, 15.0},
 };
 
 const Target* targetOf(const std::string& name)
@@ -107,18 +115,46 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 2;
 
+    // In the order they run: floor samples before, between and after the groups.
+    using namespace tarvin::bench;
+    registerFloorSample(1);
+    registerTrapCase();
+    registerShowCases();
+    registerFloorSample(2);
+    registerCodeCases();
+    registerFloorSample(3);
+    registerFileCases();
+#if TARVIN_BENCH_BMP
+    registerBmpCases();
+#endif
+    registerFloorSample(4);
+
     JudgingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const double floor = reporter.median(floorCase);
+    // Each floor: the median of its samples' medians.
+    std::map<std::string, double> floors;
+    std::map<std::string, int> samples;
+    for (const char* floorName : {floor16Name, floor64Name}) {
+        std::vector<double> values;
+        const std::string prefix = std::string(floorName) + "/sample";
+        for (const std::string& name : reporter.order())
+            if (name.rfind(prefix, 0) == 0)
+                values.push_back(reporter.median(name));
+        std::sort(values.begin(), values.end());
+        const std::size_t n = values.size();
+        floors[floorName] = n == 0 ? 0 : (n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
+        samples[floorName] = static_cast<int>(n);
+    }
+
     bool allHold = true;
     int judged = 0;
-    std::string table = "| case | median | x floor | target | holds |\n|---|---:|---:|---:|---|\n";
+    std::string table = "| case | median | floor | x floor | target | holds |\n|---|---:|---|---:|---:|---|\n";
     // Through std::cout, where the library's own report went before.
-    char line[160];
-    std::snprintf(line, sizeof line, "\n%-44s %12s %9s %9s  %s\n", "case (median of the repetitions)", "time",
-                  "x floor", "target", "holds");
+    char line[200];
+    std::snprintf(line, sizeof line, "\n%-44s %12s %-20s %9s %9s  %s\n", "case (median of the repetitions)", "time",
+                  "floor", "x floor", "target", "holds");
     std::cout << line;
     for (const std::string& name : reporter.order()) {
         const double t = reporter.median(name);
@@ -126,28 +162,34 @@ int main(int argc, char** argv)
         char ratio[32] = "-";
         char limit[32] = "-";
         const char* verdict = "";
-        if (floor > 0) {
+        std::string floorName = "-";
+        if (target != nullptr && floors[target->floor] > 0) {
+            const double floor = floors[target->floor];
+            floorName = target->floor + std::string(" ") + formatTime(floor);
             std::snprintf(ratio, sizeof ratio, "%.2f", t / floor);
-            if (target != nullptr) {
-                std::snprintf(limit, sizeof limit, "<= %.0f", target->timesFloor);
-                const bool holds = t <= target->timesFloor * floor;
-                verdict = holds ? "yes" : "NO";
-                allHold = allHold && holds;
-                ++judged;
-            }
+            std::snprintf(limit, sizeof limit, "<= %.0f", target->timesFloor);
+            const bool holds = t <= target->timesFloor * floor;
+            verdict = holds ? "yes" : "NO";
+            allHold = allHold && holds;
+            ++judged;
+        } else if (target != nullptr) {
+            verdict = "no floor";
+            allHold = false;
         }
-        std::snprintf(line, sizeof line, "%-44s %12s %9s %9s  %s\n", name.c_str(), formatTime(t).c_str(), ratio, limit,
-                      verdict);
+        std::snprintf(line, sizeof line, "%-44s %12s %-20s %9s %9s  %s\n", name.c_str(), formatTime(t).c_str(),
+                      floorName.c_str() + (floorName.size() > 6 ? 6 : 0), ratio, limit, verdict);
         std::cout << line;
-        table += "| " + name + " | " + formatTime(t) + " | " + ratio + " | " + limit + " | " + verdict + " |\n";
+        table += "| " + name + " | " + formatTime(t) + " | " + (floorName.size() > 6 ? floorName.substr(6) : "-")
+                 + " | " + ratio + " | " + limit + " | " + verdict + " |\n";
     }
-    if (floor <= 0) {
-        std::cout << "\nThe floor (" << floorCase << ") was not run: no target judged.\n";
-    } else {
-        std::cout << "\n"
-                  << judged << " targets judged against the floor " << formatTime(floor) << ": "
-                  << (allHold ? "all hold" : "SOME DO NOT HOLD") << "\n";
+    std::cout << "\n";
+    for (const auto& [floorName, value] : floors) {
+        std::cout << floorName << ": " << formatTime(value) << ", the median of " << samples[floorName]
+                  << " samples spread through the run\n";
+        table += "\n" + floorName + ": " + formatTime(value) + ", median of " + std::to_string(samples[floorName])
+                 + " samples\n";
     }
+    std::cout << judged << " targets judged: " << (allHold ? "all hold" : "SOME DO NOT HOLD") << "\n";
     if (!markdownFile.empty()) {
         std::ofstream out(markdownFile);
         out << table;

@@ -1,4 +1,5 @@
-// Loads the Qt libraries that tarvin-cli loads and does nothing else: the floor of its start-up time.
+// Loads Qt Core and Qt Gui and does nothing else: the floor of the start-up time of the commands that
+// handle pictures.
 
 #include <QImage>
 #include <QtGlobal>

@@ -109,15 +109,14 @@ private:
 };
 
 // Decodes one-byte units into an indexed picture; pixels that no run reaches hold black.
-void decodeIndexed(std::span<const std::uint8_t> code, const std::array<std::uint8_t, 256>& map, std::uint8_t black,
-                   Picture& picture)
+void decodeIndexed(std::span<const std::uint8_t> code, const ByteUnits& units, std::uint8_t black, Picture& picture)
 {
-    const ByteUnits units(map);
     const int width = picture.width();
     const int height = picture.height();
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     if (picture.bytesPerLine() == width) {
-        std::fill_n(picture.bits().data(), pixels, black);
+        if (black != 0)  // a new picture holds index 0
+            std::fill_n(picture.bits().data(), pixels, black);
         decodeRuns(code, units, picture.bits().data(), pixels);
         return;
     }
@@ -239,15 +238,17 @@ void decodeFrameInto(std::span<const std::uint8_t> code, ColourMode mode, std::s
     }
     case ColourMode::Colour8: {
         static const std::array<std::uint8_t, 256> map = colour8Map();
+        static const ByteUnits units(map);
         static const std::uint8_t black = nearestEntry(colourTable8, Colour{});
-        decodeIndexed(code, map, black, picture);
+        decodeIndexed(code, units, black, picture);
         return;
     }
     case ColourMode::Palette: break;
     }
     const std::vector<Colour>& table = picture.colourTable();
     const std::uint8_t black = nearestEntry(table, Colour{});
-    decodeIndexed(code, paletteMap(palette, table, black), black, picture);
+    const std::array<std::uint8_t, 256> map = paletteMap(palette, table, black);
+    decodeIndexed(code, ByteUnits(map), black, picture);
 }
 
 Picture decodeFrame(const Animation& doc, std::span<const std::uint8_t> code)

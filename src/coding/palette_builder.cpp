@@ -13,6 +13,12 @@ namespace tarvin {
 
 namespace {
 
+// What a full palette says when another colour comes.
+std::string overflowText(std::size_t count)
+{
+    return std::to_string(count) + "[cutted!]";
+}
+
 // A colour that the search did not find: appended, the listener told the new count (not for the
 // first colour), or, with a full palette, index 0 and the overflow text.
 std::uint8_t addMissingColour(std::vector<Colour>& palette, Colour colour, DocumentListener& listener)
@@ -22,7 +28,7 @@ std::uint8_t addMissingColour(std::vector<Colour>& palette, Colour colour, Docum
         return 0;
     }
     if (palette.size() >= 256) {
-        listener.coloursText(std::to_string(palette.size()) + "[cutted!]");
+        listener.coloursText(overflowText(palette.size()));
         return 0;
     }
     palette.push_back(colour);
@@ -80,6 +86,13 @@ void ColourIndex::insert(std::uint32_t colour, std::uint8_t index)
 
 std::uint8_t ColourIndex::add(std::uint32_t word)
 {
+    // A full palette stays full while the index is in use: its text is made once.
+    if (palette_.size() >= 256) {
+        if (overflowText_.empty())
+            overflowText_ = overflowText(palette_.size());
+        listener_.coloursText(overflowText_);
+        return 0;
+    }
     const std::uint32_t colour = word & colourBits;
     const std::size_t before = palette_.size();
     const std::uint8_t index = addMissingColour(palette_, unpackRgb32(colour), listener_);

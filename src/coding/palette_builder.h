@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "document/animation.h"
@@ -78,6 +79,7 @@ private:
     std::vector<Colour>& palette_;
     DocumentListener& listener_;
     std::uint32_t free_ = 0;
+    std::string overflowText_;  // what a full palette says, once made
     // An entry is colour | index << 24, or free_ (a colour with index 0 that is never looked for).
     std::array<std::uint32_t, tableSize> entries_;  // filled with free_ first thing
 };

@@ -1,0 +1,165 @@
+// The editor's window measured as a user meets it, on the offscreen platform:
+//
+//   window_bench new-mc60 RUNS PICTURE.bmp...   "New MC60" with the open dialog answered by a script
+//                                               with the pictures; prints the median time in ms
+//   window_bench playback FILE.sba FRAMES      plays the (looping) animation and prints, over FRAMES
+//                                               periods, the mean and largest time between two frames
+//                                               shown, in ms, and the CPU the program used meanwhile
+//                                               as a percentage of one core
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+#include "ui/main_window.h"
+#include "ui/qt_toolkit.h"
+
+namespace {
+
+// The program's toolkit, but a file dialog answers with the pictures at once and message boxes only
+// print their text.
+class ScriptedToolkit : public tarvin::QtToolkit {
+public:
+    std::vector<std::string> pictures;
+
+    std::optional<tarvin::DialogAnswer> runFileDialog(const tarvin::FileDialog&) override
+    {
+        return tarvin::DialogAnswer{pictures, 1};
+    }
+    void messageBox(const std::string& caption, const std::string& text) override
+    {
+        std::fprintf(stderr, "message box %s: %s\n", caption.c_str(), text.c_str());
+    }
+};
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+int newMc60(int runs, std::vector<std::string> pictures)
+{
+    ScriptedToolkit toolkit;
+    toolkit.pictures = std::move(pictures);
+    tarvin::MainWindow window(toolkit, {QStringLiteral("tarvin")});
+    toolkit.setParentWindow(&window);
+    window.show();
+    QCoreApplication::processEvents();
+    auto* command = window.findChild<QAction*>(QStringLiteral("NewMC601"));
+    if (command == nullptr) {
+        std::fprintf(stderr, "no NewMC601 action\n");
+        return 1;
+    }
+    std::vector<double> times;
+    for (int k = 0; k < runs; ++k) {
+        QElapsedTimer timer;
+        timer.start();
+        command->trigger();
+        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        if (window.document().frames.size() != toolkit.pictures.size()) {
+            std::fprintf(stderr, "the animation has %zu frames, not %zu\n", window.document().frames.size(),
+                         toolkit.pictures.size());
+            return 1;
+        }
+        QCoreApplication::processEvents();
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("%.3f\n", times[times.size() / 2]);
+    return 0;
+}
+
+// Records when each frame of playback is painted; after the frames wanted, stops playback.
+class FrameClock : public QObject {
+public:
+    FrameClock(int periods, QPushButton* stop) : periods_(periods), stop_(stop) { clock_.start(); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && playing && static_cast<int>(shown.size()) <= periods_) {
+            shown.push_back(clock_.nsecsElapsed());
+            if (shown.size() == 1)
+                cpuAtFirst = cpuSeconds();
+            if (static_cast<int>(shown.size()) == periods_ + 1) {
+                cpuAtLast = cpuSeconds();
+                // Taken up between two frames, as a click would be.
+                QTimer::singleShot(0, stop_, &QPushButton::click);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+    bool playing = false;
+    std::vector<qint64> shown;
+    double cpuAtFirst = 0;
+    double cpuAtLast = 0;
+
+private:
+    int periods_;
+    QPushButton* stop_;
+    QElapsedTimer clock_;
+};
+
+int playback(const std::string& file, int periods)
+{
+    ScriptedToolkit toolkit;
+    tarvin::MainWindow window(toolkit, {QStringLiteral("tarvin"), QString::fromStdString(file)});
+    toolkit.setParentWindow(&window);
+    window.show();
+    auto* picture = window.findChild<QWidget*>(QStringLiteral("Image1"));
+    auto* play = window.findChild<QPushButton*>(QStringLiteral("Button1"));
+    auto* stop = window.findChild<QPushButton*>(QStringLiteral("Button4"));
+    if (picture == nullptr || play == nullptr || stop == nullptr) {
+        std::fprintf(stderr, "no Image1, Button1 or Button4\n");
+        return 1;
+    }
+    FrameClock clock(periods, stop);
+    picture->installEventFilter(&clock);
+    QTimer::singleShot(200, play, [&] {
+        clock.playing = true;
+        play->click();  // returns when playback has stopped
+        QCoreApplication::quit();
+    });
+    QApplication::exec();
+    if (static_cast<int>(clock.shown.size()) != periods + 1) {
+        std::fprintf(stderr, "%zu frames shown, not %d\n", clock.shown.size(), periods + 1);
+        return 1;
+    }
+    double sum = 0;
+    double largest = 0;
+    for (int k = 1; k <= periods; ++k) {
+        const double period =
+            static_cast<double>(clock.shown[static_cast<std::size_t>(k)] - clock.shown[static_cast<std::size_t>(k) - 1])
+            / 1e6;
+        sum += period;
+        largest = std::max(largest, period);
+    }
+    const double wall = static_cast<double>(clock.shown.back() - clock.shown.front()) / 1e9;
+    std::printf("%.3f %.3f %.3f\n", sum / periods, largest, 100 * (clock.cpuAtLast - clock.cpuAtFirst) / wall);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc >= 4 && std::strcmp(argv[1], "new-mc60") == 0)
+        return newMc60(std::atoi(argv[2]), std::vector<std::string>(argv + 3, argv + argc));
+    if (argc == 4 && std::strcmp(argv[1], "playback") == 0)
+        return playback(argv[2], std::atoi(argv[3]));
+    std::fprintf(stderr, "usage: %s new-mc60 RUNS PICTURE.bmp... | playback FILE.sba FRAMES\n", argv[0]);
+    return 2;
+}
