@@ -162,10 +162,10 @@ int main(int argc, char** argv)
         char ratio[32] = "-";
         char limit[32] = "-";
         const char* verdict = "";
-        std::string floorName = "-";
+        std::string floorShown = "-";  // the floor's name without its group, and its time
         if (target != nullptr && floors[target->floor] > 0) {
             const double floor = floors[target->floor];
-            floorName = target->floor + std::string(" ") + formatTime(floor);
+            floorShown = std::string(target->floor).substr(std::string("floor/").size()) + " " + formatTime(floor);
             std::snprintf(ratio, sizeof ratio, "%.2f", t / floor);
             std::snprintf(limit, sizeof limit, "<= %.0f", target->timesFloor);
             const bool holds = t <= target->timesFloor * floor;
@@ -177,10 +177,10 @@ int main(int argc, char** argv)
             allHold = false;
         }
         std::snprintf(line, sizeof line, "%-44s %12s %-20s %9s %9s  %s\n", name.c_str(), formatTime(t).c_str(),
-                      floorName.c_str() + (floorName.size() > 6 ? 6 : 0), ratio, limit, verdict);
+                      floorShown.c_str(), ratio, limit, verdict);
         std::cout << line;
-        table += "| " + name + " | " + formatTime(t) + " | " + (floorName.size() > 6 ? floorName.substr(6) : "-")
-                 + " | " + ratio + " | " + limit + " | " + verdict + " |\n";
+        table += "| " + name + " | " + formatTime(t) + " | " + floorShown + " | " + ratio + " | " + limit + " | "
+                 + verdict + " |\n";
     }
     std::cout << "\n";
     for (const auto& [floorName, value] : floors) {
