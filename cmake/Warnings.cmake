@@ -4,7 +4,4 @@ add_library(tarvin_warnings INTERFACE)
 target_compile_options(tarvin_warnings INTERFACE
   -Wall -Wextra -Wpedantic
   $<$<BOOL:${TARVIN_WIDE_WARNINGS}>:-Wshadow -Wconversion -Wsign-conversion -Wold-style-cast -Wnon-virtual-dtor -Wmissing-declarations>
-  # g++ 12 at -O3 (the Release build) warns of overlapping copies inside std::string's own
-  # copies where there are none (a false positive of that version); later versions do not.
-  $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>
   $<$<BOOL:${TARVIN_WERROR}>:-Werror>)
