@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -17,6 +18,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "coding/decoder.h"
@@ -168,6 +170,10 @@ void MainWindow::makeMenus()
     newCf62Action_->setToolTip(QStringLiteral("Create new animation"));
     newMc60Action_ = item(fileMenu_, "NewMC601", "New MC60", QKeySequence(Qt::CTRL | Qt::Key_M), &MainWindow::newMc60);
     openAction_ = item(fileMenu_, "Open2", "Open", QKeySequence(Qt::CTRL | Qt::Key_O), &MainWindow::open);
+    recentMenu_ = fileMenu_->addMenu(QStringLiteral("Open recent"));
+    recentMenu_->setObjectName(QStringLiteral("OpenRecent1"));
+    recentMenu_->menuAction()->setObjectName(QStringLiteral("OpenRecent1"));
+    connect(recentMenu_, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
     saveAsAction_ = item(fileMenu_, "save1", "Save as", QKeySequence(Qt::CTRL | Qt::Key_S), &MainWindow::saveAs);
     saveAsAction_->setToolTip(QStringLiteral("Save current animation"));
     QAction* separator = fileMenu_->addSeparator();
@@ -338,6 +344,8 @@ void MainWindow::makeControls()
     connect(strip_, &FrameStrip::frameMenuRequested, this, &MainWindow::showFrameMenu);
     picture_->setZoom(zoom_);
     connect(picture_, &PictureArea::zoomStep, this, &MainWindow::zoomBy);
+    connect(&history_, &QUndoStack::cleanChanged, this, &MainWindow::updateTitle);
+    fillRecentMenu();
     const ProgramSettings settings;
     gridAction_->setChecked(settings.value(QLatin1String(gridKey), false).toBool());
     setGrid(gridAction_->isChecked());
@@ -426,10 +434,17 @@ void MainWindow::documentChanged()
 {
     refreshStrip();
     updateActions();
+    updateTitle();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    bool mayClose = false;
+    runCommand([&] { mayClose = mayDropDocument(); });
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
     doc_.stopRequested = true;
     event->accept();
     emit closed();
@@ -459,7 +474,83 @@ void MainWindow::resetDocument()
     doc_.clearAnimation();
     changed_ = false;
     history_.clear();
+    fileName_.clear();
+    newAnimationName_.clear();
+    updateTitle();
     documentChanged();
+}
+
+bool MainWindow::hasUnsavedChanges() const
+{
+    return !doc_.empty() && !history_.isClean();
+}
+
+bool MainWindow::mayDropDocument()
+{
+    if (!hasUnsavedChanges())
+        return true;
+    const std::string name =
+        fileName_.empty() ? std::string("the new animation") : std::filesystem::path(fileName_).filename().string();
+    switch (toolkit_.askToSave(applicationTitle, "Save changes to " + name + "?")) {
+    case SaveAnswer::Save:
+        // A save that fails is reported, and nothing is dropped.
+        try {
+            return saveAnimationAs();
+        } catch (const std::exception& error) {
+            showError(toolkit_, error);
+            return false;
+        }
+    case SaveAnswer::Discard: return true;
+    case SaveAnswer::Cancel: break;
+    }
+    return false;
+}
+
+void MainWindow::updateTitle()
+{
+    QString title = QString::fromUtf8(mainWindowCaption);
+    if (!fileName_.empty()) {
+        const QString name = QFileInfo(fromFileName(fileName_)).fileName();
+        title = name + (hasUnsavedChanges() ? QStringLiteral("*") : QString()) + QStringLiteral(" \u2014 ") + title;
+    }
+    setWindowTitle(title);
+}
+
+void MainWindow::rememberRecent(const std::string& fileName)
+{
+    ProgramSettings settings;
+    QStringList recent = settings.value(QLatin1String(recentFilesKey)).toStringList();
+    const QString path = QFileInfo(fromFileName(fileName)).absoluteFilePath();
+    recent.removeAll(path);
+    recent.prepend(path);
+    while (recent.size() > maxRecentFiles)
+        recent.removeLast();
+    settings.setValue(QLatin1String(recentFilesKey), recent);
+    fillRecentMenu();
+}
+
+void MainWindow::fillRecentMenu()
+{
+    recentMenu_->clear();
+    const QStringList recent = ProgramSettings().value(QLatin1String(recentFilesKey)).toStringList();
+    for (qsizetype k = 0; k < recent.size(); ++k) {
+        const QString path = recent[k];
+        QAction* entry = recentMenu_->addAction(QStringLiteral("%1 %2").arg(k + 1).arg(path));
+        entry->setObjectName(QStringLiteral("RecentFile%1").arg(k + 1));
+        entry->setToolTip(path);
+        // A file that is gone stays in the list, greyed out.
+        entry->setEnabled(QFileInfo::exists(path));
+        connect(entry, &QAction::triggered, this,
+                [this, path] { runCommand([this, path] { openAnimation(toFileName(path)); }); });
+    }
+    recentMenu_->addSeparator();
+    QAction* clear = recentMenu_->addAction(QStringLiteral("Clear list"));
+    clear->setObjectName(QStringLiteral("ClearRecent1"));
+    clear->setEnabled(!recent.isEmpty());
+    connect(clear, &QAction::triggered, this, [this] {
+        ProgramSettings().remove(QLatin1String(recentFilesKey));
+        fillRecentMenu();
+    });
 }
 
 void MainWindow::record(DocumentChange change, const QString& name)
@@ -567,6 +658,8 @@ void MainWindow::coloursText(const std::string& text)
 
 void MainWindow::open()
 {
+    if (!mayDropDocument())
+        return;
     resetDocument();
     openDialog_.filterIndex = 1;
     openDialog_.title = "Select animation to open";
@@ -578,6 +671,8 @@ void MainWindow::open()
 
 void MainWindow::openAnimation(const std::string& fileName)
 {
+    if (!mayDropDocument())
+        return;
     resetDocument();
     // As if chosen there: the exports are named after it.
     openDialog_.fileName = fileName;
@@ -590,22 +685,51 @@ void MainWindow::readAndShow(const std::string& fileName)
     // The reader's change of the box runs its handler while there is no frame yet; it counts as a change
     // once the frames are there.
     const bool loopBefore = loop();
-    readAnimation(doc_, fileName, *this);
+    try {
+        readAnimation(doc_, fileName, *this);
+    } catch (...) {
+        clearShownFrame();
+        throw;
+    }
+    fileName_ = fileName;
+    rememberRecent(fileName);
+    updateTitle();
     showCurrentFrame();
     updateFrameLabels();
     changed_ = loop() != loopBefore;
     documentChanged();
 }
 
+void MainWindow::clearShownFrame()
+{
+    picture_->showPicture(Picture());
+    setLabel(sizeLabel_, "");
+    setLabel(frameLabel_, "");
+}
+
 void MainWindow::saveAs()
 {
+    saveAnimationAs();
+}
+
+bool MainWindow::saveAnimationAs()
+{
     if (doc_.empty())
-        return;
+        return false;
     saveDialog_.filterIndex = 2;
     saveDialog_.defaultExt = "sba";
+    // The animation's own name, never the picture an export last wrote.
+    const std::string proposal = fileName_.empty() ? newAnimationName_ : fileName_;
+    if (!proposal.empty())
+        saveDialog_.fileName = proposal;
     if (!saveDialog_.execute())
-        return;
+        return false;
     writeAnimation(doc_, saveDialog_.fileName, loop());
+    fileName_ = saveDialog_.fileName;
+    history_.setClean();
+    rememberRecent(fileName_);
+    updateTitle();
+    return true;
 }
 
 void MainWindow::quit()

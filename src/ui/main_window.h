@@ -121,6 +121,22 @@ private:
     // The state of the "Loop" box.
     bool loop() const;
     void readAndShow(const std::string& fileName);
+    // No picture and no Size/Frame values: what a failed open leaves.
+    void clearShownFrame();
+
+    // Unsaved changes: made since the animation was opened or last saved, or a new animation not saved yet.
+    bool hasUnsavedChanges() const;
+    // True when the document may go: nothing unsaved, or the user saved it or let it go.
+    bool mayDropDocument();
+    // "Save as" with the animation's own name proposed; true once written. Throws FileError.
+    bool saveAnimationAs();
+    // "bounce.sba* — Tarvin v1.13 by Ostrel.": the file's name, a star while unsaved; the caption alone
+    // without a file.
+    void updateTitle();
+    // The animation's file is the first of the recent ones (at most maxRecentFiles).
+    void rememberRecent(const std::string& fileName);
+    void fillRecentMenu();
+    static constexpr int maxRecentFiles = 8;
 
     // The handlers; each is run through the guard by whatever calls it.
     void newCf62();
@@ -170,9 +186,14 @@ private:
     SaveDialog animationExportDialog_;  // its own, so that "Save as" proposes what it did before
     std::chrono::milliseconds pause_{150};
     QWidget* aboutWindow_ = nullptr;
+    // The file the animation came from or was last saved to; empty for a new animation.
+    std::string fileName_;
+    // What "Save as" proposes for a new animation: its first picture's name as ".sba".
+    std::string newAnimationName_;
     int zoom_ = 1;
 
     QMenu* fileMenu_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
     QAction* newCf62Action_ = nullptr;
     QAction* newMc60Action_ = nullptr;
     QAction* openAction_ = nullptr;

@@ -1,6 +1,7 @@
 // The window's commands that build frames from pictures and write frames out as pictures. Their rules
 // live in pictures/import and pictures/export; here are the dialogs, boxes, labels and enabling.
 
+#include <filesystem>
 #include <utility>
 
 #include "pictures/bitmap.h"
@@ -91,12 +92,16 @@ bool MainWindow::choosePictures(const char* title)
 
 void MainWindow::newCf62()
 {
+    if (!mayDropDocument())
+        return;
     startNewAnimation(doc_, false);
     newAnimation();
 }
 
 void MainWindow::newMc60()
 {
+    if (!mayDropDocument())
+        return;
     startNewAnimation(doc_, true);
     newAnimation();
 }
@@ -108,10 +113,12 @@ void MainWindow::newAnimation()
     if (!choosePictures("Select image(s) for new frame(s)"))
         return;
     PictureImport host(*this);
+    newAnimationName_ = std::filesystem::path(openDialog_.fileName).replace_extension(".sba").string();
     // A new history starts with the new animation, which is not saved yet.
     const AtExit unsaved([this] {
         if (!doc_.empty())
             history_.resetClean();
+        updateTitle();
     });
     buildAnimation(doc_, openDialog_.fileNames, host);
 }

@@ -66,6 +66,9 @@ struct DialogAnswer {
     int option = 0;  // the entry chosen of the dialog's options
 };
 
+// The answers to "Save changes to ...?".
+enum class SaveAnswer { Save, Discard, Cancel };
+
 class ToolkitRunner {
 public:
     virtual ~ToolkitRunner() = default;
@@ -73,6 +76,8 @@ public:
     virtual std::optional<DialogAnswer> runFileDialog(const FileDialog& dialog) = 0;
     // Modal, one OK button; returns when dismissed. Line breaks in text are "\n\r".
     virtual void messageBox(const std::string& caption, const std::string& text) = 0;
+    // Modal, with Save, Discard and Cancel; closing the box cancels.
+    virtual SaveAnswer askToSave(const std::string& caption, const std::string& text) = 0;
     // Runs the handlers of everything the user did since the last call, then returns.
     virtual void processEvents();
     virtual void sleep(std::chrono::milliseconds pause);

@@ -75,6 +75,16 @@ void ScriptedToolkit::messageBox(const std::string& caption, const std::string& 
     boxes.push_back(Box{caption, text, shown});
 }
 
+SaveAnswer ScriptedToolkit::askToSave(const std::string& caption, const std::string& text)
+{
+    saveQuestions.push_back(caption + ": " + text);
+    if (saveAnswers.empty())
+        return SaveAnswer::Discard;
+    const SaveAnswer next = saveAnswers.front();
+    saveAnswers.pop_front();
+    return next;
+}
+
 void ScriptedToolkit::processEvents()
 {
     ToolkitRunner::processEvents();

@@ -79,6 +79,11 @@ public:
 
     std::optional<DialogAnswer> runFileDialog(const FileDialog& dialog) override;
     void messageBox(const std::string& caption, const std::string& text) override;
+    // Answers from saveAnswers in order; without one, Discard, as the window did before it asked, so that
+    // tests about other things go on as they were. Every question is recorded.
+    SaveAnswer askToSave(const std::string& caption, const std::string& text) override;
+    std::deque<SaveAnswer> saveAnswers;
+    std::vector<std::string> saveQuestions;
     void processEvents() override;
     void sleep(std::chrono::milliseconds pause) override;
 };

@@ -310,7 +310,7 @@ TEST_F(WindowTest, SaveAsWritesTheAnimationUnchanged)
 {
     const Bytes file = animation8(3, 2, true, {0x33, 0x44});
     MainWindow& f = startWith(file);
-    // The save dialog's name as an export leaves it.
+    // An export leaves a picture's name in the save dialog; Save as proposes the animation's own all the same.
     toolkit.answer(folder.path("anim[1].bmp"), 1);
     control<QAction>(f, "Exportframe1")->trigger();
     ASSERT_EQ(f.saveDialog().fileName, folder.path("anim[1].bmp"));
@@ -324,7 +324,7 @@ TEST_F(WindowTest, SaveAsWritesTheAnimationUnchanged)
     EXPECT_EQ(seen.filter, "Bitmap (*.bmp)|*.bmp|Animations (*.sba)|*.sba");
     EXPECT_EQ(seen.filterIndex, 2);
     EXPECT_EQ(seen.defaultExt, "sba");
-    EXPECT_EQ(seen.fileName, folder.path("anim[1].bmp"));
+    EXPECT_EQ(seen.fileName, folder.path("anim.sba"));
     EXPECT_EQ(seen.title, "");
     EXPECT_EQ(readFile(folder.path("copy.sba")), file);
     EXPECT_EQ(f.saveDialog().fileName, folder.path("copy.sba"));
