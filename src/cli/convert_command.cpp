@@ -142,28 +142,30 @@ void printText(const Sources& sources, const Options& options, const Result& res
 void printJson(const Sources& sources, const Options& options, const Result& result, const std::string& out,
                std::size_t fileSize)
 {
+    // The keys of info --json where they mean the same.
     QJsonObject o;
     o["file"] = QString::fromLocal8Bit(out.c_str());
     o["model"] = options.model == Model::MC60 ? "MC60" : "CF62";
     o["width"] = result.size.width;
     o["height"] = result.size.height;
-    o["colourMode"] = QString::fromStdString(codingName(options));
+    o["mode"] = QString::fromStdString(codingName(options));
     o["colours"] = result.colours;
     o["dither"] = ditherName(result.dither);
     o["loop"] = result.loop;
-    o["fileSize"] = static_cast<qint64>(fileSize);
+    o["total_size"] = static_cast<qint64>(fileSize);
     QJsonArray frames;
     for (const OutputFrame& f : result.frames) {
         const SourceFrame& source = sources.frames.at(f.source);
         QJsonObject frame;
-        frame["sourceFile"] = QString::fromLocal8Bit(sources.inputs.at(source.input).fileName.c_str());
-        frame["sourceFrame"] = source.number + 1;
-        frame["codedSize"] = f.codedSize;
+        frame["source_file"] = QString::fromLocal8Bit(sources.inputs.at(source.input).fileName.c_str());
+        frame["source_frame"] = source.number + 1;
+        frame["coded_size"] = f.codedSize;
         // Infinity has no JSON form: an exact frame has null.
         frame["psnr"] = std::isinf(f.psnr) ? QJsonValue() : QJsonValue(std::round(f.psnr * 100) / 100);
         frames.append(frame);
     }
-    o["frames"] = frames;
+    o["frames"] = static_cast<int>(frames.size());
+    o["frame_details"] = frames;
     QJsonArray warnings, notes;
     for (const std::string& w : result.warnings)
         warnings.append(QString::fromStdString(boxText(warningCaption, w)));
@@ -171,7 +173,7 @@ void printJson(const Sources& sources, const Options& options, const Result& res
         notes.append(QString::fromStdString(n));
     o["warnings"] = warnings;
     o["notes"] = notes;
-    std::cout << QJsonDocument(o).toJson(QJsonDocument::Indented).constData();
+    std::cout << QJsonDocument(o).toJson(QJsonDocument::Compact).constData() << '\n';
 }
 
 }  // namespace

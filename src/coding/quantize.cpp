@@ -309,9 +309,27 @@ public:
         int first = -1, second = -1;
         double firstDistance = 0, secondDistance = 0;
     };
-    TwoNearest nearestTwo(const Point& p) const
+    // entries: the points that are set. Few of them lie far apart, and are looked through one by one.
+    TwoNearest nearestTwo(const Point& p, const std::vector<int>& entries) const
     {
         TwoNearest t;
+        const auto consider = [&](int index) {
+            const double d = Grid::distance(p, colourOf(index));
+            if (t.first < 0 || d < t.firstDistance) {
+                t.second = t.first;
+                t.secondDistance = t.firstDistance;
+                t.first = index;
+                t.firstDistance = d;
+            } else if (t.second < 0 || d < t.secondDistance) {
+                t.second = index;
+                t.secondDistance = d;
+            }
+        };
+        if (entries.size() <= 128) {
+            for (int index : entries)
+                consider(index);
+            return t;
+        }
         int base[3];
         for (std::size_t ch = 0; ch < 3; ++ch)
             base[ch] = std::clamp(static_cast<int>(std::lround(p[ch] / step)), 0, side - 1);
@@ -325,18 +343,8 @@ public:
                         if (a < 0 || b < 0 || c < 0 || a >= side || b >= side || c >= side)
                             continue;
                         const int index = a * side * side + b * side + c;
-                        if (!has(index))
-                            continue;
-                        const double d = Grid::distance(p, colourOf(index));
-                        if (t.first < 0 || d < t.firstDistance) {
-                            t.second = t.first;
-                            t.secondDistance = t.firstDistance;
-                            t.first = index;
-                            t.firstDistance = d;
-                        } else if (t.second < 0 || d < t.secondDistance) {
-                            t.second = index;
-                            t.secondDistance = d;
-                        }
+                        if (has(index))
+                            consider(index);
                     }
             // Every point of the next shell is a whole step further in one channel, less the half step that p
             // may lie off its base point.
@@ -370,7 +378,7 @@ std::vector<Colour> reduceOnLattice(const std::vector<WeightedPoint>& points, st
     while (entries.size() > maxColours) {
         std::fill(cost.begin(), cost.end(), 0.0);
         for (const WeightedPoint& p : points) {
-            const Lattice::TwoNearest t = lattice.nearestTwo(p.at);
+            const Lattice::TwoNearest t = lattice.nearestTwo(p.at, entries);
             cost[static_cast<std::size_t>(t.first)] += p.weight * (t.secondDistance - t.firstDistance);
         }
         std::sort(entries.begin(), entries.end(), [&](int a, int b) {

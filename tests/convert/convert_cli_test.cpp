@@ -70,12 +70,14 @@ TEST_F(ConvertCliTest, WritesTheAnimationAndTellsWhatItDid)
     EXPECT_EQ(o["height"].toInt(), 80);
     EXPECT_EQ(o["dither"].toString(), "ordered");
     EXPECT_FALSE(o["loop"].toBool());
-    const QJsonArray frames = o["frames"].toArray();
+    EXPECT_EQ(o["mode"].toString(), "palette");
+    EXPECT_EQ(o["frames"].toInt(), 2);
+    const QJsonArray frames = o["frame_details"].toArray();
     ASSERT_EQ(frames.size(), 2);
-    EXPECT_TRUE(frames[1].toObject()["sourceFile"].toString().endsWith("b.jpg"));
+    EXPECT_TRUE(frames[1].toObject()["source_file"].toString().endsWith("b.jpg"));
     EXPECT_GT(frames[1].toObject()["psnr"].toDouble(), 25);
     const std::vector<std::uint8_t> bytes = support::readFile(folder_.path("out.sba"));
-    EXPECT_EQ(o["fileSize"].toInt(), static_cast<int>(bytes.size()));
+    EXPECT_EQ(o["total_size"].toInt(), static_cast<int>(bytes.size()));
     Animation doc;
     DocumentListener quiet;
     readAnimation(doc, folder_.path("out.sba"), quiet);
