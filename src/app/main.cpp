@@ -62,7 +62,11 @@ int main(int argc, char* argv[])
 
     tarvin::QtToolkit toolkit;
     // A failed open of the argument shows its error here, before the window shows.
-    tarvin::MainWindow mainWindow(toolkit, QApplication::arguments());
+    // The arguments Qt left, as the bytes they are (QApplication::arguments() would lose some).
+    QStringList arguments;
+    for (int k = 0; k < restCount; ++k)
+        arguments.push_back(tarvin::fromFileName(rest[static_cast<std::size_t>(k)]));
+    tarvin::MainWindow mainWindow(toolkit, arguments);
     if (zoom != 0)
         mainWindow.setZoom(zoom);
     toolkit.setParentWindow(&mainWindow);

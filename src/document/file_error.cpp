@@ -38,8 +38,11 @@ std::string messageFor(FileError::Cause cause, const std::string& path, const st
     return text + ": " + shownName(path);
 }
 
-// The length of the valid UTF-8 sequence at the start of bytes, 0 if it is not one.
-std::size_t utf8Length(std::string_view bytes)
+std::string escaped(unsigned char byte);
+
+}  // namespace
+
+std::size_t utf8SequenceLength(std::string_view bytes)
 {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
     const unsigned char lead = byte(0);
@@ -72,6 +75,8 @@ std::size_t utf8Length(std::string_view bytes)
     return length;
 }
 
+namespace {
+
 std::string escaped(unsigned char byte)
 {
     switch (byte) {
@@ -97,7 +102,7 @@ std::string shownName(const std::string& name)
     bool quoted = false;
     for (std::size_t i = 0; i < name.size();) {
         const std::string_view rest = std::string_view(name).substr(i);
-        const std::size_t length = utf8Length(rest);
+        const std::size_t length = utf8SequenceLength(rest);
         const auto lead = static_cast<unsigned char>(name[i]);
         // C0 controls and DEL, and the C1 controls U+0080..U+009F (C2 80..C2 9F).
         const bool control = length == 1

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace tarvin {
 
@@ -43,5 +45,7 @@ private:
 // A file name as messages show it: as it is when it is valid UTF-8 free of control characters, else
 // quoted as a shell would take it back, with each such byte escaped: $'x\xfe.sba', $'\e[31mred.sba'.
 std::string shownName(const std::string& name);
+// The length of the valid UTF-8 sequence that bytes starts with; 0 when it starts with none.
+std::size_t utf8SequenceLength(std::string_view bytes);
 
 }  // namespace tarvin

@@ -48,7 +48,9 @@ std::optional<QString> droppedAnimation(const QMimeData* mime)
     const QList<QUrl> urls = mime->urls();
     if (urls.size() != 1 || !urls.front().isLocalFile())
         return std::nullopt;
-    const QString path = urls.front().toLocalFile();
+    // The URL's own bytes, not toLocalFile(), which turns bytes that are not UTF-8 into U+FFFD.
+    const QByteArray bytes = QByteArray::fromPercentEncoding(urls.front().path(QUrl::FullyEncoded).toLatin1());
+    const QString path = fromFileName(bytes.toStdString());
     if (!path.endsWith(QLatin1String(".sba"), Qt::CaseInsensitive))
         return std::nullopt;
     return path;

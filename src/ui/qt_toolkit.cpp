@@ -8,16 +8,65 @@
 #include <QLabel>
 #include <QMessageBox>
 
+#include <dirent.h>
+
+#include <string_view>
+#include <vector>
+
+#include "document/file_error.h"
+
 namespace tarvin {
 
 QString fromFileName(const std::string& name)
 {
-    return QFile::decodeName(QByteArray::fromStdString(name));
+    QString text;
+    for (std::size_t i = 0; i < name.size();) {
+        const std::size_t length = utf8SequenceLength(std::string_view(name).substr(i));
+        if (length == 0) {
+            text += QChar(static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(name[i])));
+            ++i;
+            continue;
+        }
+        text += QString::fromUtf8(name.data() + i, static_cast<qsizetype>(length));
+        i += length;
+    }
+    return text;
 }
 
 std::string toFileName(const QString& name)
 {
-    return QFile::encodeName(name).toStdString();
+    std::string bytes;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t unit = name[i].unicode();
+        const bool paired = QChar::isHighSurrogate(unit) && i + 1 < name.size() && name[i + 1].isLowSurrogate();
+        if (unit >= 0xDC80 && unit <= 0xDCFF) {
+            bytes += static_cast<char>(unit - 0xDC00);
+        } else {
+            const QByteArray utf8 = name.mid(i, paired ? 2 : 1).toUtf8();
+            bytes.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+            i += paired ? 1 : 0;
+        }
+    }
+    return bytes;
+}
+
+std::string chosenFileName(const QString& name)
+{
+    const std::string bytes = toFileName(name);
+    if (!name.contains(QChar::ReplacementCharacter))
+        return bytes;
+    const QFileInfo info(name);
+    const std::string folder = toFileName(info.absolutePath());
+    std::vector<std::string> alike;
+    if (DIR* listing = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(listing))
+            if (QFile::decodeName(QByteArray(entry->d_name)) == info.fileName())
+                alike.emplace_back(entry->d_name);
+        ::closedir(listing);
+    }
+    if (alike.size() > 1)
+        throw FileError(FileError::Cause::InvalidFileName, bytes, "several files of the folder are shown by this name");
+    return alike.empty() ? bytes : folder + "/" + alike.front();
 }
 
 QStringList qtNameFilters(const std::string& filter)
@@ -71,7 +120,7 @@ std::optional<DialogAnswer> QtToolkit::runFileDialog(const FileDialog& settings)
         return std::nullopt;
     DialogAnswer answer;
     for (const QString& name : dialog.selectedFiles())
-        answer.fileNames.push_back(toFileName(name));
+        answer.fileNames.push_back(chosenFileName(name));
     answer.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
     if (answer.filterIndex < 1)
         answer.filterIndex = settings.filterIndex;

@@ -25,8 +25,12 @@ private:
 // "Animations (*.sba)|*.sba|Images (*.bmp)|*.bmp" as Qt's name filters.
 QStringList qtNameFilters(const std::string& filter);
 
-// File names go to and from the system in its own encoding.
+// File names go to and from the system as the bytes they are: UTF-8 is decoded, and each byte that is no
+// part of it is kept as the lone surrogate U+DC80..U+DCFF, which turns back into that byte.
 QString fromFileName(const std::string& name);
 std::string toFileName(const QString& name);
+// A name a file dialog chose: Qt shows each undecodable byte of a name as U+FFFD, so such a name is matched
+// against the folder's own names. Throws FileError when several names of the folder look alike.
+std::string chosenFileName(const QString& name);
 
 }  // namespace tarvin
