@@ -1,6 +1,7 @@
 #include "pictures/export.h"
 
 #include "coding/decoder.h"
+#include "document/file_error.h"
 #include "pictures/bitmap.h"
 
 namespace tarvin {
@@ -28,7 +29,7 @@ std::string exportFrames(Animation& doc, const std::string& openName, ExportHost
         host.showCurrentFrame();
         const std::string name = exportName(openName, k);
         host.savePictureOnShow(name);
-        list += name + "\n\r";
+        list += shownName(name) + "\n\r";
     }
     return list;
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "files/file_io.h"
 #include "pictures/bitmap.h"
 #include "pictures/export.h"
 #include "pictures/import.h"
@@ -61,7 +62,8 @@ private:
     MainWindow& window_;
 };
 
-// Export all frames shows each frame before it writes the picture on show.
+// Export all frames shows each frame before it writes the picture on show; the pictures are put in place
+// together once all were written, so that a failure leaves none of them.
 class MainWindow::PictureExport : public ExportHost {
 public:
     explicit PictureExport(MainWindow& window) : window_(window) { }
@@ -75,11 +77,13 @@ public:
     void savePictureOnShow(const std::string& fileName) override
     {
         window_.saveDialog_.fileName = fileName;
-        savePicture(window_.pictureOnShow(), fileName);
+        batch_.add(fileName, bmpBytes(window_.pictureOnShow(), fileName));
     }
+    void commit() { batch_.commit(); }
 
 private:
     MainWindow& window_;
+    FileBatch batch_{Durability::Unsynced};
 };
 
 bool MainWindow::choosePictures(const char* title)
@@ -158,6 +162,7 @@ void MainWindow::exportAllFrames()
 {
     PictureExport host(*this);
     const std::string list = exportFrames(doc_, openDialog_.fileName, host);
+    host.commit();
     toolkit_.messageBox(exportedCaption, list);
 }
 
