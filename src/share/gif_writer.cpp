@@ -65,11 +65,12 @@ struct MapFree {
 };
 using ColourMap = std::unique_ptr<ColorMapObject, MapFree>;
 
-// A GIF colour table holds a power of two entries, at least 2; the ones beyond the colours are black.
-ColourMap colourMap(const std::vector<std::uint32_t>& colours)
+// A GIF colour table holds a power of two entries, at least 2 and at least least; the ones beyond the
+// colours are black.
+ColourMap colourMap(const std::vector<std::uint32_t>& colours, std::size_t least)
 {
     int size = 2;
-    while (static_cast<std::size_t>(size) < colours.size())
+    while (static_cast<std::size_t>(size) < std::max(colours.size(), least))
         size *= 2;
     std::vector<GifColorType> entries(static_cast<std::size_t>(size), GifColorType{0, 0, 0});
     for (std::size_t i = 0; i < colours.size(); ++i)
@@ -197,13 +198,14 @@ void putLoopExtension(GifEncoder& gif)
     gif.check(EGifPutExtensionTrailer(gif.get()));
 }
 
-void putFrameTiming(GifEncoder& gif)
+// transparent: the index that leaves the pixel beneath as it is, if the frame uses one.
+void putFrameControl(GifEncoder& gif, std::optional<std::uint8_t> transparent)
 {
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;  // the next frame is drawn over this one
     control.UserInputFlag = false;
     control.DelayTime = gifDelayCentis;
-    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    control.TransparentColor = transparent ? *transparent : NO_TRANSPARENT_COLOR;
     GifByteType extension[4];
     const size_t length = EGifGCBToExtension(&control, extension);
     gif.check(EGifPutExtension(gif.get(), GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension));
@@ -219,6 +221,30 @@ std::vector<std::uint8_t> rectangleIndices(const std::vector<std::uint32_t>& col
         const std::uint32_t* row = colours.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
         for (int x = r.left; x < r.left + r.width; ++x)
             indices.push_back(index[row[x]]);
+    }
+    return indices;
+}
+
+// Changes from one index to the next in scan order: LZW codes long runs of one index cheaply.
+std::size_t indexChanges(const std::vector<std::uint8_t>& indices)
+{
+    std::size_t changes = 0;
+    for (std::size_t i = 1; i < indices.size(); ++i)
+        changes += indices[i] != indices[i - 1] ? 1 : 0;
+    return changes;
+}
+
+// The rectangle's indices with transparent wherever the canvas already shows the pixel's colour.
+std::vector<std::uint8_t> keepingUnchanged(std::vector<std::uint8_t> indices, const std::vector<std::uint32_t>& colours,
+                                           const std::vector<std::uint32_t>& canvas, int width, const Rectangle& r,
+                                           std::uint8_t transparent)
+{
+    std::size_t i = 0;
+    for (int y = r.top; y < r.top + r.height; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        for (int x = r.left; x < r.left + r.width; ++x, ++i)
+            if (colours[row + static_cast<std::size_t>(x)] == canvas[row + static_cast<std::size_t>(x)])
+                indices[i] = transparent;
     }
     return indices;
 }
@@ -247,8 +273,14 @@ GifAnimation gifBytes(const Animation& doc, bool loop, int scale, const std::str
     const int height = frames.height;
     GifEncoder gif(nameForErrors);
     ColourMap globalMap;
-    if (frames.global)
-        globalMap = colourMap(frames.global->colours());
+    // One entry beyond the colours, if there is room, for the pixels a frame leaves as they are.
+    std::optional<std::uint8_t> globalTransparent;
+    if (frames.global) {
+        const std::size_t count = frames.global->colours().size();
+        if (count < static_cast<std::size_t>(maxGifColours))
+            globalTransparent = static_cast<std::uint8_t>(count);
+        globalMap = colourMap(frames.global->colours(), count + (globalTransparent ? 1 : 0));
+    }
     gif.check(EGifPutScreenDesc(gif.get(), width * scale, height * scale, 8, 0, globalMap.get()));
     if (loop)
         putLoopExtension(gif);
@@ -262,6 +294,7 @@ GifAnimation gifBytes(const Animation& doc, bool loop, int scale, const std::str
         Rectangle r = k == 0 ? Rectangle{0, 0, width, height} : changedRectangle(colours, canvas, width, height);
         std::vector<std::uint8_t> indices;
         std::vector<std::uint32_t> table;
+        bool reduced = false;
         if (frames.global) {
             indices = rectangleIndices(colours, width, r, *frames.global);
             table = frames.global->colours();
@@ -281,26 +314,43 @@ GifAnimation gifBytes(const Animation& doc, bool loop, int scale, const std::str
                 std::transform(colours.begin(), colours.end(), pixels.begin(), unpackRgb32);
                 QuantizeOptions options;
                 options.maxColours = maxGifColours;
-                QuantizedPicture reduced = quantizePixels(pixels, options);
-                indices = std::move(reduced.indices);
-                for (const Colour& c : reduced.palette)
+                QuantizedPicture quantized = quantizePixels(pixels, options);
+                indices = std::move(quantized.indices);
+                for (const Colour& c : quantized.palette)
                     table.push_back(packRgb32(c));
                 ++result.reducedFrames;
+                reduced = true;
             }
         }
-        putFrameTiming(gif);
-        const ColourMap localMap = frames.global ? ColourMap() : colourMap(table);
+        // Where it makes fewer runs, the pixels that did not change are left to show through.
+        std::optional<std::uint8_t> transparent;
+        const std::optional<std::uint8_t> free =
+            frames.global ? globalTransparent
+            : table.size() < static_cast<std::size_t>(maxGifColours)
+                ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(table.size()))
+                : std::nullopt;
+        if (k > 0 && !reduced && free) {
+            std::vector<std::uint8_t> kept = keepingUnchanged(indices, colours, canvas, width, r, *free);
+            if (indexChanges(kept) < indexChanges(indices)) {
+                indices = std::move(kept);
+                transparent = free;
+            }
+        }
+        putFrameControl(gif, transparent);
+        const ColourMap localMap = frames.global ? ColourMap() : colourMap(table, table.size() + (transparent ? 1 : 0));
         gif.check(EGifPutImageDesc(gif.get(), r.left * scale, r.top * scale, r.width * scale, r.height * scale, false,
                                    localMap.get()));
         putPixels(gif, indices, r, scale);
         if (canvas.empty())
             canvas.resize(colours.size());
         for (int y = 0; y < r.height; ++y)
-            for (int x = 0; x < r.width; ++x)
-                canvas[static_cast<std::size_t>(r.top + y) * static_cast<std::size_t>(width)
-                       + static_cast<std::size_t>(r.left + x)] =
-                    table[indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(r.width)
-                                  + static_cast<std::size_t>(x)]];
+            for (int x = 0; x < r.width; ++x) {
+                const std::uint8_t index = indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(r.width)
+                                                   + static_cast<std::size_t>(x)];
+                if (index != transparent)
+                    canvas[static_cast<std::size_t>(r.top + y) * static_cast<std::size_t>(width)
+                           + static_cast<std::size_t>(r.left + x)] = table[index];
+            }
     }
     result.bytes = gif.finish();
     return result;

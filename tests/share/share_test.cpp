@@ -94,6 +94,17 @@ Animation manyColoursAcrossFrames16()
                        [](int k, int x, int y) { return code16(x + 8 * k, y, k + 3); });
 }
 
+// Noise that stays, and one pixel in opposite corners that changes: the changed rectangle is the whole
+// frame, most of it as it was.
+Animation cornersOverNoise()
+{
+    return animationOf(ColourMode::Colour8, 20, 12, 4, [](int k, int x, int y) {
+        if ((x == 0 && y == 0) || (x == 19 && y == 11))
+            return static_cast<std::uint16_t>(0x03 + 0x20 * k);
+        return static_cast<std::uint16_t>((x * 37 + y * 91 + x * y) % 40);
+    });
+}
+
 // 384 colours in every frame.
 Animation tooManyColours16()
 {
@@ -140,6 +151,7 @@ const Mode modes[] = {
     {"Palette", palette},
     {"FewColours16", fewColours16},
     {"ManyColoursAcrossFrames16", manyColoursAcrossFrames16},
+    {"CornersOverNoise", cornersOverNoise},
 };
 
 struct ExportCase {
@@ -277,6 +289,25 @@ TEST(GifDelay, IsTheStoredFifteenHundredths)
             ++controls;
         }
     EXPECT_EQ(controls, doc.frameCount());
+}
+
+TEST(GifFrames, UnchangedPixelsInsideTheRectangleShowThroughExactly)
+{
+    const Animation doc = cornersOverNoise();
+    Folder folder;
+    const std::vector<QImage> expected = bmpFrames(doc, 1, folder);
+    const std::vector<std::uint8_t> bytes = gifBytes(doc, false, 1, "c.gif").bytes;
+    // Graphic control extensions (21 F9 04 flags ...) of frames that leave pixels: bit 0 of flags.
+    int showingThrough = 0;
+    for (std::size_t i = 0; i + 3 < bytes.size(); ++i)
+        if (bytes[i] == 0x21 && bytes[i + 1] == 0xF9 && bytes[i + 2] == 4 && (bytes[i + 3] & 1) != 0)
+            ++showingThrough;
+    EXPECT_EQ(showingThrough, doc.frameCount() - 1);
+    const std::string name = folder.write("c.gif", bytes);
+    const ReadBack read = readBack(QString::fromStdString(name), "gif");
+    ASSERT_EQ(read.frames.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k)
+        EXPECT_EQ(difference(read.frames[k], expected[k]), "") << "frame " << k;
 }
 
 struct TableCase {
