@@ -20,6 +20,7 @@
 #include "document/animation.h"
 #include "sba/sba_file.h"
 #include "support/bmp_bytes.h"
+#include "support/qt_application.h"
 #include "support/sba_bytes.h"
 #include "support/temp_folder.h"
 
@@ -31,23 +32,6 @@ static void PrintTo(const QString& text, std::ostream* os)
 
 namespace tarvin {
 namespace {
-
-// QProcess wants an application object; gtest_main brings none.
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "cli_tests";
-        static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    std::unique_ptr<QCoreApplication> app_;
-};
-const auto* const qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 struct Result {
     int status = -1;

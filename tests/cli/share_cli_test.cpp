@@ -22,6 +22,7 @@
 
 #include "coding/colours.h"
 #include "share/share_fixture.h"
+#include "support/qt_application.h"
 #include "support/sba_bytes.h"
 #include "support/temp_folder.h"
 
@@ -29,22 +30,6 @@ namespace tarvin {
 namespace {
 
 using namespace share_test;
-
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "share_cli_tests";
-        static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    std::unique_ptr<QCoreApplication> app_;
-};
-const auto* const qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 struct Result {
     int status = -1;

@@ -16,27 +16,11 @@
 
 #include "document/animation.h"
 #include "sba/sba_file.h"
+#include "support/qt_application.h"
 #include "support/temp_folder.h"
 
 namespace tarvin {
 namespace {
-
-// QProcess wants an application object; gtest_main brings none.
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "thumbnail_tests";
-        static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    std::unique_ptr<QCoreApplication> app_;
-};
-const auto* const qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 using Bytes = std::vector<std::uint8_t>;
 

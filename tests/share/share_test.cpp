@@ -25,29 +25,13 @@
 #include "share/share_export.h"
 #include "share/sprite_sheet.h"
 #include "share_fixture.h"
+#include "support/qt_application.h"
 #include "support/temp_folder.h"
 
 namespace tarvin {
 namespace {
 
 using namespace share_test;
-
-// Qt's image plugins want an application object; gtest_main brings none.
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "share_tests";
-        static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    std::unique_ptr<QCoreApplication> app_;
-};
-const auto* const qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 // A square moving over a pattern; frame 3 repeats frame 2, frame 5 changes one pixel of frame 4.
 std::uint16_t movingSquare(int k, int x, int y, std::uint16_t background, std::uint16_t square)
