@@ -169,6 +169,31 @@ TEST_F(ConvertTest, OnlyTheFramesTheResultShowsAreDecoded)
     EXPECT_THROW(loadSources({file, folder_.write("bad.png", {1, 2, 3})}, 2), PictureError);
 }
 
+TEST_F(ConvertTest, EveryStillFormatIsRead)
+{
+    const QImage picture = drawFrame(40, 30, Qt::white, QRect(5, 5, 10, 10), Qt::blue);
+    struct Case {
+        std::string file;
+        bool exact;  // JPEG is lossy
+    };
+    const std::vector<Case> cases{
+        {savePicture(folder_, "a.png", picture), true},         {savePicture(folder_, "a.bmp", picture), true},
+        {savePicture(folder_, "a.tif", picture, "TIFF"), true}, {savePicture(folder_, "a.jpg", picture), false},
+        {testing::stillGif(folder_, "a.gif", picture), true},
+    };
+    for (const Case& c : cases) {
+        const Sources s = loadSources({c.file});
+        ASSERT_EQ(s.frames.size(), 1u) << c.file;
+        EXPECT_FALSE(s.inputs[0].animated) << c.file;
+        EXPECT_EQ(s.frames[0].image.size(), QSize(40, 30)) << c.file;
+        if (c.exact) {
+            EXPECT_EQ(s.frames[0].image.convertToFormat(QImage::Format_RGB32),
+                      picture.convertToFormat(QImage::Format_RGB32))
+                << c.file;
+        }
+    }
+}
+
 // ---- fit ----
 
 TEST(FitBox, Geometry)
