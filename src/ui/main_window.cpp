@@ -761,6 +761,13 @@ void MainWindow::showAbout()
     if (aboutWindow_ == nullptr)
         return;
     aboutWindow_->show();
+    // Beside the main window, never over its labels; placed once shown, when its frame is known.
+    if (const QScreen* screen = this->screen()) {
+        const QPoint frame = placeClearOf(aboutWindow_->frameGeometry().size(), frameGeometry(),
+                                          screen->availableGeometry(), aboutWindow_->frameGeometry().topLeft());
+        // Platforms differ in whether a window's position is its frame's; it is the frame that must fit.
+        aboutWindow_->move(aboutWindow_->pos() + frame - aboutWindow_->frameGeometry().topLeft());
+    }
     aboutWindow_->raise();
 }
 

@@ -1,6 +1,7 @@
 #include "ui/platform.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QScreen>
 #include <QStyle>
 #include <algorithm>
@@ -32,14 +33,72 @@ void placeOnScreen(QWidget& window, QPoint designed)
     window.move(x, y);
 }
 
+QPoint placeClearOf(QSize size, QRect avoid, QRect room, QPoint designed)
+{
+    const auto clamped = [&](QPoint at) {
+        return QPoint(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width())),
+                      std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
+    };
+    constexpr int gap = 8;
+    const QPoint candidates[] = {
+        designed,
+        {avoid.right() + 1 + gap, avoid.top()},
+        {avoid.left() - gap - size.width(), avoid.top()},
+        {avoid.left(), avoid.bottom() + 1 + gap},
+        {avoid.left(), avoid.top() - gap - size.height()},
+    };
+    for (const QPoint& candidate : candidates) {
+        const QRect placed(clamped(candidate), size);
+        if (!placed.intersects(avoid))
+            return placed.topLeft();
+    }
+    // No room anywhere clear of it: at least on the screen.
+    return clamped(designed);
+}
+
+QRect fitInto(QSize wanted, QRect room)
+{
+    const QSize size = wanted.boundedTo(room.size());
+    return {room.left() + (room.width() - size.width()) / 2, room.top() + (room.height() - size.height()) / 2,
+            size.width(), size.height()};
+}
+
+namespace {
+
+QIcon withPaleDisabledMode(QIcon icon, const QWidget& widget)
+{
+    const QColor pale = widget.palette().color(QPalette::Disabled, QPalette::ButtonText);
+    QList<QSize> sizes = icon.availableSizes();
+    for (const QSize extra : {QSize(16, 16), QSize(24, 24), QSize(32, 32)})
+        if (!sizes.contains(extra))
+            sizes.push_back(extra);
+    QIcon made;
+    for (const QSize& size : sizes) {
+        const QPixmap normal = icon.pixmap(size);
+        QPixmap disabled(normal.size());
+        disabled.setDevicePixelRatio(normal.devicePixelRatio());
+        disabled.fill(Qt::transparent);
+        QPainter painter(&disabled);
+        painter.drawPixmap(0, 0, normal);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(disabled.rect(), pale);
+        painter.end();
+        made.addPixmap(normal, QIcon::Normal);
+        made.addPixmap(disabled, QIcon::Disabled);
+    }
+    return made;
+}
+
+}  // namespace
+
 QIcon playIcon(const QWidget& widget)
 {
-    return widget.style()->standardIcon(QStyle::SP_MediaPlay, nullptr, &widget);
+    return withPaleDisabledMode(widget.style()->standardIcon(QStyle::SP_MediaPlay, nullptr, &widget), widget);
 }
 
 QIcon stopIcon(const QWidget& widget)
 {
-    return widget.style()->standardIcon(QStyle::SP_MediaStop, nullptr, &widget);
+    return withPaleDisabledMode(widget.style()->standardIcon(QStyle::SP_MediaStop, nullptr, &widget), widget);
 }
 
 int columnAfter(int designedLeft, std::initializer_list<const QWidget*> captions)

@@ -16,7 +16,13 @@ void makeOwnedToolWindow(QWidget& window);
 // Moves the window to its designed place, or as near it as keeps it on its screen (at high scale
 // factors the designed place can lie beyond the screen's edge).
 void placeOnScreen(QWidget& window, QPoint designed);
-// The style's own media glyphs take the place of symbol-font characters.
+// The place nearest designed for a window of frame size, inside room and clear of avoid (beside it,
+// right, left, below or above, whichever fits first), so that a second window never covers the first.
+QPoint placeClearOf(QSize size, QRect avoid, QRect room, QPoint designed);
+// Where a dialog of the size it asks for goes: no larger than room, and inside it.
+QRect fitInto(QSize wanted, QRect room);
+// The style's own media glyphs take the place of symbol-font characters. Disabled, they are drawn in
+// the colour of disabled button text, as pale as the "<" and ">" beside them.
 QIcon playIcon(const QWidget& widget);
 QIcon stopIcon(const QWidget& widget);
 // The envelope of the about window, as a character in a large font.

@@ -5,8 +5,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
+
+#include "ui/platform.h"
 
 #include <dirent.h>
 
@@ -115,6 +119,13 @@ std::optional<DialogAnswer> QtToolkit::runFileDialog(const FileDialog& settings)
         const QFileInfo proposed(fromFileName(settings.fileName));
         dialog.setDirectory(proposed.absolutePath());
         dialog.selectFile(proposed.fileName());
+    }
+    // Never taller or wider than the screen, so that its buttons can be reached at any scale.
+    if (const QScreen* screen = parent_ != nullptr ? parent_->screen() : QGuiApplication::primaryScreen()) {
+        // Room for the window's frame and title bar too.
+        const QRect room = screen->availableGeometry().adjusted(8, 32, -8, -8);
+        dialog.setMaximumSize(room.size());
+        dialog.setGeometry(fitInto(dialog.sizeHint(), room));
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
