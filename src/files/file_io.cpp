@@ -704,6 +704,16 @@ FileLock::~FileLock()
         ::close(fd_);
 }
 
+std::optional<FileIdentity> identityOf(const std::string& fileName)
+{
+    struct stat info { };
+    if (fileName.empty() || ::stat(fileName.c_str(), &info) != 0)
+        return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                        static_cast<std::uint64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtim.tv_sec),
+                        static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
+}
+
 void removeStaleTemporaries(const std::string& folder)
 {
     FileHandle handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

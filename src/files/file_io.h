@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -114,6 +115,18 @@ public:
 private:
     int fd_ = -1;
 };
+
+// What tells a file apart from the one it was: which file it is, its size and when it was last written.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+// The identity of the file at fileName (through links); none when nothing is there.
+std::optional<FileIdentity> identityOf(const std::string& fileName);
 
 // Removes the temporary files that interrupted runs left in folder: names of the form
 // ".NAME.tarvin-XXXXXX" (or ".tarvin-XXXXXX"), owned by this user, older than this run and locked by

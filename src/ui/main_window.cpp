@@ -22,6 +22,7 @@
 #include <optional>
 
 #include "coding/decoder.h"
+#include "document/file_error.h"
 #include "pictures/import.h"
 #include "pictures/qt_picture.h"
 #include "sba/sba_file.h"
@@ -477,6 +478,7 @@ void MainWindow::resetDocument()
     changed_ = false;
     history_.clear();
     fileName_.clear();
+    fileIdentity_.reset();
     newAnimationName_.clear();
     updateTitle();
     documentChanged();
@@ -687,6 +689,8 @@ void MainWindow::readAndShow(const std::string& fileName)
     // The reader's change of the box runs its handler while there is no frame yet; it counts as a change
     // once the frames are there.
     const bool loopBefore = loop();
+    // Taken before the read: a change made while it reads counts as a change since.
+    const std::optional<FileIdentity> identity = identityOf(fileName);
     try {
         readAnimation(doc_, fileName, *this);
     } catch (...) {
@@ -694,6 +698,7 @@ void MainWindow::readAndShow(const std::string& fileName)
         throw;
     }
     fileName_ = fileName;
+    fileIdentity_ = identity;
     rememberRecent(fileName);
     updateTitle();
     showCurrentFrame();
@@ -726,12 +731,31 @@ bool MainWindow::saveAnimationAs()
         saveDialog_.fileName = proposal;
     if (!saveDialog_.execute())
         return false;
+    if (changedSinceRead(saveDialog_.fileName)
+        && !toolkit_.askYesNo(applicationTitle, "The file has changed since it was read:\n\r"
+                                                    + shownName(saveDialog_.fileName) + "\n\rReplace it?"))
+        return false;
     writeAnimation(doc_, saveDialog_.fileName, loop());
     fileName_ = saveDialog_.fileName;
+    fileIdentity_ = identityOf(fileName_);
     history_.setClean();
     rememberRecent(fileName_);
     updateTitle();
     return true;
+}
+
+bool MainWindow::changedSinceRead(const std::string& target) const
+{
+    if (fileName_.empty() || !fileIdentity_)
+        return false;
+    // The same file by name, or by what it is while another name leads to it.
+    std::error_code error;
+    const bool sameName =
+        target == fileName_
+        || std::filesystem::weakly_canonical(target, error) == std::filesystem::weakly_canonical(fileName_, error);
+    const std::optional<FileIdentity> there = identityOf(target);
+    const bool sameFile = there && there->device == fileIdentity_->device && there->inode == fileIdentity_->inode;
+    return (sameName || sameFile) && identityOf(fileName_) != fileIdentity_;
 }
 
 void MainWindow::quit()

@@ -4,12 +4,14 @@
 #include <QStringList>
 #include <QUndoStack>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "coding/picture.h"
 #include "document/animation.h"
+#include "files/file_io.h"
 #include "ui/document_change.h"
 #include "ui/frame_strip.h"
 #include "ui/picture_area.h"
@@ -130,6 +132,8 @@ private:
     bool mayDropDocument();
     // "Save as" with the animation's own name proposed; true once written. Throws FileError.
     bool saveAnimationAs();
+    // Whether target is the file the animation came from and that file has changed since it was read.
+    bool changedSinceRead(const std::string& target) const;
     // "bounce.sba* — Tarvin v1.13 by Ostrel.": the file's name, a star while unsaved; the caption alone
     // without a file.
     void updateTitle();
@@ -188,6 +192,8 @@ private:
     QWidget* aboutWindow_ = nullptr;
     // The file the animation came from or was last saved to; empty for a new animation.
     std::string fileName_;
+    // That file as it was when it was read or written: "Save as" over it asks when it has changed since.
+    std::optional<FileIdentity> fileIdentity_;
     // What "Save as" proposes for a new animation: its first picture's name as ".sba".
     std::string newAnimationName_;
     int zoom_ = 1;

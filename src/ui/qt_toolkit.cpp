@@ -163,4 +163,16 @@ SaveAnswer QtToolkit::askToSave(const std::string& caption, const std::string& t
     }
 }
 
+bool QtToolkit::askYesNo(const std::string& caption, const std::string& text)
+{
+    QString shown = QString::fromStdString(text);
+    shown.replace(QLatin1String("\n\r"), QLatin1String("\n"));
+    QMessageBox box(QMessageBox::Question, QString::fromStdString(caption), shown, QMessageBox::Yes | QMessageBox::No,
+                    parent_);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 }  // namespace tarvin

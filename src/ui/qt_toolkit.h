@@ -17,6 +17,7 @@ public:
     std::optional<DialogAnswer> runFileDialog(const FileDialog& dialog) override;
     void messageBox(const std::string& caption, const std::string& text) override;
     SaveAnswer askToSave(const std::string& caption, const std::string& text) override;
+    bool askYesNo(const std::string& caption, const std::string& text) override;
 
 private:
     QPointer<QWidget> parent_;

@@ -78,6 +78,8 @@ public:
     virtual void messageBox(const std::string& caption, const std::string& text) = 0;
     // Modal, with Save, Discard and Cancel; closing the box cancels.
     virtual SaveAnswer askToSave(const std::string& caption, const std::string& text) = 0;
+    // Modal, with Yes and No; closing the box answers No.
+    virtual bool askYesNo(const std::string& caption, const std::string& text) = 0;
     // Runs the handlers of everything the user did since the last call, then returns.
     virtual void processEvents();
     virtual void sleep(std::chrono::milliseconds pause);

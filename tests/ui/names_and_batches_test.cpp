@@ -7,6 +7,10 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "document/file_error.h"
@@ -75,6 +79,20 @@ TEST_F(WindowNames, TheCommandLineAndADropOpenTheFileTheyName)
     EXPECT_EQ(f.openDialog().fileName, name);
 }
 
+// A FIFO whose writer stays silent: the open gives up with an error box instead of hanging the window.
+TEST_F(WindowNames, OpeningASilentFifoEndsInAnErrorBox)
+{
+    const std::string fifo = folder.path("silent.sba");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    start({fifo});
+    ::close(writer);
+    ASSERT_EQ(toolkit.boxes.size(), 1u);
+    EXPECT_NE(toolkit.boxes[0].text.find("Timed out waiting for data"), std::string::npos) << toolkit.boxes[0].text;
+    EXPECT_TRUE(form->document().empty());
+}
+
 TEST_F(WindowNames, ExportAllFramesWritesEveryPictureOrNone)
 {
     MainWindow& f = startWith(animation8(2, 2, false, {1, 2, 3}));
@@ -94,6 +112,45 @@ TEST_F(WindowNames, ExportAllFramesWritesEveryPictureOrNone)
     EXPECT_EQ(toolkit.boxes[1].caption, "Exported as:");
     EXPECT_NE(readFile(folder.path("anim[1].bmp")), (Bytes{'o', 'l', 'd'}));
     EXPECT_TRUE(fs::exists(folder.path("anim[3].bmp")));
+}
+
+TEST_F(WindowNames, SaveAsOverTheOpenedFileAsksWhenItChangedSinceRead)
+{
+    MainWindow& f = startWith(animation8(2, 2, false, {1, 2}));
+    const std::string name = folder.path("anim.sba");
+    auto saveAs = [&](const std::string& target) {
+        toolkit.answer(target, 2);
+        control<QAction>(f, "save1")->setEnabled(true);
+        control<QAction>(f, "save1")->trigger();
+    };
+    // Unchanged: replaced without a question.
+    saveAs(name);
+    EXPECT_TRUE(toolkit.yesNoQuestions.empty());
+
+    // Another program changed it: asked, and No keeps what that program wrote.
+    const Bytes theirs = animation8(2, 2, true, {7, 8, 9});
+    folder.write("anim.sba", theirs);
+    saveAs(name);
+    ASSERT_EQ(toolkit.yesNoQuestions.size(), 1u);
+    EXPECT_NE(toolkit.yesNoQuestions[0].find("changed since it was read"), std::string::npos)
+        << toolkit.yesNoQuestions[0];
+    EXPECT_NE(toolkit.yesNoQuestions[0].find(name), std::string::npos) << toolkit.yesNoQuestions[0];
+    EXPECT_EQ(readFile(name), theirs);
+
+    // Yes replaces it; saved, it is the window's file again and the next save asks nothing.
+    toolkit.yesNoAnswers.push_back(true);
+    saveAs(name);
+    EXPECT_EQ(toolkit.yesNoQuestions.size(), 2u);
+    EXPECT_NE(readFile(name), theirs);
+    saveAs(name);
+    EXPECT_EQ(toolkit.yesNoQuestions.size(), 2u);
+
+    // Another file is no concern of the question.
+    folder.write("other.sba", theirs);
+    folder.write("anim.sba", theirs);
+    saveAs(folder.path("other.sba"));
+    EXPECT_EQ(toolkit.yesNoQuestions.size(), 2u);
+    EXPECT_TRUE(toolkit.boxes.empty()) << toolkit.boxes.front().text;
 }
 
 }  // namespace

@@ -85,6 +85,16 @@ SaveAnswer ScriptedToolkit::askToSave(const std::string& caption, const std::str
     return next;
 }
 
+bool ScriptedToolkit::askYesNo(const std::string& caption, const std::string& text)
+{
+    yesNoQuestions.push_back(caption + ": " + text);
+    if (yesNoAnswers.empty())
+        return false;
+    const bool next = yesNoAnswers.front();
+    yesNoAnswers.pop_front();
+    return next;
+}
+
 void ScriptedToolkit::processEvents()
 {
     ToolkitRunner::processEvents();

@@ -84,6 +84,10 @@ public:
     SaveAnswer askToSave(const std::string& caption, const std::string& text) override;
     std::deque<SaveAnswer> saveAnswers;
     std::vector<std::string> saveQuestions;
+    // Answers from yesNoAnswers in order; without one, No. Every question is recorded.
+    bool askYesNo(const std::string& caption, const std::string& text) override;
+    std::deque<bool> yesNoAnswers;
+    std::vector<std::string> yesNoQuestions;
     void processEvents() override;
     void sleep(std::chrono::milliseconds pause) override;
 };
