@@ -230,7 +230,8 @@ std::size_t indexChanges(const std::vector<std::uint8_t>& indices)
 {
     std::size_t changes = 0;
     for (std::size_t i = 1; i < indices.size(); ++i)
-        changes += indices[i] != indices[i - 1] ? 1 : 0;
+        if (indices[i] != indices[i - 1])
+            ++changes;
     return changes;
 }
 
