@@ -1,15 +1,20 @@
 #include "share/share_export.h"
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <filesystem>
+#include <set>
+#include <utility>
 
 #include "document/file_error.h"
+#include "files/file_io.h"
 #include "pictures/bitmap.h"
 #include "pictures/export.h"
 #include "share/frames.h"
 #include "share/gif_writer.h"
 #include "share/png_writer.h"
 #include "share/sprite_sheet.h"
-#include "share/staged_files.h"
 #include "share/webp_writer.h"
 
 namespace tarvin {
@@ -38,6 +43,29 @@ std::string baseName(const std::string& name)
 {
     std::string base = exportName(name, 0);
     return base.substr(0, base.size() - std::string("[1].bmp").size());
+}
+
+// Two names of one file would have the second write undo the first: an existing file is known by its
+// device and inode (links, hard links), a new one by its full name.
+void requireDistinct(const std::vector<std::string>& names)
+{
+    namespace fs = std::filesystem;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> existing;
+    std::set<fs::path> made;
+    for (const std::string& name : names) {
+        struct stat info { };
+        bool fresh = false;
+        if (::stat(name.c_str(), &info) == 0) {
+            fresh = existing.emplace(static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino))
+                        .second;
+        } else {
+            std::error_code error;
+            fs::path path = fs::weakly_canonical(name, error);
+            fresh = made.insert(error ? fs::absolute(name, error).lexically_normal() : path).second;
+        }
+        if (!fresh)
+            throw FileError(FileError::Cause::CannotStore, name, "the export would write this file twice");
+    }
 }
 
 std::vector<int> exportedFrames(const Animation& doc, std::optional<int> onlyFrame)
@@ -118,8 +146,11 @@ ShareReport shareAnimation(const Animation& doc, bool loop, const ShareSettings&
     if (names.size() != expected)
         throw FileError(FileError::Cause::InvalidFileName, first, "one name for each file written");
 
+    requireDistinct(names);
+
     ShareReport report;
-    StagedFiles files;
+    // All files or none; exported files can be made again, so they are not synced.
+    FileBatch files(Durability::Unsynced);
     switch (settings.format) {
     case ShareFormat::Bmp:
     case ShareFormat::Png:
