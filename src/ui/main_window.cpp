@@ -166,6 +166,8 @@ void MainWindow::makeMenus()
     };
 
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+    // Narrow items: File, Edit, View and "@" all fit the 127 pixels of the designed window.
+    menuBar()->setStyleSheet(QStringLiteral("QMenuBar { spacing: 0px; } QMenuBar::item { padding: 1px 3px; }"));
 
     fileMenu_ = menu("open1", "File");
     fileMenu_->menuAction()->setToolTip(QStringLiteral("Opens a \".sba\" animation"));

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
@@ -122,6 +123,16 @@ TEST_F(Zoom, TheViewMenuHoldsZoomGridAndStrip)
     EXPECT_EQ(control<QAction>(f, "ActualSize1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_0));
     EXPECT_EQ(control<QAction>(f, "PixelGrid1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
     EXPECT_TRUE(control<QAction>(f, "PixelGrid1")->isCheckable());
+    // File, Edit, View and "@" all fit the designed window's width: none hides behind the bar's "more" button.
+    auto* bar = control<QMenuBar>(f, "MainMenu1");
+    ASSERT_EQ(f.centralWidget()->width(), 127);
+    for (QAction* entry : bar->actions()) {
+        const QRect at = bar->actionGeometry(entry);
+        EXPECT_FALSE(at.isEmpty()) << entry->text().toStdString();
+        EXPECT_TRUE(bar->rect().contains(at)) << entry->text().toStdString();
+    }
+    const auto* more = bar->findChild<QWidget*>(QStringLiteral("qt_menubar_ext_button"));
+    EXPECT_TRUE(more == nullptr || !more->isVisible());
 }
 
 TEST_F(Zoom, IsRememberedBetweenRunsButNotWhenSetForOneRun)
