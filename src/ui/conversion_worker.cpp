@@ -1,0 +1,207 @@
+#include "ui/conversion_worker.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <utility>
+
+#include "coding/colour_metrics.h"
+#include "coding/picture.h"
+#include "sba/sba_file.h"
+
+namespace tarvin {
+namespace {
+
+QImage imageOf(const std::vector<Colour>& colours, convert::Size size)
+{
+    QImage image(size.width, size.height, QImage::Format_RGB32);
+    if (colours.size() != static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height))
+        return image;
+    std::size_t i = 0;
+    for (int y = 0; y < size.height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width; ++x)
+            row[x] = packRgb32(colours[i++]);
+    }
+    return image;
+}
+
+// The PSNR of all frames together: of their mean squared error, as the frames are all the same size.
+double overallPsnr(const std::vector<convert::OutputFrame>& frames)
+{
+    if (frames.empty())
+        return 0;
+    double sum = 0;
+    for (const convert::OutputFrame& frame : frames)
+        if (std::isfinite(frame.psnr))
+            sum += 255.0 * 255.0 / std::pow(10.0, frame.psnr / 10.0);
+    return psnrOf(sum / static_cast<double>(frames.size()));
+}
+
+std::string describe(const convert::Sources& sources, std::size_t frame)
+{
+    const convert::SourceFrame& source = sources.frames[frame];
+    const convert::SourceInput& input = sources.inputs[source.input];
+    std::string name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(input.fileName))).fileName().toStdString();
+    if (input.animated)
+        name += " frame " + std::to_string(source.number + 1);
+    return name;
+}
+
+}  // namespace
+
+convert::Sources mergeSources(const std::vector<SourceEntry>& entries)
+{
+    convert::Sources merged;
+    for (const SourceEntry& entry : entries) {
+        if (!entry.loaded || !entry.loaded->usable())
+            continue;
+        const convert::Sources& one = entry.loaded->sources;
+        const std::size_t offset = merged.inputs.size();
+        merged.inputs.insert(merged.inputs.end(), one.inputs.begin(), one.inputs.end());
+        for (convert::SourceFrame frame : one.frames) {
+            frame.input += offset;
+            merged.frames.push_back(std::move(frame));
+        }
+    }
+    return merged;
+}
+
+ConversionJob::ConversionJob(std::vector<SourceEntry> entries, convert::Options options, std::uint64_t generation)
+    : entries_(std::move(entries)), options_(std::move(options)), generation_(generation)
+{ }
+
+ConversionOutcome ConversionJob::run()
+{
+    ConversionOutcome outcome;
+    outcome.generation = generation_;
+    const auto report = [this](double done, const std::string& what) {
+        if (onProgress)
+            onProgress(done, what);
+    };
+    try {
+        for (SourceEntry& entry : entries_) {
+            if (entry.loaded)
+                continue;
+            report(-1, entry.fileName);
+            auto loaded = std::make_shared<LoadedSource>();
+            try {
+                // Enough for any options, so that a change of them never reads the file again.
+                loaded->sources = convert::loadSources({entry.fileName}, convert::mostFrames,
+                                                       [this](double) { return keepReading(); });
+            } catch (const convert::Cancelled&) {
+                outcome.state = ConversionOutcome::State::Cancelled;
+                return outcome;
+            } catch (const std::exception& error) {
+                loaded->error = error.what();
+            }
+            entry.loaded = loaded;
+            outcome.read.emplace_back(entry.id, std::move(loaded));
+        }
+        if (!keepConverting()) {
+            outcome.state = cancelled_ ? ConversionOutcome::State::Cancelled : ConversionOutcome::State::Superseded;
+            return outcome;
+        }
+
+        const convert::Sources sources = mergeSources(entries_);
+        if (sources.frames.empty()) {
+            outcome.failure = "No picture to convert: add a picture that can be read.";
+            return outcome;
+        }
+        report(0, "Converting");
+        convert::Result result = convert::convert(sources, options_, [&](double done) {
+            report(done, "Converting");
+            return keepConverting();
+        });
+        outcome.preview.reserve(result.frames.size());
+        for (std::size_t k = 0; k < result.frames.size(); ++k) {
+            if (!keepConverting())
+                throw convert::Cancelled();
+            const convert::FittedFrame fitted = convert::fitSource(sources.frames[result.frames[k].source], options_);
+            outcome.preview.push_back(PreviewFrame{imageOf(convert::fittedColours(fitted), fitted.size),
+                                                   imageOf(convert::shownColours(result.document, k), result.size),
+                                                   describe(sources, result.frames[k].source)});
+        }
+        outcome.fileSize = animationBytes(result.document, result.loop).size();
+        outcome.overallPsnr = overallPsnr(result.frames);
+        outcome.result = std::move(result);
+        outcome.state = ConversionOutcome::State::Done;
+    } catch (const convert::Cancelled&) {
+        outcome.state = cancelled_ ? ConversionOutcome::State::Cancelled : ConversionOutcome::State::Superseded;
+    } catch (const std::exception& error) {
+        outcome.state = ConversionOutcome::State::Failed;
+        outcome.failure = error.what();
+    } catch (...) {
+        outcome.state = ConversionOutcome::State::Failed;
+        outcome.failure = "The conversion failed.";
+    }
+    return outcome;
+}
+
+ConversionRunner::ConversionRunner(QObject* parent) : QObject(parent)
+{
+    connect(&watcher_, &QFutureWatcher<ConversionOutcome>::finished, this, &ConversionRunner::jobEnded);
+}
+
+ConversionRunner::~ConversionRunner()
+{
+    cancel();
+    wait();
+}
+
+void ConversionRunner::start(std::vector<SourceEntry> entries, const convert::Options& options,
+                             std::uint64_t generation)
+{
+    if (busy())
+        return;
+    job_ = std::make_shared<ConversionJob>(std::move(entries), options, generation);
+    // Reports are posted to this thread; an unchanged share is not posted again.
+    job_->onProgress = [this, generation, last = -2.0](double done, const std::string& what) mutable {
+        const double rounded = done < 0 ? -1 : std::round(done * 100) / 100;
+        if (rounded == last)
+            return;
+        last = rounded;
+        const QString text = QString::fromStdString(what);
+        QMetaObject::invokeMethod(
+            this, [this, generation, rounded, text] { emit progressed(generation, rounded, text); },
+            Qt::QueuedConnection);
+    };
+    std::shared_ptr<ConversionJob> job = job_;
+    watcher_.setFuture(QtConcurrent::run([job] { return job->run(); }));
+}
+
+void ConversionRunner::supersede()
+{
+    if (job_)
+        job_->supersede();
+}
+
+void ConversionRunner::cancel()
+{
+    if (job_)
+        job_->cancel();
+}
+
+void ConversionRunner::wait()
+{
+    watcher_.waitForFinished();
+}
+
+void ConversionRunner::jobEnded()
+{
+    if (!job_)
+        return;
+    auto outcome = std::make_shared<ConversionOutcome>(watcher_.result());
+    // A job cancelled after it had done its work still counts as cancelled: the user asked before
+    // seeing its result.
+    if (job_->cancelled())
+        outcome->state = ConversionOutcome::State::Cancelled;
+    job_.reset();
+    emit finished(std::move(outcome));
+}
+
+}  // namespace tarvin

@@ -1,0 +1,124 @@
+#pragma once
+
+// The convert dialog's work off the window's thread: reading the pictures it has not read yet, converting
+// them with the dialog's options and making the preview's pictures. One job runs at a time; a job that an
+// option change made stale stops converting at its next progress call and its result is never shown.
+
+#include <QFutureWatcher>
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "convert/convert.h"
+
+namespace tarvin {
+
+// One picture file of the dialog's list, read once.
+struct LoadedSource {
+    convert::Sources sources;  // this file alone, when it can be read
+    std::string error;         // why it cannot be used; empty when it can
+    bool usable() const { return error.empty(); }
+};
+
+// An entry of the list: read already, or still to read.
+struct SourceEntry {
+    int id = 0;  // stays with the entry when the list is reordered
+    std::string fileName;
+    std::shared_ptr<const LoadedSource> loaded;  // null: not read yet
+};
+
+// The sources of the usable entries as one list, in the entries' order, as a conversion reads them.
+convert::Sources mergeSources(const std::vector<SourceEntry>& entries);
+
+// What the preview shows of one output frame.
+struct PreviewFrame {
+    QImage source;     // the fitted source frame that the frame came from
+    QImage result;     // the frame as the saved file shows it
+    std::string from;  // which picture and frame of it: "walk.gif frame 7"
+};
+
+struct ConversionOutcome {
+    enum class State {
+        Done,        // result and preview are there
+        Failed,      // no result: failure says why
+        Cancelled,   // stopped by the user
+        Superseded,  // stopped because the options changed; reading was finished first
+    };
+
+    std::uint64_t generation = 0;
+    State state = State::Failed;
+    // The entries this job read, by id.
+    std::vector<std::pair<int, std::shared_ptr<const LoadedSource>>> read;
+    std::optional<convert::Result> result;
+    std::vector<PreviewFrame> preview;
+    std::size_t fileSize = 0;  // bytes of the .sba file the result makes
+    double overallPsnr = 0;    // of all frames together; infinity when every frame is exact
+    std::string failure;
+};
+
+// Runs one job, on whichever thread calls it. Never throws: every failure ends in the outcome.
+class ConversionJob {
+public:
+    ConversionJob(std::vector<SourceEntry> entries, convert::Options options, std::uint64_t generation);
+
+    // Stops everything at the next progress call; entries read so far are kept.
+    void cancel() { cancelled_ = true; }
+    // Stops converting (reading goes on, so that nothing read is lost).
+    void supersede() { superseded_ = true; }
+    bool cancelled() const { return cancelled_; }
+    std::uint64_t generation() const { return generation_; }
+
+    // Reported from the running thread: the share done (0..1, or negative while reading, which says
+    // nothing about how far) and what is being done.
+    std::function<void(double done, const std::string& what)> onProgress;
+
+    ConversionOutcome run();
+
+private:
+    bool keepReading() const { return !cancelled_; }
+    bool keepConverting() const { return !cancelled_ && !superseded_; }
+
+    std::vector<SourceEntry> entries_;
+    convert::Options options_;
+    std::uint64_t generation_;
+    std::atomic<bool> cancelled_{false};
+    std::atomic<bool> superseded_{false};
+};
+
+// The dialog's side of the jobs: starts one on Qt's thread pool and hands its outcome back on the
+// thread the runner lives on. Destroying the runner cancels the job and waits for it.
+class ConversionRunner : public QObject {
+    Q_OBJECT
+public:
+    explicit ConversionRunner(QObject* parent = nullptr);
+    ~ConversionRunner() override;
+
+    bool busy() const { return job_ != nullptr; }
+    // Only when not busy.
+    void start(std::vector<SourceEntry> entries, const convert::Options& options, std::uint64_t generation);
+    void supersede();
+    void cancel();
+    // Blocks until the running job has ended; its outcome is still delivered by the event loop.
+    void wait();
+
+signals:
+    void progressed(std::uint64_t generation, double done, const QString& what);
+    void finished(std::shared_ptr<const ConversionOutcome> outcome);
+
+private:
+    void jobEnded();
+
+    std::shared_ptr<ConversionJob> job_;
+    QFutureWatcher<ConversionOutcome> watcher_;
+};
+
+}  // namespace tarvin

@@ -1,0 +1,810 @@
+#include "ui/convert_dialog.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStyle>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <utility>
+
+#include "convert/timeline.h"
+#include "ui/qt_toolkit.h"
+
+namespace tarvin {
+namespace {
+
+constexpr const char* pictureFilter =
+    "Pictures (*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff)|*.gif;*.webp;*.png;"
+    "*.jpg;*.jpeg;*.bmp;*.tif;*.tiff|All files (*)|*";
+constexpr int defaultZoom = 2;
+constexpr int largestZoom = 8;
+constexpr std::chrono::milliseconds defaultProgressDelay{300};
+
+// The entries of the model box, in order.
+struct Target {
+    const char* caption;
+    convert::Model model;
+    convert::Colours colours;
+};
+constexpr Target targets[] = {
+    {"CF62 16-bit", convert::Model::CF62, convert::Colours::Bits16},
+    {"CF62 8-bit", convert::Model::CF62, convert::Colours::Bits8},
+    {"MC60 palette", convert::Model::MC60, convert::Colours::Bits16},
+};
+
+template <typename Value> struct Choice {
+    const char* caption;
+    Value value;
+};
+constexpr Choice<convert::Fit> fits[] = {
+    {"Cover", convert::Fit::Cover}, {"Contain", convert::Fit::Contain}, {"Stretch", convert::Fit::Stretch}};
+constexpr Choice<convert::Resample> resamples[] = {{"Smooth", convert::Resample::Smooth},
+                                                   {"Pixel art", convert::Resample::Nearest}};
+constexpr Choice<Dither> dithers[] = {
+    {"None", Dither::None}, {"Ordered", Dither::Ordered}, {"Diffuse", Dither::Diffuse}};
+
+template <typename Value, std::size_t N> QComboBox* makeChoice(const char* name, const Choice<Value> (&choices)[N])
+{
+    auto* box = new QComboBox;
+    box->setObjectName(QLatin1String(name));
+    for (const Choice<Value>& choice : choices)
+        box->addItem(QString::fromUtf8(choice.caption));
+    return box;
+}
+
+template <typename Value, std::size_t N> Value chosen(const QComboBox* box, const Choice<Value> (&choices)[N])
+{
+    const int index = std::clamp(box->currentIndex(), 0, static_cast<int>(N) - 1);
+    return choices[index].value;
+}
+
+template <typename Value, std::size_t N> int indexOf(Value value, const Choice<Value> (&choices)[N])
+{
+    for (std::size_t k = 0; k < N; ++k)
+        if (choices[k].value == value)
+            return static_cast<int>(k);
+    return 0;
+}
+
+QPushButton* makeButton(const char* name, const QString& caption)
+{
+    auto* button = new QPushButton(caption);
+    button->setObjectName(QLatin1String(name));
+    return button;
+}
+
+QLabel* makeLabel(const char* name)
+{
+    auto* label = new QLabel;
+    label->setObjectName(QLatin1String(name));
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+QString baseName(const std::string& fileName)
+{
+    return QFileInfo(fromFileName(fileName)).fileName();
+}
+
+QString sizeText(int width, int height)
+{
+    return QStringLiteral("%1x%2").arg(width).arg(height);
+}
+
+QString psnrText(double psnr)
+{
+    return std::isfinite(psnr) ? QStringLiteral("%1 dB").arg(psnr, 0, 'f', 1) : QStringLiteral("exact");
+}
+
+// The engine's texts break lines with "\n\r"; the dialog's labels wrap by themselves.
+QString messageText(const std::string& text)
+{
+    QString shown = QString::fromStdString(text);
+    shown.replace(QLatin1String("\n\r"), QLatin1String(" "));
+    return shown;
+}
+
+// The local files a drag carries, if it carries nothing else.
+std::vector<std::string> droppedFiles(const QMimeData* mime)
+{
+    std::vector<std::string> files;
+    if (mime == nullptr || !mime->hasUrls())
+        return files;
+    for (const QUrl& url : mime->urls()) {
+        if (!url.isLocalFile())
+            return {};
+        files.push_back(toFileName(url.toLocalFile()));
+    }
+    return files;
+}
+
+}  // namespace
+
+ConvertDialog::ConvertDialog(ToolkitRunner& toolkit, QWidget* parent)
+    : QDialog(parent), toolkit_(toolkit), sourceDialog_(toolkit, pictureFilter)
+{
+    setObjectName(QStringLiteral("ConvertForm"));
+    setWindowTitle(QStringLiteral("Convert pictures"));
+    setSizeGripEnabled(true);
+    setAcceptDrops(true);
+    makeControls();
+
+    startTimer_.setSingleShot(true);
+    startTimer_.setInterval(0);
+    connect(&startTimer_, &QTimer::timeout, this, &ConvertDialog::startConversion);
+    progressDelay_.setSingleShot(true);
+    progressDelay_.setInterval(defaultProgressDelay);
+    connect(&progressDelay_, &QTimer::timeout, this, [this] {
+        progress_->show();
+        cancelButton_->show();
+    });
+    playTimer_.setInterval(std::chrono::milliseconds(convert::framePause));
+    connect(&playTimer_, &QTimer::timeout, this, &ConvertDialog::stepPreview);
+    connect(&runner_, &ConversionRunner::progressed, this, &ConvertDialog::progressed);
+    connect(&runner_, &ConversionRunner::finished, this, &ConvertDialog::finished);
+
+    status_->setText(QStringLiteral("Add the pictures to convert."));
+    updateButtons();
+}
+
+ConvertDialog::~ConvertDialog()
+{
+    runner_.cancel();
+}
+
+void ConvertDialog::makeControls()
+{
+    auto* top = new QHBoxLayout;
+    top->addWidget(makeSourcesBox(), 1);
+    top->addWidget(makeTargetBox(), 0);
+
+    buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons_->setObjectName(QStringLiteral("ButtonBox1"));
+    connect(buttons_, &QDialogButtonBox::accepted, this, &ConvertDialog::accept);
+    connect(buttons_, &QDialogButtonBox::rejected, this, &ConvertDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+    layout->addLayout(top);
+    layout->addWidget(makePreviewBox(), 1);
+    layout->addWidget(buttons_);
+}
+
+QWidget* ConvertDialog::makeSourcesBox()
+{
+    auto* box = new QGroupBox(QStringLiteral("Pictures"));
+    sourceList_ = new QListWidget;
+    sourceList_->setObjectName(QStringLiteral("SourceList1"));
+    sourceList_->setMinimumWidth(260);
+    connect(sourceList_, &QListWidget::currentRowChanged, this, [this] {
+        showSelectedSource();
+        updateButtons();
+    });
+
+    addButton_ = makeButton("AddSource1", QStringLiteral("Add..."));
+    removeButton_ = makeButton("RemoveSource1", QStringLiteral("Remove"));
+    upButton_ = makeButton("MoveSourceUp1", QStringLiteral("Up"));
+    downButton_ = makeButton("MoveSourceDown1", QStringLiteral("Down"));
+    connect(addButton_, &QPushButton::clicked, this, [this] { runCommand(toolkit_, [this] { addClicked(); }); });
+    connect(removeButton_, &QPushButton::clicked, this, &ConvertDialog::removeClicked);
+    connect(upButton_, &QPushButton::clicked, this, [this] { moveClicked(-1); });
+    connect(downButton_, &QPushButton::clicked, this, [this] { moveClicked(1); });
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* button : {addButton_, removeButton_, upButton_, downButton_})
+        buttons->addWidget(button);
+
+    sourceInfo_ = makeLabel("SourceInfo1");
+    sourceFrames_ = new QListWidget;
+    sourceFrames_->setObjectName(QStringLiteral("SourceFrames1"));
+    sourceFrames_->setMaximumHeight(90);
+    sourceFrames_->setSelectionMode(QAbstractItemView::NoSelection);
+
+    auto* layout = new QVBoxLayout(box);
+    layout->addWidget(sourceList_, 1);
+    layout->addLayout(buttons);
+    layout->addWidget(sourceInfo_);
+    layout->addWidget(sourceFrames_);
+    return box;
+}
+
+QWidget* ConvertDialog::makeTargetBox()
+{
+    auto* box = new QGroupBox(QStringLiteral("Target"));
+    model_ = new QComboBox;
+    model_->setObjectName(QStringLiteral("Model1"));
+    for (const Target& target : targets)
+        model_->addItem(QString::fromUtf8(target.caption));
+
+    const convert::Size full = convert::fullSize(convert::Model::CF62);
+    width_ = new QSpinBox;
+    width_->setObjectName(QStringLiteral("Width1"));
+    height_ = new QSpinBox;
+    height_->setObjectName(QStringLiteral("Height1"));
+    for (QSpinBox* spin : {width_, height_}) {
+        spin->setRange(1, spin == width_ ? full.width : full.height);
+        spin->setValue(spin->maximum());
+        spin->setKeyboardTracking(false);
+    }
+    auto* size = new QHBoxLayout;
+    size->addWidget(width_);
+    size->addWidget(new QLabel(QStringLiteral("x")));
+    size->addWidget(height_);
+
+    fit_ = makeChoice("Fit1", fits);
+    backgroundButton_ = makeButton("Background1", {});
+    resample_ = makeChoice("Resample1", resamples);
+    dither_ = makeChoice("Dither1", dithers);
+    // Empty until the engine has said which it takes for these pictures.
+    dither_->setCurrentIndex(-1);
+    allFrames_ = new QCheckBox(QStringLiteral("All frames"));
+    allFrames_->setObjectName(QStringLiteral("AllFrames1"));
+    allFrames_->setToolTip(
+        QStringLiteral("Keep frames beyond the 9 (full size) or 6 that the phones are known to show"));
+    loop_ = new QCheckBox(QStringLiteral("Loop"));
+    loop_->setObjectName(QStringLiteral("Loop1"));
+    showBackground();
+
+    auto* form = new QFormLayout(box);
+    form->addRow(QStringLiteral("Phone:"), model_);
+    form->addRow(QStringLiteral("Size:"), size);
+    form->addRow(QStringLiteral("Fit:"), fit_);
+    form->addRow(QStringLiteral("Background:"), backgroundButton_);
+    form->addRow(QStringLiteral("Resampling:"), resample_);
+    form->addRow(QStringLiteral("Dither:"), dither_);
+    form->addRow(allFrames_);
+    form->addRow(loop_);
+
+    const auto changed = [this] { scheduleConversion(); };
+    connect(model_, &QComboBox::currentIndexChanged, this, &ConvertDialog::modelChanged);
+    connect(width_, &QSpinBox::valueChanged, this, changed);
+    connect(height_, &QSpinBox::valueChanged, this, changed);
+    connect(fit_, &QComboBox::currentIndexChanged, this, changed);
+    connect(backgroundButton_, &QPushButton::clicked, this, &ConvertDialog::chooseBackground);
+    connect(resample_, &QComboBox::currentIndexChanged, this, changed);
+    connect(dither_, &QComboBox::currentIndexChanged, this, [this] {
+        ditherChosen_ = true;
+        scheduleConversion();
+    });
+    connect(allFrames_, &QCheckBox::toggled, this, changed);
+    connect(loop_, &QCheckBox::toggled, this, [this] {
+        loopChosen_ = true;
+        scheduleConversion();
+    });
+    return box;
+}
+
+QWidget* ConvertDialog::makePreviewBox()
+{
+    auto* box = new QGroupBox(QStringLiteral("Preview"));
+    auto* pictures = new QHBoxLayout;
+    for (auto [caption, name, picture] : {std::tuple{"Source", "SourcePreview1", &sourcePreview_},
+                                          std::tuple{"Result", "ResultPreview1", &resultPreview_}}) {
+        *picture = new PreviewPicture;
+        (*picture)->setObjectName(QLatin1String(name));
+        (*picture)->setZoom(defaultZoom);
+        auto* scroll = new QScrollArea;
+        scroll->setWidget(*picture);
+        scroll->setWidgetResizable(true);
+        scroll->setMinimumSize((*picture)->sizeHint() + QSize(4, 4));
+        auto* column = new QVBoxLayout;
+        auto* title = new QLabel(QString::fromUtf8(caption));
+        title->setAlignment(Qt::AlignCenter);
+        column->addWidget(title);
+        column->addWidget(scroll, 1);
+        pictures->addLayout(column);
+    }
+
+    playButton_ = makeButton("PlayPreview1", {});
+    playButton_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    playButton_->setToolTip(QStringLiteral("play"));
+    connect(playButton_, &QPushButton::clicked, this, &ConvertDialog::togglePlay);
+    slider_ = new QSlider(Qt::Horizontal);
+    slider_->setObjectName(QStringLiteral("FrameSlider1"));
+    slider_->setRange(0, 0);
+    slider_->setPageStep(1);
+    connect(slider_, &QSlider::valueChanged, this, &ConvertDialog::showPreviewFrame);
+    zoom_ = new QSpinBox;
+    zoom_->setObjectName(QStringLiteral("Zoom1"));
+    zoom_->setRange(1, largestZoom);
+    zoom_->setValue(defaultZoom);
+    zoom_->setSuffix(QStringLiteral(" x"));
+    connect(zoom_, &QSpinBox::valueChanged, this, &ConvertDialog::showPreviewFrame);
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(playButton_);
+    controls->addWidget(slider_, 1);
+    controls->addWidget(new QLabel(QStringLiteral("Zoom:")));
+    controls->addWidget(zoom_);
+
+    frameInfo_ = makeLabel("FrameInfo1");
+    resultInfo_ = makeLabel("ResultInfo1");
+    messages_ = makeLabel("Messages1");
+    status_ = makeLabel("Status1");
+    status_->setStyleSheet(QStringLiteral("color: #b00000"));
+
+    progress_ = new QProgressBar;
+    progress_->setObjectName(QStringLiteral("Progress1"));
+    progress_->hide();
+    cancelButton_ = makeButton("CancelConversion1", QStringLiteral("Stop"));
+    cancelButton_->setToolTip(QStringLiteral("Stop reading and converting"));
+    cancelButton_->hide();
+    connect(cancelButton_, &QPushButton::clicked, this, &ConvertDialog::cancelConversion);
+    auto* working = new QHBoxLayout;
+    working->addWidget(progress_, 1);
+    working->addWidget(cancelButton_);
+
+    auto* layout = new QVBoxLayout(box);
+    layout->addLayout(pictures, 1);
+    layout->addLayout(controls);
+    layout->addWidget(frameInfo_);
+    layout->addWidget(resultInfo_);
+    layout->addWidget(messages_);
+    layout->addWidget(status_);
+    layout->addLayout(working);
+    return box;
+}
+
+convert::Size ConvertDialog::modelSize() const
+{
+    return convert::fullSize(targets[std::clamp(model_->currentIndex(), 0, 2)].model);
+}
+
+convert::Options ConvertDialog::options() const
+{
+    convert::Options options;
+    const Target& target = targets[std::clamp(model_->currentIndex(), 0, 2)];
+    options.model = target.model;
+    options.colours = target.colours;
+    const convert::Size size{width_->value(), height_->value()};
+    if (size != convert::fullSize(target.model))
+        options.size = size;
+    options.fit = chosen(fit_, fits);
+    options.background = background_;
+    options.resample = chosen(resample_, resamples);
+    if (ditherChosen_ && dither_->currentIndex() >= 0)
+        options.dither = chosen(dither_, dithers);
+    options.allFrames = allFrames_->isChecked();
+    if (loopChosen_)
+        options.loop = loop_->isChecked();
+    return options;
+}
+
+void ConvertDialog::modelChanged()
+{
+    // A size left at the former model's full size follows the model; a smaller one is kept where it fits.
+    const bool wasFull = width_->value() == width_->maximum() && height_->value() == height_->maximum();
+    const convert::Size full = modelSize();
+    {
+        const QSignalBlocker blockWidth(width_);
+        const QSignalBlocker blockHeight(height_);
+        width_->setMaximum(full.width);
+        height_->setMaximum(full.height);
+        if (wasFull) {
+            width_->setValue(full.width);
+            height_->setValue(full.height);
+        }
+    }
+    scheduleConversion();
+}
+
+void ConvertDialog::chooseBackground()
+{
+    if (colourDialog_ == nullptr) {
+        colourDialog_ = new QColorDialog(this);
+        colourDialog_->setObjectName(QStringLiteral("BackgroundColour1"));
+        colourDialog_->setOption(QColorDialog::DontUseNativeDialog);
+        connect(colourDialog_, &QColorDialog::colorSelected, this, [this](const QColor& colour) {
+            background_ = Colour{static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+                                 static_cast<std::uint8_t>(colour.blue())};
+            showBackground();
+            scheduleConversion();
+        });
+    }
+    colourDialog_->setCurrentColor(QColor(background_.red, background_.green, background_.blue));
+    colourDialog_->open();
+}
+
+void ConvertDialog::showBackground()
+{
+    const QColor colour(background_.red, background_.green, background_.blue);
+    QPixmap swatch(16, 16);
+    swatch.fill(colour);
+    backgroundButton_->setIcon(QIcon(swatch));
+    backgroundButton_->setText(colour.name());
+}
+
+void ConvertDialog::addSources(const std::vector<std::string>& fileNames)
+{
+    if (fileNames.empty())
+        return;
+    for (const std::string& fileName : fileNames)
+        entries_.push_back(SourceEntry{nextId_++, fileName, nullptr});
+    refreshSourceList();
+    if (sourceList_->currentRow() < 0)
+        sourceList_->setCurrentRow(0);
+    scheduleConversion();
+}
+
+void ConvertDialog::addClicked()
+{
+    sourceDialog_.title = "Select pictures to convert";
+    sourceDialog_.multiSelect = true;
+    if (!sourceDialog_.execute())
+        return;
+    addSources(sourceDialog_.fileNames);
+}
+
+void ConvertDialog::removeClicked()
+{
+    const int row = sourceList_->currentRow();
+    if (row < 0 || row >= static_cast<int>(entries_.size()))
+        return;
+    entries_.erase(entries_.begin() + row);
+    refreshSourceList();
+    sourceList_->setCurrentRow(std::min(row, static_cast<int>(entries_.size()) - 1));
+    scheduleConversion();
+}
+
+void ConvertDialog::moveClicked(int step)
+{
+    const int row = sourceList_->currentRow();
+    const int to = row + step;
+    if (row < 0 || to < 0 || to >= static_cast<int>(entries_.size()))
+        return;
+    std::swap(entries_[static_cast<std::size_t>(row)], entries_[static_cast<std::size_t>(to)]);
+    refreshSourceList();
+    sourceList_->setCurrentRow(to);
+    scheduleConversion();
+}
+
+void ConvertDialog::refreshSourceList()
+{
+    const QSignalBlocker block(sourceList_);
+    const int row = sourceList_->currentRow();
+    sourceList_->clear();
+    for (const SourceEntry& entry : entries_) {
+        QString text = baseName(entry.fileName);
+        bool broken = false;
+        if (!entry.loaded) {
+            text += QStringLiteral(": reading...");
+        } else if (!entry.loaded->usable()) {
+            text += QStringLiteral(": ") + QString::fromStdString(entry.loaded->error);
+            broken = true;
+        } else {
+            const convert::Sources& sources = entry.loaded->sources;
+            const convert::SourceInput& input = sources.inputs.front();
+            const QImage& first = sources.frames.front().image;
+            text += input.animated
+                        ? QStringLiteral(": %1%2 frames, ").arg(input.complete ? "" : "first ").arg(input.framesRead)
+                        : QStringLiteral(": 1 frame, ");
+            text += sizeText(first.width(), first.height());
+        }
+        auto* item = new QListWidgetItem(text, sourceList_);
+        item->setToolTip(fromFileName(entry.fileName));
+        if (broken)
+            item->setForeground(QColor(0xb0, 0, 0));
+    }
+    sourceList_->setCurrentRow(std::min(row, sourceList_->count() - 1));
+    showSelectedSource();
+    updateButtons();
+}
+
+void ConvertDialog::showSelectedSource()
+{
+    sourceFrames_->clear();
+    const int row = sourceList_->currentRow();
+    if (row < 0 || row >= static_cast<int>(entries_.size())) {
+        sourceInfo_->clear();
+        sourceFrames_->hide();
+        return;
+    }
+    const SourceEntry& entry = entries_[static_cast<std::size_t>(row)];
+    if (!entry.loaded) {
+        sourceInfo_->setText(QStringLiteral("%1: reading...").arg(baseName(entry.fileName)));
+        sourceFrames_->hide();
+        return;
+    }
+    if (!entry.loaded->usable()) {
+        sourceInfo_->setText(QString::fromStdString(entry.loaded->error));
+        sourceFrames_->hide();
+        return;
+    }
+    const convert::Sources& sources = entry.loaded->sources;
+    const convert::SourceInput& input = sources.inputs.front();
+    const QImage& first = sources.frames.front().image;
+    if (!input.animated) {
+        sourceInfo_->setText(QStringLiteral("%1: a still picture, %2")
+                                 .arg(baseName(entry.fileName), sizeText(first.width(), first.height())));
+        sourceFrames_->hide();
+        return;
+    }
+    sourceInfo_->setText(QStringLiteral("%1: an animation of %2%3 frames, %4, %5")
+                             .arg(baseName(entry.fileName), input.complete ? "" : "at least ")
+                             .arg(input.framesRead)
+                             .arg(sizeText(first.width(), first.height()),
+                                  input.repeats ? QStringLiteral("repeating") : QStringLiteral("played once")));
+    for (const convert::SourceFrame& frame : sources.frames)
+        sourceFrames_->addItem(QStringLiteral("Frame %1: %2 ms").arg(frame.number + 1).arg(frame.delay));
+    sourceFrames_->show();
+}
+
+const convert::Result* ConvertDialog::result() const
+{
+    if (converting() || !shown_ || shown_->state != ConversionOutcome::State::Done || !shown_->result)
+        return nullptr;
+    return &*shown_->result;
+}
+
+std::string ConvertDialog::firstSourceName() const
+{
+    return entries_.empty() ? std::string() : entries_.front().fileName;
+}
+
+bool ConvertDialog::converting() const
+{
+    return runner_.busy() || startTimer_.isActive();
+}
+
+void ConvertDialog::scheduleConversion()
+{
+    ++generation_;
+    if (runner_.busy()) {
+        runner_.supersede();
+        rerun_ = true;
+    } else {
+        startTimer_.start();
+    }
+    updateButtons();
+}
+
+void ConvertDialog::startConversion()
+{
+    if (closed_)
+        return;
+    if (runner_.busy()) {
+        rerun_ = true;
+        return;
+    }
+    if (entries_.empty()) {
+        shown_.reset();
+        showFailure(QStringLiteral("Add the pictures to convert."));
+        emit previewShown();
+        return;
+    }
+    status_->setText(QStringLiteral("Converting..."));
+    progress_->setRange(0, 0);
+    progressDelay_.start();
+    runner_.start(entries_, options(), generation_);
+    updateButtons();
+}
+
+void ConvertDialog::cancelConversion()
+{
+    rerun_ = false;
+    startTimer_.stop();
+    runner_.cancel();
+}
+
+void ConvertDialog::progressed(std::uint64_t generation, double done, const QString& what)
+{
+    if (generation != generation_)
+        return;
+    if (done < 0) {
+        progress_->setRange(0, 0);
+        progress_->setFormat({});
+        status_->setText(QStringLiteral("Reading %1...").arg(baseName(toFileName(what))));
+    } else {
+        progress_->setRange(0, 100);
+        progress_->setValue(static_cast<int>(std::lround(done * 100)));
+        status_->setText(what + QStringLiteral("..."));
+    }
+}
+
+void ConvertDialog::finished(const std::shared_ptr<const ConversionOutcome>& outcome)
+{
+    progressDelay_.stop();
+    progress_->hide();
+    cancelButton_->hide();
+
+    for (const auto& [id, loaded] : outcome->read) {
+        const auto entry =
+            std::find_if(entries_.begin(), entries_.end(), [id](const SourceEntry& e) { return e.id == id; });
+        if (entry != entries_.end())
+            entry->loaded = loaded;
+    }
+    if (outcome->state == ConversionOutcome::State::Cancelled) {
+        // What was not read stays unusable until it is added again: reading it would not be stopped otherwise.
+        for (SourceEntry& entry : entries_) {
+            if (!entry.loaded) {
+                auto stopped = std::make_shared<LoadedSource>();
+                stopped->error = "reading was stopped; add it again to read it";
+                entry.loaded = std::move(stopped);
+            }
+        }
+    }
+    refreshSourceList();
+
+    if (outcome->state != ConversionOutcome::State::Cancelled && (rerun_ || outcome->generation != generation_)) {
+        rerun_ = false;
+        startConversion();
+        return;
+    }
+    rerun_ = false;
+    if (outcome->state == ConversionOutcome::State::Cancelled) {
+        shown_.reset();
+        showFailure(QStringLiteral("Stopped. Change an option to convert again."));
+    } else if (outcome->state == ConversionOutcome::State::Done) {
+        shown_ = outcome;
+        showOutcome(*outcome);
+    } else {
+        shown_.reset();
+        showFailure(QString::fromStdString(outcome->failure));
+    }
+    updateButtons();
+    emit previewShown();
+}
+
+void ConvertDialog::showOutcome(const ConversionOutcome& outcome)
+{
+    const convert::Result& result = *outcome.result;
+    status_->clear();
+    if (!ditherChosen_) {
+        const QSignalBlocker block(dither_);
+        dither_->setCurrentIndex(indexOf(result.dither, dithers));
+    }
+    if (!loopChosen_) {
+        const QSignalBlocker block(loop_);
+        loop_->setChecked(result.loop);
+    }
+    const int frames = static_cast<int>(result.frames.size());
+    {
+        const QSignalBlocker block(slider_);
+        slider_->setRange(0, std::max(0, frames - 1));
+    }
+    const Target& target = targets[std::clamp(model_->currentIndex(), 0, 2)];
+    resultInfo_->setText(
+        QStringLiteral("%1, %2, %3 frame(s), %4 bytes, %5 colours, %6 overall, %7")
+            .arg(QString::fromUtf8(target.caption), sizeText(result.size.width, result.size.height))
+            .arg(frames)
+            .arg(outcome.fileSize)
+            .arg(result.colours)
+            .arg(psnrText(outcome.overallPsnr), result.loop ? QStringLiteral("loops") : QStringLiteral("plays once")));
+    QStringList lines;
+    for (const std::string& text : result.warnings)
+        lines.push_back(messageText(text));
+    for (const std::string& text : result.notes)
+        lines.push_back(messageText(text));
+    messages_->setText(lines.join(QLatin1Char('\n')));
+    showPreviewFrame();
+}
+
+void ConvertDialog::showFailure(const QString& reason)
+{
+    status_->setText(reason);
+    frameInfo_->clear();
+    resultInfo_->clear();
+    messages_->clear();
+    resultPreview_->setPicture({});
+    sourcePreview_->setPicture({});
+    playTimer_.stop();
+    playButton_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+}
+
+void ConvertDialog::showPreviewFrame()
+{
+    if (!shown_ || shown_->preview.empty())
+        return;
+    const convert::Result& result = *shown_->result;
+    const std::size_t k = std::min(static_cast<std::size_t>(std::max(0, slider_->value())), shown_->preview.size() - 1);
+    const PreviewFrame& frame = shown_->preview[k];
+    const int zoom = zoom_->value();
+    for (auto [picture, image] : {std::pair{sourcePreview_, &frame.source}, std::pair{resultPreview_, &frame.result}}) {
+        picture->setZoom(zoom);
+        picture->setPicture(*image);
+    }
+    const convert::OutputFrame& out = result.frames[k];
+    frameInfo_->setText(QStringLiteral("Frame %1/%2 from %3, %4 bytes, %5")
+                            .arg(k + 1)
+                            .arg(shown_->preview.size())
+                            .arg(QString::fromStdString(frame.from))
+                            .arg(out.codedSize)
+                            .arg(psnrText(out.psnr)));
+}
+
+void ConvertDialog::stepPreview()
+{
+    if (!shown_ || slider_->maximum() <= 0)
+        return;
+    slider_->setValue(slider_->value() >= slider_->maximum() ? 0 : slider_->value() + 1);
+}
+
+void ConvertDialog::togglePlay()
+{
+    if (playTimer_.isActive()) {
+        playTimer_.stop();
+        playButton_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+        playButton_->setToolTip(QStringLiteral("play"));
+    } else {
+        playTimer_.start();
+        playButton_->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
+        playButton_->setToolTip(QStringLiteral("stop"));
+    }
+}
+
+void ConvertDialog::updateButtons()
+{
+    const int row = sourceList_->currentRow();
+    const int count = static_cast<int>(entries_.size());
+    removeButton_->setEnabled(row >= 0 && row < count);
+    upButton_->setEnabled(row > 0 && row < count);
+    downButton_->setEnabled(row >= 0 && row + 1 < count);
+    if (QPushButton* ok = buttons_->button(QDialogButtonBox::Ok))
+        ok->setEnabled(result() != nullptr);
+    playButton_->setEnabled(shown_ && shown_->preview.size() > 1);
+    slider_->setEnabled(shown_ && shown_->preview.size() > 1);
+}
+
+void ConvertDialog::accept()
+{
+    // Only the result of the options on show is kept.
+    if (result() == nullptr)
+        return;
+    QDialog::accept();
+}
+
+void ConvertDialog::done(int result)
+{
+    closed_ = true;
+    cancelConversion();
+    playTimer_.stop();
+    QDialog::done(result);
+}
+
+void ConvertDialog::closeEvent(QCloseEvent* event)
+{
+    cancelConversion();
+    QDialog::closeEvent(event);
+}
+
+void ConvertDialog::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!droppedFiles(event->mimeData()).empty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void ConvertDialog::dropEvent(QDropEvent* event)
+{
+    const std::vector<std::string> files = droppedFiles(event->mimeData());
+    if (files.empty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    addSources(files);
+}
+
+}  // namespace tarvin
