@@ -22,10 +22,12 @@
 #include <optional>
 
 #include "coding/decoder.h"
+#include "convert/convert.h"
 #include "document/file_error.h"
 #include "pictures/import.h"
 #include "pictures/qt_picture.h"
 #include "sba/sba_file.h"
+#include "ui/convert_dialog.h"
 #include "ui/platform.h"
 #include "ui/qt_toolkit.h"
 #include "ui/settings.h"
@@ -41,20 +43,34 @@ constexpr double windowPointSize = 8;
 // Room right of the widest label.
 constexpr int labelMargin = 2;
 
-// The one local ".sba" file of a drag, if that is all it carries.
-std::optional<QString> droppedAnimation(const QMimeData* mime)
+// What a drag of local files carries: one ".sba" file to open, or pictures to convert (no ".sba" among
+// them); anything else is not taken.
+struct Dropped {
+    std::optional<QString> animation;
+    std::vector<std::string> pictures;
+};
+
+Dropped droppedFiles(const QMimeData* mime)
 {
     if (mime == nullptr || !mime->hasUrls())
-        return std::nullopt;
+        return {};
     const QList<QUrl> urls = mime->urls();
-    if (urls.size() != 1 || !urls.front().isLocalFile())
-        return std::nullopt;
-    // The URL's own bytes, not toLocalFile(), which turns bytes that are not UTF-8 into U+FFFD.
-    const QByteArray bytes = QByteArray::fromPercentEncoding(urls.front().path(QUrl::FullyEncoded).toLatin1());
-    const QString path = fromFileName(bytes.toStdString());
-    if (!path.endsWith(QLatin1String(".sba"), Qt::CaseInsensitive))
-        return std::nullopt;
-    return path;
+    Dropped dropped;
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile())
+            return {};
+        // The URL's own bytes, not toLocalFile(), which turns bytes that are not UTF-8 into U+FFFD.
+        const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        const QString path = fromFileName(bytes.toStdString());
+        if (path.endsWith(QLatin1String(".sba"), Qt::CaseInsensitive)) {
+            if (urls.size() != 1)
+                return {};
+            dropped.animation = path;
+        } else {
+            dropped.pictures.push_back(bytes.toStdString());
+        }
+    }
+    return dropped;
 }
 
 QLabel* makeLabel(QWidget* parent, const char* name, const char* text, QPoint position)
@@ -174,6 +190,8 @@ void MainWindow::makeMenus()
     newCf62Action_ = item(fileMenu_, "new1", "New CF62", QKeySequence(Qt::CTRL | Qt::Key_N), &MainWindow::newCf62);
     newCf62Action_->setToolTip(QStringLiteral("Create new animation"));
     newMc60Action_ = item(fileMenu_, "NewMC601", "New MC60", QKeySequence(Qt::CTRL | Qt::Key_M), &MainWindow::newMc60);
+    convertAction_ = item(fileMenu_, "Convertpictures1", "Convert pictures\u2026",
+                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), &MainWindow::convertPicturesClick);
     openAction_ = item(fileMenu_, "Open2", "Open", QKeySequence(Qt::CTRL | Qt::Key_O), &MainWindow::open);
     recentMenu_ = fileMenu_->addMenu(QStringLiteral("Open recent"));
     recentMenu_->setObjectName(QStringLiteral("OpenRecent1"));
@@ -457,7 +475,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (droppedAnimation(event->mimeData()))
+    const Dropped dropped = droppedFiles(event->mimeData());
+    if (dropped.animation || !dropped.pictures.empty())
         event->acceptProposedAction();
     else
         event->ignore();
@@ -465,13 +484,16 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 
 void MainWindow::dropEvent(QDropEvent* event)
 {
-    const std::optional<QString> name = droppedAnimation(event->mimeData());
-    if (!name) {
+    const Dropped dropped = droppedFiles(event->mimeData());
+    if (!dropped.animation && dropped.pictures.empty()) {
         event->ignore();
         return;
     }
     event->acceptProposedAction();
-    runCommand([&] { openAnimation(toFileName(*name)); });
+    if (dropped.animation)
+        runCommand([&] { openAnimation(toFileName(*dropped.animation)); });
+    else
+        runCommand([&] { convertPictures(dropped.pictures); });
 }
 
 void MainWindow::resetDocument()
@@ -673,6 +695,48 @@ void MainWindow::open()
     if (!openDialog_.execute())
         return;
     readAndShow(openDialog_.fileName);
+}
+
+void MainWindow::convertPicturesClick()
+{
+    convertPictures({});
+}
+
+void MainWindow::convertPictures(const std::vector<std::string>& fileNames)
+{
+    // Window-modal but not blocking: the window's event loop runs the dialog.
+    auto* dialog = new ConvertDialog(toolkit_, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        runCommand([&] {
+            if (const convert::Result* result = dialog->result())
+                keepConversion(*result, dialog->firstSourceName());
+        });
+    });
+    dialog->addSources(fileNames);
+    dialog->open();
+}
+
+void MainWindow::keepConversion(const convert::Result& result, const std::string& firstSource)
+{
+    resetDocument();
+    // A playback running below keeps its stop request.
+    const bool stopRequested = doc_.stopRequested;
+    doc_ = result.document;
+    doc_.stopRequested = stopRequested;
+    // As the New commands end: the last frame current and on show.
+    doc_.currentFrame = doc_.lastFrame;
+    dimensionsText(dimensionsLabel(doc_.frameWidth, doc_.frameHeight));
+    coloursText(coloursLabel(doc_));
+    loopFlag(result.loop);
+    // Named after the first picture, as a new animation is.
+    openDialog_.fileName = firstSource;
+    openDialog_.fileNames = {firstSource};
+    saveDialog_.fileName = std::filesystem::path(firstSource).replace_extension(".sba").string();
+    showCurrentFrame();
+    updateFrameLabels();
+    changed_ = true;
+    updateActions();
 }
 
 void MainWindow::openAnimation(const std::string& fileName)

@@ -26,6 +26,10 @@ class QScrollArea;
 
 namespace tarvin {
 
+namespace convert {
+struct Result;
+}
+
 inline constexpr const char* mainWindowCaption = "Tarvin v1.13 by Ostrel.";
 inline constexpr const char* animationFilter = "Animations (*.sba)|*.sba|Images (*.bmp)|*.bmp";
 inline constexpr const char* saveFilter = "Bitmap (*.bmp)|*.bmp|Animations (*.sba)|*.sba";
@@ -48,6 +52,8 @@ public:
 
     // Resets, then reads the animation and shows its first frame, as a dropped file is opened.
     void openAnimation(const std::string& fileName);
+    // Opens the convert dialog on these pictures (none: an empty list), as a drop of pictures does.
+    void convertPictures(const std::vector<std::string>& fileNames);
     // Makes frame index current and shows it with its labels, as stepping does.
     void showFrame(int index);
 
@@ -145,6 +151,7 @@ private:
     // The handlers; each is run through the guard by whatever calls it.
     void newCf62();
     void newMc60();
+    void convertPicturesClick();
     void open();
     void saveAs();
     void quit();
@@ -165,6 +172,8 @@ private:
     void moveFrame(int from, int to);
     void showFrameMenu(int index, QPoint globalPosition);
 
+    // The convert dialog's OK: the result becomes the document, as a New command leaves it.
+    void keepConversion(const convert::Result& result, const std::string& firstSource);
     // Both New commands after the model is set: the pictures chosen become the frames.
     void newAnimation();
     // The open dialog set up for pictures, then run; false when the user cancels.
@@ -202,6 +211,7 @@ private:
     QMenu* recentMenu_ = nullptr;
     QAction* newCf62Action_ = nullptr;
     QAction* newMc60Action_ = nullptr;
+    QAction* convertAction_ = nullptr;
     QAction* openAction_ = nullptr;
     QAction* saveAsAction_ = nullptr;
     QAction* quitAction_ = nullptr;

@@ -525,13 +525,21 @@ TEST_F(WindowTest, DroppedFileThatFailsShowsTheError)
     EXPECT_TRUE(f.document().empty());
 }
 
-TEST_F(WindowTest, AnythingButOneLocalAnimationIsRefused)
+// Pictures (no animation among them) open the convert dialog instead: convert_dialog_test.cpp.
+TEST_F(WindowTest, AnythingButOneLocalAnimationOrPicturesIsRefused)
 {
     MainWindow& f = startWith(animation8(2, 2, false, {1}));
     const QString sba = QString::fromStdString(folder.write("other.sba", animation8(4, 3, false, {2})));
     const QString bmp = QString::fromStdString(folder.write("picture.bmp", {'B', 'M'}));
     const std::vector<std::pair<const char*, std::function<void(QMimeData&)>>> drags{
-        {"picture", [&](QMimeData& m) { m.setUrls({QUrl::fromLocalFile(bmp)}); }},
+        {"an animation among pictures",
+         [&](QMimeData& m) {
+             m.setUrls({QUrl::fromLocalFile(bmp), QUrl::fromLocalFile(sba)});
+         }},
+        {"a remote picture",
+         [&](QMimeData& m) {
+             m.setUrls({QUrl::fromLocalFile(bmp), QUrl("https://example.org/picture.png")});
+         }},
         {"two animations",
          [&](QMimeData& m) {
              m.setUrls({QUrl::fromLocalFile(sba), QUrl::fromLocalFile(sba)});
