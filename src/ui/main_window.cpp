@@ -720,6 +720,8 @@ void MainWindow::convertPictures(const std::vector<std::string>& fileNames)
 void MainWindow::keepConversion(const convert::Result& result, const std::string& firstSource)
 {
     resetDocument();
+    // Set while the document is empty: the result's loop flag is no change of its own to undo.
+    loopFlag(result.loop);
     // A playback running below keeps its stop request.
     const bool stopRequested = doc_.stopRequested;
     doc_ = result.document;
@@ -728,7 +730,6 @@ void MainWindow::keepConversion(const convert::Result& result, const std::string
     doc_.currentFrame = doc_.lastFrame;
     dimensionsText(dimensionsLabel(doc_.frameWidth, doc_.frameHeight));
     coloursText(coloursLabel(doc_));
-    loopFlag(result.loop);
     // Named after the first picture, as a new animation is.
     openDialog_.fileName = firstSource;
     openDialog_.fileNames = {firstSource};
@@ -736,7 +737,9 @@ void MainWindow::keepConversion(const convert::Result& result, const std::string
     showCurrentFrame();
     updateFrameLabels();
     changed_ = true;
-    updateActions();
+    documentChanged();
+    // A new history starts with the new animation, which is not saved yet.
+    history_.resetClean();
 }
 
 void MainWindow::openAnimation(const std::string& fileName)

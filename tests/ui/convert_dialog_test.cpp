@@ -248,6 +248,10 @@ TEST_F(ConvertDialogTest, KeptResultIsWhatTheCommandLineWrites)
          "128x128",
          "16bit"},
     };
+    // A change to undo before the first conversion: the kept result starts a history of its own.
+    startWith(animation8(4, 3, false, {0x11, 0x22, 0x33}));
+    control<QAction>(*form, "Delframe1")->trigger();
+    ASSERT_TRUE(control<QAction>(*form, "Undo1")->isEnabled());
     for (const KeptCase& c : cases) {
         SCOPED_TRACE(c.name);
         ConvertDialog* dialog = openDialog({walk, still});
@@ -278,6 +282,8 @@ TEST_F(ConvertDialogTest, KeptResultIsWhatTheCommandLineWrites)
         for (const char* name : {"save1", "AddFrame1", "Exportframe1"})
             EXPECT_TRUE(control<QAction>(*form, name)->isEnabled()) << name;
         EXPECT_EQ(control<QWidget>(*form, "Button1")->isEnabled(), frames > 1);
+        EXPECT_FALSE(control<QAction>(*form, "Undo1")->isEnabled());
+        EXPECT_FALSE(control<QAction>(*form, "Redo1")->isEnabled());
 
         // Save as proposes the first picture's name and writes those bytes.
         toolkit.answers.clear();
