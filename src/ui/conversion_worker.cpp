@@ -42,11 +42,17 @@ double overallPsnr(const std::vector<convert::OutputFrame>& frames)
     return psnrOf(sum / static_cast<double>(frames.size()));
 }
 
+std::string baseName(const std::string& fileName)
+{
+    return QFile::encodeName(QFileInfo(QFile::decodeName(QByteArray::fromStdString(fileName))).fileName())
+        .toStdString();
+}
+
 std::string describe(const convert::Sources& sources, std::size_t frame)
 {
     const convert::SourceFrame& source = sources.frames[frame];
     const convert::SourceInput& input = sources.inputs[source.input];
-    std::string name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(input.fileName))).fileName().toStdString();
+    std::string name = baseName(input.fileName);
     if (input.animated)
         name += " frame " + std::to_string(source.number + 1);
     return name;
@@ -62,7 +68,10 @@ convert::Sources mergeSources(const std::vector<SourceEntry>& entries)
             continue;
         const convert::Sources& one = entry.loaded->sources;
         const std::size_t offset = merged.inputs.size();
-        merged.inputs.insert(merged.inputs.end(), one.inputs.begin(), one.inputs.end());
+        for (convert::SourceInput input : one.inputs) {
+            input.firstFrame += merged.frames.size();
+            merged.inputs.push_back(std::move(input));
+        }
         for (convert::SourceFrame frame : one.frames) {
             frame.input += offset;
             merged.frames.push_back(std::move(frame));
@@ -87,12 +96,15 @@ ConversionOutcome ConversionJob::run()
         for (SourceEntry& entry : entries_) {
             if (entry.loaded)
                 continue;
-            report(-1, entry.fileName);
+            const std::string reading = "Reading " + baseName(entry.fileName);
+            report(0, reading);
             auto loaded = std::make_shared<LoadedSource>();
             try {
                 // Enough for any options, so that a change of them never reads the file again.
-                loaded->sources = convert::loadSources({entry.fileName}, convert::mostFrames,
-                                                       [this](double) { return keepReading(); });
+                loaded->sources = convert::loadSources({entry.fileName}, convert::mostFrames, [&](double done) {
+                    report(done, reading);
+                    return keepReading();
+                });
             } catch (const convert::Cancelled&) {
                 outcome.state = ConversionOutcome::State::Cancelled;
                 return outcome;
@@ -160,11 +172,13 @@ void ConversionRunner::start(std::vector<SourceEntry> entries, const convert::Op
         return;
     job_ = std::make_shared<ConversionJob>(std::move(entries), options, generation);
     // Reports are posted to this thread; an unchanged share is not posted again.
-    job_->onProgress = [this, generation, last = -2.0](double done, const std::string& what) mutable {
-        const double rounded = done < 0 ? -1 : std::round(done * 100) / 100;
-        if (rounded == last)
+    job_->onProgress = [this, generation, last = -1.0, lastWhat = std::string()](double done,
+                                                                                 const std::string& what) mutable {
+        const double rounded = std::round(done * 100) / 100;
+        if (rounded == last && what == lastWhat)
             return;
         last = rounded;
+        lastWhat = what;
         const QString text = QString::fromStdString(what);
         QMetaObject::invokeMethod(
             this, [this, generation, rounded, text] { emit progressed(generation, rounded, text); },

@@ -77,8 +77,8 @@ public:
     bool cancelled() const { return cancelled_; }
     std::uint64_t generation() const { return generation_; }
 
-    // Reported from the running thread: the share done (0..1, or negative while reading, which says
-    // nothing about how far) and what is being done.
+    // Reported from the running thread: the share done (0..1) of what is being done ("Reading walk.gif",
+    // "Converting").
     std::function<void(double done, const std::string& what)> onProgress;
 
     ConversionOutcome run();

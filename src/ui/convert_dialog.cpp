@@ -593,8 +593,9 @@ void ConvertDialog::startConversion()
         emit previewShown();
         return;
     }
-    status_->setText(QStringLiteral("Converting..."));
-    progress_->setRange(0, 0);
+    status_->setText(QStringLiteral("Working..."));
+    progress_->setRange(0, 100);
+    progress_->setValue(0);
     progressDelay_.start();
     runner_.start(entries_, options(), generation_);
     updateButtons();
@@ -611,15 +612,9 @@ void ConvertDialog::progressed(std::uint64_t generation, double done, const QStr
 {
     if (generation != generation_)
         return;
-    if (done < 0) {
-        progress_->setRange(0, 0);
-        progress_->setFormat({});
-        status_->setText(QStringLiteral("Reading %1...").arg(baseName(toFileName(what))));
-    } else {
-        progress_->setRange(0, 100);
-        progress_->setValue(static_cast<int>(std::lround(done * 100)));
-        status_->setText(what + QStringLiteral("..."));
-    }
+    progress_->setRange(0, 100);
+    progress_->setValue(static_cast<int>(std::lround(done * 100)));
+    status_->setText(what + QStringLiteral("..."));
 }
 
 void ConvertDialog::finished(const std::shared_ptr<const ConversionOutcome>& outcome)

@@ -550,7 +550,8 @@ TEST_F(ConvertDialogTest, ChangesWhileConvertingShowOnlyTheNewestResult)
     ASSERT_NE(dialog, nullptr);
     QSignalSpy shown(dialog, &ConvertDialog::previewShown);
     // Once the first job runs, the options change under it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !labelText(*dialog, "Status1").empty(); }, settleTimeout));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return labelText(*dialog, "Status1") != "Add the pictures to convert."; },
+                                settleTimeout));
     ASSERT_TRUE(dialog->converting());
     in<QComboBox>(*dialog, "Model1")->setCurrentIndex(2);
     in<QComboBox>(*dialog, "Dither1")->setCurrentIndex(2);
@@ -573,8 +574,9 @@ TEST_F(ConvertDialogTest, LongSourceShowsProgressAndStopsOnRequest)
     dialog->addSources({longer});
     auto* progress = in<QProgressBar>(*dialog, "Progress1");
     auto* stop = in<QPushButton>(*dialog, "CancelConversion1");
-    // Converting, past the reading (whose share done cannot be told).
-    ASSERT_TRUE(QTest::qWaitFor([&] { return progress->isVisible() && progress->maximum() == 100; }, settleTimeout));
+    // Converting, past the reading.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return progress->isVisible() && labelText(*dialog, "Status1") == "Converting..."; }, settleTimeout));
     EXPECT_TRUE(stop->isVisible());
     stop->click();
     ASSERT_TRUE(settle(*dialog));
