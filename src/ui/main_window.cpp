@@ -704,6 +704,9 @@ void MainWindow::convertPicturesClick()
 
 void MainWindow::convertPictures(const std::vector<std::string>& fileNames)
 {
+    // Asked before the dialog, as the New commands ask: its OK replaces the document.
+    if (!mayDropDocument())
+        return;
     // Window-modal but not blocking: the window's event loop runs the dialog.
     auto* dialog = new ConvertDialog(toolkit_, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -733,13 +736,14 @@ void MainWindow::keepConversion(const convert::Result& result, const std::string
     // Named after the first picture, as a new animation is.
     openDialog_.fileName = firstSource;
     openDialog_.fileNames = {firstSource};
-    saveDialog_.fileName = std::filesystem::path(firstSource).replace_extension(".sba").string();
+    newAnimationName_ = std::filesystem::path(firstSource).replace_extension(".sba").string();
     showCurrentFrame();
     updateFrameLabels();
     changed_ = true;
     documentChanged();
     // A new history starts with the new animation, which is not saved yet.
     history_.resetClean();
+    updateTitle();
 }
 
 void MainWindow::openAnimation(const std::string& fileName)

@@ -444,6 +444,28 @@ TEST_F(ConvertDialogTest, CancelLeavesTheWindowAsItWas)
     }
 }
 
+TEST_F(ConvertDialogTest, UnsavedChangesAreAskedForBeforeTheDialog)
+{
+    startWith(animation8(4, 3, false, {0x11, 0x22, 0x33}));
+    control<QAction>(*form, "Delframe1")->trigger();
+    const WindowSnapshot before = snapshotOf(*form);
+    const std::string picture = png("photo.png", photo(60, 60));
+
+    toolkit.saveAnswers.push_back(SaveAnswer::Cancel);
+    form->convertPictures({picture});
+    EXPECT_EQ(toolkit.saveQuestions.size(), 1u);
+    EXPECT_EQ(form->findChild<ConvertDialog*>(), nullptr);
+    EXPECT_EQ(snapshotOf(*form), before);
+
+    toolkit.saveAnswers.push_back(SaveAnswer::Discard);
+    ConvertDialog* dialog = openDialog({picture});
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(settle(*dialog));
+    okButton(*dialog)->click();
+    EXPECT_EQ(toolkit.saveQuestions.size(), 2u);
+    EXPECT_EQ(text(control<QLabel>(*form, "Label5")), "128x128");
+}
+
 TEST_F(ConvertDialogTest, BrokenPicturesAreNamedAndTheOthersStayUsable)
 {
     const std::string broken = folder.write("broken.png", {0x89, 'P', 'N', 'G', 1, 2, 3});
