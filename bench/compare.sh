@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times the programs as a user meets them, each job against its floor or the fastest peer program
 # for the same job, and measures peak memory. Prints each figure with its target and exits 1 when one
-# does not hold. Built exactly as users build (scripts/build: Release, the same flags).
+# does not hold. Built exactly as users build (scripts/build: RelWithDebInfo, the hot code at -O3).
 #
 #   bench/compare.sh
 #
