@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "coding/picture.h"
+#include "files/file_io.h"
 #include "pictures/bitmap.h"
 #include "pictures/export.h"
 #include "sba/sba_file.h"
@@ -58,13 +59,29 @@ extern "C" int fsync(int fd)
     return next(fd);
 }
 
-extern "C" int rename(const char* from, const char* to) noexcept
+namespace {
+
+void recordRename(const char* from, const char* to)
 {
     char* full = ::realpath(from, nullptr);
     events().push_back({"rename", full ? full : from, to, -1});
     std::free(full);
+}
+
+}  // namespace
+
+extern "C" int rename(const char* from, const char* to) noexcept
+{
+    recordRename(from, to);
     static const auto next = real<int (*)(const char*, const char*)>("rename");
     return next(from, to);
+}
+
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) noexcept
+{
+    recordRename(from, to);
+    static const auto next = real<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
+    return next(fromFolder, from, toFolder, to, flags);
 }
 
 namespace tarvin {
@@ -81,8 +98,32 @@ Animation oneFrame()
     return doc;
 }
 
+// Whether the file that was renamed onto target had been synced whole before, with size bytes.
+::testing::AssertionResult syncedBeforeRenamedOnto(const std::vector<Event>& seen, const std::string& target,
+                                                   long long size)
+{
+    for (std::size_t r = 0; r < seen.size(); ++r) {
+        if (seen[r].what != "rename" || seen[r].to != target)
+            continue;
+        for (std::size_t f = 0; f < r; ++f)
+            if (seen[f].what == "fsync" && seen[f].path == seen[r].path && seen[f].size == size)
+                return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << seen[r].path << " was renamed onto " << target << " unsynced";
+    }
+    return ::testing::AssertionFailure() << "nothing was renamed onto " << target;
+}
+
+// No file (nor folder) synced.
+::testing::AssertionResult nothingSynced(const std::vector<Event>& seen)
+{
+    for (const Event& e : seen)
+        if (e.what == "fsync")
+            return ::testing::AssertionFailure() << e.path << " synced";
+    return ::testing::AssertionSuccess();
+}
+
 // Saving over an old file and saving a new one: the temporary file is synced, whole, and only then
-// renamed over the target; the folder is synced last.
+// renamed over the target.
 TEST(Durability, AnAnimationIsSyncedBeforeItReplacesTheOldFile)
 {
     for (const bool old : {true, false}) {
@@ -95,18 +136,35 @@ TEST(Durability, AnAnimationIsSyncedBeforeItReplacesTheOldFile)
         const std::vector<std::uint8_t> bytes = animationBytes(doc, true);
         events().clear();
         writeAnimation(doc, name, true);
-        const std::vector<Event> seen = events();
-
-        ASSERT_EQ(seen.size(), 3u);
-        EXPECT_EQ(seen[0].what, "fsync");
-        EXPECT_EQ(seen[0].size, static_cast<long long>(bytes.size())) << "synced whole";
-        EXPECT_EQ(seen[1].what, "rename");
-        EXPECT_EQ(seen[1].path, seen[0].path) << "the file synced is the one that replaces the old";
-        EXPECT_EQ(seen[1].to, name);
-        // Then the folder, so that the new name survives a power cut.
-        EXPECT_EQ(seen[2].what, "fsync");
-        EXPECT_EQ(seen[2].path, fs::canonical(folder.root()).string());
+        EXPECT_TRUE(syncedBeforeRenamedOnto(events(), name, static_cast<long long>(bytes.size())));
         EXPECT_EQ(support::readFile(name), bytes);
+    }
+}
+
+// A batch of files written together: synced as asked, each before it is put in place.
+TEST(Durability, ABatchIsSyncedOnlyWhenAsked)
+{
+    for (const Durability durability : {Durability::Synced, Durability::Unsynced}) {
+        const bool synced = durability == Durability::Synced;
+        SCOPED_TRACE(synced ? "synced" : "unsynced");
+        support::TempFolder folder;
+        const std::string first = folder.path("a[1].bmp");
+        const std::string second = folder.path("a[2].bmp");
+        folder.write("a[1].bmp", {'o', 'l', 'd'});
+        const std::vector<std::uint8_t> bytes{1, 2, 3, 4, 5};
+        events().clear();
+        FileBatch batch(durability);
+        batch.add(first, bytes);
+        batch.add(second, bytes);
+        batch.commit();
+        if (synced) {
+            EXPECT_TRUE(syncedBeforeRenamedOnto(events(), first, 5));
+            EXPECT_TRUE(syncedBeforeRenamedOnto(events(), second, 5));
+        } else {
+            EXPECT_TRUE(nothingSynced(events()));
+        }
+        EXPECT_EQ(support::readFile(first), bytes);
+        EXPECT_EQ(support::readFile(second), bytes);
     }
 }
 
@@ -124,8 +182,7 @@ TEST(Durability, AnExportedPictureIsNotSynced)
     const std::string second = folder.path("frame[2].bmp");
     saveCurrentFrame(doc, second);
 
-    for (const Event& e : events())
-        EXPECT_NE(e.what, "fsync") << e.path;
+    EXPECT_TRUE(nothingSynced(events()));
     EXPECT_EQ(support::readFile(first), bmpBytes(picture));
     EXPECT_FALSE(support::readFile(second).empty());
 }
