@@ -545,8 +545,9 @@ void ConvertDialog::showSelectedSource()
                              .arg(input.framesRead)
                              .arg(sizeText(first.width(), first.height()),
                                   input.repeats ? QStringLiteral("repeating") : QStringLiteral("played once")));
-    for (const convert::SourceFrame& frame : sources.frames)
-        sourceFrames_->addItem(QStringLiteral("Frame %1: %2 ms").arg(frame.number + 1).arg(frame.delay));
+    // Every frame read, also those that no output frame shows.
+    for (std::size_t k = 0; k < input.delays.size(); ++k)
+        sourceFrames_->addItem(QStringLiteral("Frame %1: %2 ms").arg(k + 1).arg(input.delays[k]));
     sourceFrames_->show();
 }
 

@@ -550,6 +550,11 @@ TEST_F(ConvertDialogTest, DroppedPicturesOpenTheDialogAndADroppedAnimationOpens)
     ASSERT_TRUE(settle(*dialog));
     EXPECT_EQ(dialog->firstSourceName(), walk);
     ASSERT_NE(dialog->result(), nullptr);
+    // Frame 3 (200 to 300 ms) falls between two instants of the phone's pause: listed all the same.
+    auto* frames = in<QListWidget>(*dialog, "SourceFrames1");
+    ASSERT_EQ(frames->count(), 4);
+    EXPECT_EQ(frames->item(2)->text().toStdString(), "Frame 3: 100 ms");
+    EXPECT_EQ(dialog->result()->frames.size(), 3u);
     EXPECT_EQ(snapshotOf(*form), before);
     // More pictures dropped on the dialog join the list.
     EXPECT_TRUE(dropFiles(*dialog, {png("more.png", photo(30, 30))}));
