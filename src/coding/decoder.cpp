@@ -273,9 +273,7 @@ void showFramePalette(const Animation& doc, std::span<const std::uint8_t> code, 
 
 void showCurrentFrame(const Animation& doc, ImageSink& sink)
 {
-    const img& frame = doc.current();
-    const std::span<const std::uint8_t> code(
-        frame.data.data(), std::min<std::size_t>(frame.data.size(), static_cast<std::size_t>(std::max(frame.size, 0))));
+    const std::span<const std::uint8_t> code = doc.current().code();
     switch (doc.colourMode()) {
     case ColourMode::Palette: showFramePalette(doc, code, sink); return;
     case ColourMode::Colour16: showFrame16(doc, code, sink); return;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,12 @@ namespace tarvin {
 struct img {
     std::vector<std::uint8_t> data;
     std::int32_t size = 0;
+
+    // The frame's code: its first size bytes (every frame holds them all).
+    std::span<const std::uint8_t> code() const
+    {
+        return std::span<const std::uint8_t>(data).first(static_cast<std::size_t>(size));
+    }
 };
 
 // A record can carry at most this many coded bytes.

@@ -381,6 +381,8 @@ struct FileBatch::Entry {
     Target target;
     std::string temporary;  // the new bytes; for InPlace, the copy of the old ones
     FileHandle handle;
+    FileHandle lockHolder;                     // the temporary's lock while it is put in place
+    FileHandle oldHolder;                      // the old file's lock while it waits in the temporary name
     std::optional<Registration> registration;  // never for a copy: it must outlive a kill
     std::vector<std::uint8_t> newBytes;        // InPlace only
     std::vector<std::uint8_t> oldBytes;        // InPlace only
@@ -393,6 +395,8 @@ struct FileBatch::Entry {
             ::unlink(temporary.c_str());
         temporary.clear();
         registration.reset();
+        lockHolder.close();
+        oldHolder.close();
     }
 };
 
@@ -511,8 +515,17 @@ void FileBatch::commit()
             if (entry.target.kind == Kind::InPlace) {
                 rewriteInPlace(entry.fileName, entry.target.path, entry.newBytes, entry.oldBytes, entry.temporary);
             } else {
+                // Closed here, for the error a late write may only show now; the lock stays on with the
+                // duplicate until the file is in place, so that no cleanup takes it for a dead run's.
+                entry.lockHolder = FileHandle(::dup(entry.handle.get()));
                 if (entry.handle.close() != 0)
                     throw FileError::fromErrno(errno, entry.fileName);
+                if (several && entry.target.exists) {
+                    // The old file, swapped out below, is locked too while it waits in the temporary name.
+                    entry.oldHolder = FileHandle(::open(entry.target.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+                    if (entry.oldHolder.get() >= 0)
+                        ::flock(entry.oldHolder.get(), LOCK_EX | LOCK_NB);
+                }
                 // In a batch the old file is swapped out rather than dropped, so that it can come back.
                 if (several && entry.target.exists
                     && ::renameat2(AT_FDCWD, entry.temporary.c_str(), AT_FDCWD, entry.target.path.c_str(),

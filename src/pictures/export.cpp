@@ -36,12 +36,12 @@ std::string exportFrames(Animation& doc, const std::string& openName, ExportHost
 
 void saveCurrentFrame(const Animation& doc, const std::string& fileName)
 {
-    savePicture(decodeFrame(doc, doc.current().data), fileName);
+    savePicture(decodeFrame(doc, doc.current().code()), fileName);
 }
 
 std::vector<std::uint8_t> currentFramePicture(const Animation& doc, const std::string& nameForErrors)
 {
-    return bmpBytes(decodeFrame(doc, doc.current().data), nameForErrors);
+    return bmpBytes(decodeFrame(doc, doc.current().code()), nameForErrors);
 }
 
 }  // namespace tarvin

@@ -10,9 +10,7 @@ namespace tarvin {
 
 Picture decodedFrame(const Animation& doc, int index)
 {
-    const img& frame = doc.frames.at(static_cast<std::size_t>(index));
-    const std::size_t length = std::min(frame.data.size(), static_cast<std::size_t>(std::max(frame.size, 0)));
-    return decodeFrame(doc, std::span<const std::uint8_t>(frame.data.data(), length));
+    return decodeFrame(doc, doc.frames.at(static_cast<std::size_t>(index)).code());
 }
 
 Picture scaledPicture(const Picture& picture, int scale)
