@@ -12,6 +12,11 @@ foreach(program tarvin tarvin-cli)
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endforeach()
+# tarvin-cli's picture commands, which it loads from this place relative to its own folder.
+if(TARGET tarvin-cli-pictures)
+  install(TARGETS tarvin-cli-pictures LIBRARY DESTINATION ${TARVIN_CLI_MODULE_INSTALL_DIR}
+    PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+endif()
 
 # The desktop entry is named by the application's id, which the software centre's entry shares.
 set(TARVIN_APP_ID org.example.Tarvin)

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "cli/console_host.h"
+#include "cli/read_listener.h"
 #include "document/file_error.h"
 #include "sba/sba_file.h"
 

@@ -1,10 +1,5 @@
 #include "cli/commands.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 
@@ -22,16 +17,6 @@ namespace tarvin::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-const char* modeName(ColourMode mode)
-{
-    switch (mode) {
-    case ColourMode::Palette: return "palette";
-    case ColourMode::Colour16: return "16bit";
-    case ColourMode::Colour8: break;
-    }
-    return "8bit";
-}
 
 // After an import: exit 1 on a refusal (the window's box is already on stderr), else warn about colours
 // that found no place in the table.
@@ -83,73 +68,7 @@ private:
     std::vector<std::string> written_;
 };
 
-QJsonObject infoJson(const AnimationInfo& info)
-{
-    QJsonObject json;
-    json["width"] = info.width;
-    json["height"] = info.height;
-    json["mode"] = modeName(info.mode);
-    json["loop"] = info.loop;
-    json["frames"] = static_cast<qint64>(info.frameSizes.size());
-    json["total_size"] = static_cast<qint64>(info.fileSize);
-    QJsonArray sizes;
-    for (const std::int32_t size : info.frameSizes)
-        sizes.append(static_cast<qint64>(size));
-    json["frame_sizes"] = sizes;
-    if (info.mode == ColourMode::Palette) {
-        json["colours"] = static_cast<qint64>(info.palette.size());
-        QJsonArray palette;
-        for (const Colour& c : info.palette)
-            palette.append(QJsonArray{c.red, c.green, c.blue});
-        json["palette"] = palette;
-    }
-    return json;
-}
-
-void printInfo(const std::string& file, const AnimationInfo& info)
-{
-    std::cout << shownName(file) << '\n';
-    std::cout << "  Size:        " << dimensionsLabel(info.width, info.height) << '\n';
-    std::cout << "  Mode:        " << modeName(info.mode);
-    if (info.mode == ColourMode::Palette)
-        std::cout << ", " << info.palette.size() << (info.palette.size() == 1 ? " colour" : " colours");
-    std::cout << '\n';
-    std::cout << "  Loop:        " << (info.loop ? "on" : "off") << '\n';
-    std::cout << "  Frames:      " << info.frameSizes.size() << '\n';
-    std::cout << "  Total size:  " << info.fileSize << " bytes\n";
-    std::cout << "  Frame sizes:";
-    for (const std::int32_t size : info.frameSizes)
-        std::cout << ' ' << size;
-    std::cout << " bytes\n";
-    if (info.mode == ColourMode::Palette) {
-        constexpr std::size_t perLine = 8;
-        std::cout << "  Palette:";
-        for (std::size_t k = 0; k < info.palette.size(); ++k) {
-            if (k > 0 && k % perLine == 0)
-                std::cout << "\n          ";
-            char entry[16];
-            const Colour& c = info.palette[k];
-            std::snprintf(entry, sizeof entry, " #%02x%02x%02x", c.red, c.green, c.blue);
-            std::cout << entry;
-        }
-        std::cout << '\n';
-    }
-}
-
 }  // namespace
-
-int infoCommand(const Invocation& call)
-{
-    if (call.positional().size() != 1)
-        call.wrongArguments();
-    const std::string& file = call.positional()[0];
-    const AnimationInfo info = readAnimationInfo(file);
-    if (call.isSet("json"))
-        std::cout << QJsonDocument(infoJson(info)).toJson(QJsonDocument::Compact).toStdString() << '\n';
-    else
-        printInfo(file, info);
-    return exitDone;
-}
 
 int exportCommand(const Invocation& call)
 {
@@ -229,42 +148,6 @@ int addCommand(const Invocation& call)
         return exitFailed;
     }
     writeAnimation(doc, target, opened.loop);
-    return exitDone;
-}
-
-int deleteCommand(const Invocation& call)
-{
-    if (call.positional().size() != 2)
-        call.wrongArguments();
-    const std::string& file = call.positional()[0];
-    const int frame = call.frameNumber(call.positional()[1]);
-    const FileLock lock(file);
-    OpenedAnimation opened = openAnimation(file);
-    const std::string target = call.value("o").value_or(file);
-    checkOutput(target);
-    Animation& doc = opened.doc;
-    requireFrame(doc, frame, file);
-    if (doc.frameCount() < 2)
-        throw Refusal("Cannot delete the only frame: " + shownName(file));
-    doc.currentFrame = static_cast<std::uint8_t>(frame - 1);
-    doc.deleteCurrentFrame();
-    writeAnimation(doc, target, opened.loop);
-    return exitDone;
-}
-
-int loopCommand(const Invocation& call)
-{
-    if (call.positional().size() != 2)
-        call.wrongArguments();
-    const std::string& state = call.positional()[1];
-    if (state != "on" && state != "off")
-        throw UsageError("The loop flag is 'on' or 'off', not '" + shownName(state) + "'.");
-    const std::string& file = call.positional()[0];
-    const FileLock lock(file);
-    const OpenedAnimation opened = openAnimation(file);
-    const std::string target = call.value("o").value_or(file);
-    checkOutput(target);
-    writeAnimation(opened.doc, target, state == "on");
     return exitDone;
 }
 

@@ -9,9 +9,7 @@
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
-#include "cli/convert_command.h"
-#include "cli/share_command.h"
-#include "cli/thumbnail_command.h"
+#include "cli/picture_module.h"
 
 namespace {
 
@@ -42,7 +40,7 @@ const Command commandTable[] = {
                  {.name = "scale", .value = "N", .help = "enlarge every pixel N times, 1 to 16"},
                  {.name = "o", .value = "OUT", .help = "the file to write (gif, webp, sheet)"},
                  {.name = "columns", .value = "N", .help = "frames per row of the sheet (default all)"}},
-     .run = shareExportCommand},
+     .run = exportViaModule},
     {.name = "new",
      .synopsis = "(--cf62 | --mc60) [--loop] -o OUT.sba PICTURE.bmp...",
      .description = "Builds an animation from pictures of one size: CF62 up to 128x128 (16-bit\n"
@@ -54,14 +52,14 @@ const Command commandTable[] = {
                  {.name = "mc60", .value = "", .help = "the MC60 phone"},
                  {.name = "loop", .value = "", .help = "set the loop flag"},
                  {.name = "o", .value = "OUT.sba", .help = "write the animation to OUT.sba"}},
-     .run = newCommand},
+     .run = newViaModule},
     {.name = "add",
      .synopsis = "FILE.sba --after N [-o OUT.sba] PICTURE.bmp...",
      .description = "Inserts the pictures after frame N, within the same frame limits.",
      .example = "logo.sba --after 1 d.bmp",
      .options = {{.name = "after", .value = "N", .help = "insert after frame N"},
                  {.name = "o", .value = "OUT.sba", .help = "write the animation to OUT.sba"}},
-     .run = addCommand},
+     .run = addViaModule},
     {.name = "delete",
      .synopsis = "FILE.sba N [-o OUT.sba]",
      .description = "Removes frame N; the only frame is never removed.",
@@ -82,7 +80,7 @@ const Command commandTable[] = {
      .example = "logo.sba logo.png --size 256",
      .options = {{.name = "size", .value = "N", .help = "the side of the square, 1 to 1024"},
                  {.name = "frame", .value = "K", .help = "frame K instead of the first"}},
-     .run = thumbnailCommand},
+     .run = thumbnailViaModule},
     {.name = "convert",
      .synopsis = "INPUT... (--cf62 [--colours 8bit|16bit] | --mc60) -o OUT.sba [OPTIONS]",
      .description = "Converts pictures of any size and colours (PNG, JPEG, BMP, GIF, WebP, TIFF;\n"
@@ -105,7 +103,7 @@ const Command commandTable[] = {
           {.name = "loop", .value = "on|off", .help = "the loop flag (on when the source repeats)"},
           {.name = "green-is-transparent", .value = "", .help = "near-green opaque pixels become transparent"},
           {.name = "json", .value = "", .help = "print one JSON object"}},
-     .run = convertCommand},
+     .run = convertViaModule},
 };
 
 }  // namespace

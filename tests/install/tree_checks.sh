@@ -166,6 +166,24 @@ check_tree() {
     grep -qF "$version" <<<"$out" || fail "tarvin-cli --version gives '$out', not $version"
     out=$("$cli" info "$sample" --json 2>&1) || fail "tarvin-cli info failed: $out"
     grep -qE '"width" *: *128' <<<"$out" || fail "tarvin-cli info does not give the sample's width: $out"
+    # The animation commands start without the picture libraries, which only the module loads.
+    ldd "$cli" | grep -F 'libQt6Gui' && fail "the installed tarvin-cli loads Qt Gui at start (above)"
+    [[ -n $(find "$prefix/lib" -name tarvin-cli-pictures.so 2>/dev/null) ]] || fail "the picture commands' module is not installed"
+    local copy
+    copy=$(mktemp -d)
+    cp "$sample" "$copy/a.sba"
+    out=$("$cli" loop "$copy/a.sba" off 2>&1) || fail "tarvin-cli loop failed: $out"
+    out=$("$cli" delete "$copy/a.sba" 1 2>&1) || fail "tarvin-cli delete failed: $out"
+    out=$("$cli" info "$copy/a.sba" 2>&1) || fail "tarvin-cli info of the edited copy failed: $out"
+    grep -qx '  Loop:        off' <<<"$out" || fail "tarvin-cli loop off left the loop flag on: $out"
+    # The picture commands, from the installed module.
+    out=$("$cli" export "$copy/a.sba" --format gif -o "$copy/a.gif" 2>&1) || fail "tarvin-cli export --format gif failed: $out"
+    file -b "$copy/a.gif" | grep -q '^GIF image data' || fail "tarvin-cli export wrote no GIF: $(file -b "$copy/a.gif")"
+    out=$("$cli" export "$copy/a.sba" --frame 1 2>&1) || fail "tarvin-cli export --frame 1 failed: $out"
+    out=$("$cli" new --cf62 -o "$copy/new.sba" "$copy/a[1].bmp" 2>&1) || fail "tarvin-cli new failed: $out"
+    out=$("$cli" info "$copy/new.sba" 2>&1) || fail "tarvin-cli info of the new animation failed: $out"
+    grep -qx '  Frames:      1' <<<"$out" || fail "tarvin-cli new did not build one frame: $out"
+    rm -rf "$copy"
   fi
 }
 

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# check_light_start.sh TARVIN_CLI MODULE SAMPLE: the tool itself needs no picture library (those are the
+# module's), and without its module it still runs info but refuses a picture command by naming the module.
+set -uo pipefail
+cli=$1 module=$2 sample=$3
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+needed=$(readelf -d "$cli" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+[[ -n $needed ]] || fail "readelf lists no NEEDED entry of $cli"
+grep -E 'Qt6Gui|Qt6Widgets|libgif|libwebp|libpng|libjpeg' <<<"$needed" && fail "$cli needs picture libraries (above)"
+# Nor through a library it loads at start.
+ldd "$cli" | grep -E 'Qt6Gui|libgif|libwebp' && fail "$cli loads picture libraries at start (above)"
+grep -q 'Qt6Gui' < <(readelf -d "$module") || fail "the module $module does not need Qt Gui: is it the picture commands?"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/bin"
+cp "$cli" "$work/bin/tarvin-cli"
+cp "$sample" "$work/sample.sba"
+out=$("$work/bin/tarvin-cli" info "$work/sample.sba" 2>&1) || fail "info without the module failed: $out"
+grep -qF 'Frames:' <<<"$out" || fail "info without the module prints no frame count: $out"
+out=$("$work/bin/tarvin-cli" export "$work/sample.sba" 2>&1)
+status=$?
+[[ $status -eq 1 ]] || fail "export without the module exits with $status, not 1"
+grep -qF "$(basename "$module")" <<<"$out" || fail "export without the module does not name it: $out"
+compgen -G "$work/*.bmp" >/dev/null && fail "export without the module wrote pictures"
+
+# A broken module is refused the same way, by its name.
+echo 'not a library' >"$work/bin/$(basename "$module")"
+out=$("$work/bin/tarvin-cli" thumbnail "$work/sample.sba" "$work/out.png" 2>&1)
+status=$?
+[[ $status -eq 1 ]] || fail "thumbnail with a broken module exits with $status, not 1"
+grep -qF "$(basename "$module")" <<<"$out" || fail "thumbnail with a broken module does not name it: $out"
+[[ -e $work/out.png ]] && fail "thumbnail with a broken module wrote its output"
+
+# With the module beside it, the picture commands run.
+cp "$module" "$work/bin/"
+out=$("$work/bin/tarvin-cli" export "$work/sample.sba" --frame 1 2>&1) || fail "export with the module failed: $out"
+[[ -f "$work/sample[1].bmp" ]] || fail "export with the module wrote no picture: $out"
+
+if ((failures > 0)); then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "all checks passed"
