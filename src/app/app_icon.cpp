@@ -6,10 +6,10 @@ namespace tarvin {
 
 QIcon applicationIcon()
 {
-    QIcon builtIn;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
-        builtIn.addFile(QStringLiteral(":/icons/tarvin-%1.png").arg(size), QSize(size, size));
-    return QIcon::fromTheme(QStringLiteral("tarvin"), builtIn);
+    // One size, read when the window system first asks for it: no theme search and no seven pictures
+    // decoded before the first paint. The desktop's own icon comes from the installed theme through the
+    // desktop entry.
+    return QIcon(QStringLiteral(":/icons/tarvin-64.png"));
 }
 
 }  // namespace tarvin

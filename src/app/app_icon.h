@@ -4,8 +4,8 @@
 
 namespace tarvin {
 
-// The application icon: the installed theme's "tarvin" where there is one, else the copy built into the
-// program (so that a program run from its build folder shows it too).
+// The window's icon: the 64-pixel picture built into the program (so that a program run from its build
+// folder shows it too), loaded only when first drawn.
 QIcon applicationIcon();
 
 }  // namespace tarvin
