@@ -155,7 +155,13 @@ MainWindow::MainWindow(ToolkitRunner& toolkit, const QStringList& arguments, QWi
     });
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The history goes before the members its signals reach (the file name of the title): it tells
+    // nothing more.
+    disconnect(&history_, nullptr, this, nullptr);
+    history_.clear();
+}
 
 void MainWindow::makeMenus()
 {
@@ -607,6 +613,7 @@ void MainWindow::showCurrentFrame()
     if (doc_.empty())
         return;
     tarvin::showCurrentFrame(doc_, *picture_);
+    paintLabels();
     if (!stripArea_->isHidden()) {
         strip_->setCurrent(doc_.currentFrame);
         const QRect cell = strip_->cellRect(doc_.currentFrame);
@@ -623,18 +630,27 @@ void MainWindow::showFrame(int index)
     updateFrameLabels();
 }
 
-void MainWindow::setLabel(QLabel* label, const std::string& text)
+void MainWindow::setLabel(QLabel* label, const std::string& text, bool paintNow)
 {
+    const QString shown = QString::fromStdString(text);
+    // The palette builder repeats its text for every pixel past the palette's end.
+    if (!paintNow && label->text() == shown)
+        return;
     const QRect before = label->geometry();
-    label->setText(QString::fromStdString(text));
+    label->setText(shown);
     label->adjustSize();
     // The window widens for a label that would be cut off, and narrows again after it.
     if (neededClientWidth() != client_->width())
         layoutControls();
     // Painted now, as the picture is: playback sleeps right after without handling events. The parent
     // repaints the label and whatever a shorter text uncovered.
-    if (QWidget* parent = label->parentWidget())
-        parent->repaint(before.united(label->geometry()));
+    const QRect area = before.united(label->geometry());
+    if (paintNow) {
+        client_->repaint(area);
+    } else {
+        unpaintedLabels_ = unpaintedLabels_.united(area);
+        client_->update(area);
+    }
 }
 
 void MainWindow::updateFrameLabels()
@@ -671,7 +687,15 @@ bool MainWindow::loop() const
 
 void MainWindow::dimensionsText(const std::string& text)
 {
-    setLabel(dimensionsLabel_, text);
+    setLabel(dimensionsLabel_, text, false);
+}
+
+void MainWindow::paintLabels()
+{
+    if (unpaintedLabels_.isNull())
+        return;
+    client_->repaint(unpaintedLabels_);
+    unpaintedLabels_ = QRect();
 }
 
 void MainWindow::loopFlag(bool flag)
@@ -679,9 +703,11 @@ void MainWindow::loopFlag(bool flag)
     loopBox_->setChecked(flag);
 }
 
+// The palette builder hands over the count with every colour it adds (and the overflow with every
+// pixel past it): painted with the frame, never per pixel.
 void MainWindow::coloursText(const std::string& text)
 {
-    setLabel(coloursLabel_, text);
+    setLabel(coloursLabel_, text, false);
 }
 
 void MainWindow::open()
@@ -961,12 +987,17 @@ void MainWindow::play()
     doc_.currentFrame = 0;
     std::uint8_t frameOnShow = 0;
     bool lastCycle = false;
+    // Each cycle starts one pause after the one before did, so that the work of showing a frame does
+    // not add to the pause: each frame is shown a pause after the one before.
+    auto cycleStart = toolkit_.now();
     do {
         toolkit_.processEvents();
         // A command run just now may have left no frame: nothing is left to show.
         if (doc_.empty())
             break;
+        const auto workStart = toolkit_.now();
         showCurrentFrame();
+        emit frameShown();
         frameOnShow = doc_.currentFrame;
         updateFrameLabels();
         if (doc_.currentFrame < doc_.lastFrame)
@@ -975,7 +1006,14 @@ void MainWindow::play()
             doc_.currentFrame = 0;
         else
             lastCycle = true;
-        toolkit_.sleep(pause_);
+        const auto now = toolkit_.now();
+        auto next = cycleStart + pause_;
+        // A cycle that ran late (a command ran before its frame) starts the beat again from its frame.
+        if (next < now)
+            next = workStart + pause_;
+        toolkit_.sleep(std::chrono::duration_cast<std::chrono::microseconds>(
+            std::max(next - now, std::chrono::steady_clock::duration::zero())));
+        cycleStart = next;
         if (lastCycle || doc_.stopRequested)
             doc_.currentFrame = frameOnShow;
     } while (!lastCycle && !doc_.stopRequested);

@@ -78,6 +78,8 @@ public:
 signals:
     // The window has closed: the application ends.
     void closed();
+    // Playback has just painted a frame (for measuring its beat).
+    void frameShown();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -124,8 +126,10 @@ private:
     // Enables each command as the document allows: frames for every frame command, two or more for
     // playback, stepping, deleting and exporting all, a change since it was opened or made for "Save as".
     void updateActions();
-    // Sets a value label and fits it, and the window, to its text.
-    void setLabel(QLabel* label, const std::string& text);
+    // Sets a value label and fits it, and the window, to its text. Painted at once, or (paintNow false)
+    // with the next frame shown, and then only when the text changed.
+    void setLabel(QLabel* label, const std::string& text, bool paintNow = true);
+    void paintLabels();
     // The state of the "Loop" box.
     bool loop() const;
     void readAndShow(const std::string& fileName);
@@ -234,6 +238,8 @@ private:
     QWidget* client_ = nullptr;
     // Every control below the picture, at its place at zoom 1.
     std::vector<std::pair<QWidget*, QPoint>> designedPlaces_;
+    // Where labels changed that are painted with the next frame.
+    QRect unpaintedLabels_;
 
     QLabel* dimensionsLabel_ = nullptr;  // "128x128"
     QLabel* sizeLabel_ = nullptr;        // "2170/6410b"

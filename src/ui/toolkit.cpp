@@ -34,9 +34,14 @@ void ToolkitRunner::processEvents()
     QCoreApplication::processEvents();
 }
 
-void ToolkitRunner::sleep(std::chrono::milliseconds pause)
+void ToolkitRunner::sleep(std::chrono::microseconds pause)
 {
     std::this_thread::sleep_for(pause);
+}
+
+std::chrono::steady_clock::time_point ToolkitRunner::now() const
+{
+    return std::chrono::steady_clock::now();
 }
 
 void showError(ToolkitRunner& runner, const std::exception& error) noexcept

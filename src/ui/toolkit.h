@@ -82,7 +82,9 @@ public:
     virtual bool askYesNo(const std::string& caption, const std::string& text) = 0;
     // Runs the handlers of everything the user did since the last call, then returns.
     virtual void processEvents();
-    virtual void sleep(std::chrono::milliseconds pause);
+    virtual void sleep(std::chrono::microseconds pause);
+    // The clock playback keeps its beat by.
+    virtual std::chrono::steady_clock::time_point now() const;
 };
 
 // Shows the error's message in the standard error box. Never throws.

@@ -316,6 +316,38 @@ TEST_F(ImportExportWindow, MC60LabelsCountThePalette)
     EXPECT_TRUE(form->document().highColour);
 }
 
+// Counts the paints of one widget.
+class PaintCount : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// Thousands of colours per picture: the palette builder hands over the colours text with every colour
+// and every pixel past the 256th; the label is painted with each frame, not for each of those.
+TEST_F(ImportExportWindow, TheColoursLabelIsPaintedOncePerPictureAtMost)
+{
+    const auto many = [](int x, int y) {
+        return Colour{static_cast<std::uint8_t>(x * 2), static_cast<std::uint8_t>(y * 3),
+                      static_cast<std::uint8_t>(x + y)};
+    };
+    std::vector<std::string> names;
+    for (int k = 0; k < 3; ++k)
+        names.push_back(picture("many" + std::to_string(k) + ".bmp", 101, 80, many));
+    PaintCount count;
+    form->findChild<QLabel*>(QStringLiteral("Label12"))->installEventFilter(&count);
+    newAnimation("NewMC601", names);
+    ASSERT_EQ(form->document().frames.size(), 3u);
+    EXPECT_EQ(label("Label12"), "256[cutted!]");
+    EXPECT_LE(count.paints, 3);
+}
+
 TEST_F(ImportExportWindow, ExportNamesComeFromTheFirstPictureChosen)
 {
     // An animation opened before: its name is not used after New.

@@ -244,6 +244,30 @@ TEST_F(Playback, FailedCommandIsReportedAndPlaybackGoesOn)
     expectIdleOn(0, "1/3");
 }
 
+// On a clock of the test's own: showing a frame takes 30 ms, and a command runs for 500 ms before the
+// third frame. Each frame comes one pause after the one before; after the late one the beat starts again.
+TEST_F(Playback, EachFrameIsShownOnePauseAfterTheOneBefore)
+{
+    using namespace std::chrono_literals;
+    MainWindow& f = startWith(animation8(1, 1, false, {10, 20, 30, 40, 50}));
+    f.setPlaybackPause(150ms);
+    const auto start = std::chrono::steady_clock::time_point{} + 1h;
+    toolkit.fakeTime = start;
+    std::vector<std::chrono::milliseconds> shownAt;
+    QObject::connect(&f, &MainWindow::frameShown, [&] {
+        shownAt.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(*toolkit.fakeTime - start));
+        *toolkit.fakeTime += 30ms;
+    });
+    toolkit.onProcessEvents = [&](int call) {
+        if (call == 3)
+            *toolkit.fakeTime += 500ms;
+    };
+    QTest::mouseClick(control<QPushButton>(f, "Button1"), Qt::LeftButton);
+    EXPECT_EQ(shownAt, (std::vector<std::chrono::milliseconds>{0ms, 150ms, 800ms, 950ms, 1100ms}));
+    EXPECT_EQ(toolkit.pauses, std::vector<std::chrono::microseconds>(5, 120ms));
+    expectIdleOn(4, "5/5");
+}
+
 TEST_F(Playback, StepsDuringPlaybackMoveWhatIsShownNext)
 {
     MainWindow& f = startWith(animation8(1, 1, false, {10, 20, 30, 40}));

@@ -103,8 +103,20 @@ void ScriptedToolkit::processEvents()
         onProcessEvents(processEventsCalls);
 }
 
-void ScriptedToolkit::sleep(std::chrono::milliseconds pause)
+std::chrono::steady_clock::time_point ScriptedToolkit::now() const
 {
+    return fakeTime ? *fakeTime : ToolkitRunner::now();
+}
+
+void ScriptedToolkit::sleep(std::chrono::microseconds pause)
+{
+    pauses.push_back(pause);
+    if (fakeTime) {
+        if (onSleep)
+            onSleep();
+        *fakeTime += pause;
+        return;
+    }
     if (onSleep)
         onSleep();
     ToolkitRunner::sleep(pause);

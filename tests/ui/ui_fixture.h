@@ -89,7 +89,12 @@ public:
     std::deque<bool> yesNoAnswers;
     std::vector<std::string> yesNoQuestions;
     void processEvents() override;
-    void sleep(std::chrono::milliseconds pause) override;
+    void sleep(std::chrono::microseconds pause) override;
+    std::chrono::steady_clock::time_point now() const override;
+    // Every pause playback asked for, in order.
+    std::vector<std::chrono::microseconds> pauses;
+    // Set, the clock stands still but for what pauses and the test add, and pauses take no real time.
+    std::optional<std::chrono::steady_clock::time_point> fakeTime;
 };
 
 using Bytes = std::vector<std::uint8_t>;
