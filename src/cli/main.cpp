@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,9 +113,16 @@ int main(int argc, char** argv)
 {
     // The names stay the bytes they were given: argv is read as it is, never through QString.
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("tarvin-cli"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(TARVIN_VERSION));
+    // Qt's application object only for the picture commands (their image plugins): the others need none
+    // and start faster without it.
+    std::optional<QCoreApplication> app;
+    setApplicationStarter([&] {
+        if (app)
+            return;
+        app.emplace(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("tarvin-cli"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(TARVIN_VERSION));
+    });
     const int status = dispatch(commandTable, arguments, TARVIN_VERSION);
     // A full disk or a closed pipe on stdout must not pass for success.
     if (!std::cout.flush()) {

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -57,13 +58,26 @@ const PictureCommands& loadModule()
                   + modulePlaces()[0].parent_path().string() + " and " + modulePlaces()[1].parent_path().string());
 }
 
+std::function<void()>& applicationStarter()
+{
+    static std::function<void()> start;
+    return start;
+}
+
 const PictureCommands& module()
 {
+    if (applicationStarter())
+        applicationStarter()();
     static const PictureCommands& commands = loadModule();
     return commands;
 }
 
 }  // namespace
+
+void setApplicationStarter(std::function<void()> start)
+{
+    applicationStarter() = std::move(start);
+}
 
 int exportViaModule(const Invocation& call)
 {

@@ -3,6 +3,8 @@
 // The commands that read or write pictures live in a module of their own, loaded only when one of them
 // runs: the other commands then start without the picture libraries.
 
+#include <functional>
+
 #include "cli/command_line.h"
 
 namespace tarvin::cli {
@@ -22,7 +24,9 @@ struct PictureCommands {
 inline constexpr int pictureCommandsVersion = 1;
 inline constexpr const char* pictureCommandsSymbol = "tarvin_cli_picture_commands";
 
-// The tool's side: each runs its command from the module, loading it on first use (exit 1 when it is
+// The tool's side: what makes Qt's application object, run before the module is loaded.
+void setApplicationStarter(std::function<void()> start);
+// Each runs its command from the module, loading it on first use (exit 1 when it is
 // missing or broken).
 int exportViaModule(const Invocation& call);
 int newViaModule(const Invocation& call);
