@@ -84,13 +84,10 @@ int exportCommand(const Invocation& call)
         requireFrame(doc, *frame, file);
     ExportToFolder host(doc, call.value("out-dir"));
     const int first = frame ? *frame - 1 : 0;
-    const int last = frame ? *frame - 1 : doc.lastFrame;
-    // A picture that cannot be replaced is found before any is written.
-    for (int k = first; k <= last; ++k) {
-        const std::string name = host.placed(exportName(file, k));
-        requireFolder(fs::path(name).parent_path().string(), name);
-        checkReplaceable(name);
-    }
+    // A picture that cannot be written fails its batch, and none is put in place; the folder, the same for
+    // all, is told apart first.
+    const std::string firstName = host.placed(exportName(file, first));
+    requireFolder(fs::path(firstName).parent_path().string(), firstName);
     if (frame) {
         doc.currentFrame = static_cast<std::uint8_t>(*frame - 1);
         host.savePictureOnShow(exportName(file, *frame - 1));

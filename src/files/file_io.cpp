@@ -344,7 +344,7 @@ Target targetOf(const std::string& fileName)
     return target;
 }
 
-void writeStream(const std::string& fileName, const Target& target, std::span<const std::uint8_t> bytes)
+void writeStream(const std::string& fileName, const Target& target, const BytesWriter& write)
 {
     // Without blocking: a FIFO that nobody reads refuses at once instead of waiting for a reader.
     FileHandle file(::open(target.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
@@ -352,10 +352,36 @@ void writeStream(const std::string& fileName, const Target& target, std::span<co
         throw FileError(Cause::NotRegularFile, fileName, "nobody reads it");
     if (file.get() < 0)
         throw FileError::fromErrno(errno, fileName);
-    writeAll(file.get(), bytes, fileName);
+    write([&](std::span<const std::uint8_t> piece) { writeAll(file.get(), piece, fileName); });
     if (file.close() != 0)
         throw FileError::fromErrno(errno, fileName);
 }
+
+// Pieces gathered into writes of a useful size.
+class BufferedWriter {
+public:
+    BufferedWriter(int fd, const std::string& fileName) : fd_(fd), fileName_(fileName) { buffer_.reserve(capacity); }
+    void put(std::span<const std::uint8_t> piece)
+    {
+        if (buffer_.size() + piece.size() > capacity)
+            flush();
+        if (piece.size() >= capacity)
+            writeAll(fd_, piece, fileName_);
+        else
+            buffer_.insert(buffer_.end(), piece.begin(), piece.end());
+    }
+    void flush()
+    {
+        writeAll(fd_, buffer_, fileName_);
+        buffer_.clear();
+    }
+
+private:
+    static constexpr std::size_t capacity = 1 << 16;
+    int fd_;
+    const std::string& fileName_;
+    std::vector<std::uint8_t> buffer_;
+};
 
 mode_t newFileMode()
 {
@@ -411,12 +437,17 @@ FileBatch::~FileBatch()
 
 void FileBatch::add(const std::string& fileName, std::span<const std::uint8_t> bytes)
 {
+    add(fileName, [bytes](const BytesPut& put) { put(bytes); });
+}
+
+void FileBatch::add(const std::string& fileName, const BytesWriter& write)
+{
     auto entry = std::make_unique<Entry>();
     entry->fileName = fileName;
     entry->target = targetOf(fileName);
     Target& target = entry->target;
     if (target.kind == Kind::Stream) {
-        writeStream(fileName, target, bytes);
+        writeStream(fileName, target, write);
         entry->placed = true;
         entries_.push_back(std::move(entry));
         return;
@@ -442,7 +473,9 @@ void FileBatch::add(const std::string& fileName, std::span<const std::uint8_t> b
                             "no copy of this hard-linked file could be kept aside while it is rewritten",
                             error.systemError());
         }
-        entry->newBytes.assign(bytes.begin(), bytes.end());
+        write([&](std::span<const std::uint8_t> piece) {
+            entry->newBytes.insert(entry->newBytes.end(), piece.begin(), piece.end());
+        });
         entries_.push_back(std::move(entry));
         return;
     }
@@ -454,7 +487,9 @@ void FileBatch::add(const std::string& fileName, std::span<const std::uint8_t> b
     }
     try {
         const int fd = entry->handle.get();
-        writeAll(fd, bytes, fileName);
+        BufferedWriter out(fd, fileName);
+        write([&](std::span<const std::uint8_t> piece) { out.put(piece); });
+        out.flush();
         if (target.exists) {
             // The same owner and group, or no replacement at all.
             struct stat made { };
@@ -682,6 +717,13 @@ void writeFileAtomically(const std::string& fileName, std::span<const std::uint8
 {
     FileBatch batch(durability);
     batch.add(fileName, bytes);
+    batch.commit();
+}
+
+void writeFileAtomically(const std::string& fileName, const BytesWriter& write, Durability durability)
+{
+    FileBatch batch(durability);
+    batch.add(fileName, write);
     batch.commit();
 }
 

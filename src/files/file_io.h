@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -78,6 +79,13 @@ void checkReplaceable(const std::string& fileName);
 void writeFileAtomically(const std::string& fileName, std::span<const std::uint8_t> bytes,
                          Durability durability = Durability::Synced);
 
+// Bytes made piece by piece: a writer hands every piece of the file to put, in order.
+using BytesPut = std::function<void(std::span<const std::uint8_t> piece)>;
+using BytesWriter = std::function<void(const BytesPut& put)>;
+// The same, the file's bytes streamed from write as it makes them, never held whole.
+void writeFileAtomically(const std::string& fileName, const BytesWriter& write,
+                         Durability durability = Durability::Synced);
+
 // Files written all or nothing: each add writes its temporary file; commit puts them all in place, and
 // when one fails, the ones already placed are put back as they were. An uncommitted batch removes its
 // temporary files. Devices take their bytes on add.
@@ -90,6 +98,7 @@ public:
 
     // Throws FileError; the batch then stays as it was before the call.
     void add(const std::string& fileName, std::span<const std::uint8_t> bytes);
+    void add(const std::string& fileName, const BytesWriter& write);
     // Throws FileError; every file is then as it was before the batch.
     void commit();
 

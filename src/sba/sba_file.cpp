@@ -315,41 +315,58 @@ void checkStorable(const Animation& doc, const std::string& fileName)
 
 }  // namespace
 
-std::vector<std::uint8_t> animationBytes(const Animation& doc, bool loop, const std::string& fileName)
+namespace {
+
+// The file's bytes for a storable document, piece by piece: the header, the colour table, then each frame's
+// record head and code straight from the frame.
+void putAnimation(const Animation& doc, bool loop, const BytesPut& put)
 {
-    checkStorable(doc, fileName);
-    std::vector<std::uint8_t> out(headerSize, 0x00);
-    std::copy(headerSignature.begin(), headerSignature.end(), out.begin());
-    std::copy(headerConstant.begin(), headerConstant.end(), out.begin() + headerConstantOffset);
-    out[widthOffset] = doc.frameWidth;
-    out[heightOffset] = doc.frameHeight;
-    out[frameCountOffset] = static_cast<std::uint8_t>((doc.lastFrame + 1) % 256);
-    out[loopFlagOffset] = loop ? 0x01 : 0x00;
-    auto putRecordHead = [&out](std::uint8_t type, std::size_t size) {
-        out.push_back(type);
-        out.push_back(0x00);
-        out.push_back(static_cast<std::uint8_t>(size % 256));
-        out.push_back(static_cast<std::uint8_t>((size / 256) % 256));
+    std::array<std::uint8_t, headerSize> header{};
+    std::copy(headerSignature.begin(), headerSignature.end(), header.begin());
+    std::copy(headerConstant.begin(), headerConstant.end(), header.begin() + headerConstantOffset);
+    header[widthOffset] = doc.frameWidth;
+    header[heightOffset] = doc.frameHeight;
+    header[frameCountOffset] = static_cast<std::uint8_t>((doc.lastFrame + 1) % 256);
+    header[loopFlagOffset] = loop ? 0x01 : 0x00;
+    put(header);
+    auto putRecordHead = [&put](std::uint8_t type, std::size_t size) {
+        const std::array<std::uint8_t, recordHeadSize> head{type, 0x00, static_cast<std::uint8_t>(size % 256),
+                                                            static_cast<std::uint8_t>((size / 256) % 256)};
+        put(head);
     };
     if (doc.paletteMode) {
         putRecordHead(recordPalette, 2 * doc.palette.size());
+        std::vector<std::uint8_t> table;
         for (const Colour& colour : doc.palette) {
             const std::uint16_t entry = encodePaletteEntry(colour);
-            out.push_back(static_cast<std::uint8_t>(entry & 0xFF));
-            out.push_back(static_cast<std::uint8_t>(entry >> 8));
+            table.push_back(static_cast<std::uint8_t>(entry & 0xFF));
+            table.push_back(static_cast<std::uint8_t>(entry >> 8));
         }
+        put(table);
     }
     const std::uint8_t type = doc.paletteMode ? recordFramePalette : doc.highColour ? recordFrame16 : recordFrame8;
     for (const img& frame : doc.frames) {
         putRecordHead(type, static_cast<std::size_t>(frame.size));
-        out.insert(out.end(), frame.data.begin(), frame.data.begin() + frame.size);
+        put(frame.code());
     }
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> animationBytes(const Animation& doc, bool loop, const std::string& fileName)
+{
+    checkStorable(doc, fileName);
+    std::vector<std::uint8_t> out;
+    putAnimation(doc, loop,
+                 [&out](std::span<const std::uint8_t> piece) { out.insert(out.end(), piece.begin(), piece.end()); });
     return out;
 }
 
 void writeAnimation(const Animation& doc, const std::string& fileName, bool loop)
 {
-    writeFileAtomically(fileName, animationBytes(doc, loop, fileName));
+    checkStorable(doc, fileName);
+    // Streamed from the frames: the file is never held a second time.
+    writeFileAtomically(fileName, [&](const BytesPut& put) { putAnimation(doc, loop, put); });
 }
 
 }  // namespace tarvin
