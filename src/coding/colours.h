@@ -66,7 +66,7 @@ constexpr std::uint16_t encodeColour16(Colour c)
 
 constexpr Colour decodePaletteEntry(std::uint8_t first, std::uint8_t second)
 {
-    const unsigned value = first | (second << 8);
+    const unsigned value = unsigned{first} | (unsigned{second} << 8);
     if ((value >> 12) == 0)
         return transparencyColour;
     return Colour{static_cast<std::uint8_t>(((value >> 8) & 15) * 17),
