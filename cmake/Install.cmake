@@ -22,7 +22,7 @@ endif()
 set(TARVIN_APP_ID org.example.Tarvin)
 install(FILES packaging/${TARVIN_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/${TARVIN_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-# File managers that follow the thumbnail specification run tarvin-cli for each .sba file's preview.
+# File managers that follow the thumbnail standard run tarvin-cli for each .sba file's preview.
 install(FILES packaging/tarvin.thumbnailer DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers)
 install(FILES packaging/tarvin-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME tarvin.xml)
 install(FILES packaging/icons/tarvin.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

@@ -1,7 +1,7 @@
 #pragma once
 
 // tarvin-cli thumbnail: one frame as a square PNG, for file managers that follow the freedesktop
-// thumbnail specification.
+// thumbnail standard.
 
 #include <QImage>
 

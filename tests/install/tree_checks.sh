@@ -135,7 +135,7 @@ check_tree() {
   fi
 
   # The thumbnailer, run as a file manager runs it: its Exec line from the installed file, each %
-  # field given as the thumbnail specification says, for a file whose name holds blanks.
+  # field given as the thumbnail standard says, for a file whose name holds blanks.
   if [[ -f $thumbnailer ]]; then
     local key
     for key in "[Thumbnailer Entry]" "TryExec=tarvin-cli" "MimeType=application/x-sba;"; do
