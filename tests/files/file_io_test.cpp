@@ -19,6 +19,7 @@
 
 #include "document/file_error.h"
 #include "files/child_process.h"
+#include "support/save_checks.h"
 #include "support/temp_folder.h"
 
 namespace tarvin {
@@ -27,29 +28,9 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using Cause = FileError::Cause;
-
-Bytes pattern(std::size_t size, unsigned seed)
-{
-    Bytes out(size);
-    for (std::size_t i = 0; i < size; ++i)
-        out[i] = static_cast<std::uint8_t>((i * 7 + seed * 31 + i / 256) & 0xFF);
-    return out;
-}
-
-template <typename Action> std::optional<FileError> fileErrorOf(Action action)
-{
-    try {
-        action();
-    } catch (const FileError& error) {
-        return error;
-    }
-    return std::nullopt;
-}
-
-bool mentions(const FileError& error, const std::string& text)
-{
-    return std::string(error.what()).find(text) != std::string::npos;
-}
+using support::fileErrorOf;
+using support::mentions;
+using support::pattern;
 
 // Outcomes of a check run in a child process.
 enum ChildResult { asExpected = 0, noError = 1, otherCause = 2, otherMessage = 3 };
@@ -64,41 +45,7 @@ int expectFileError(const std::function<void()>& action, Cause cause, const std:
     return mentions(*error, text) && mentions(*error, file) ? asExpected : otherMessage;
 }
 
-class FileIo : public ::testing::Test {
-protected:
-    std::string path(const std::string& name) const { return folder_.path(name); }
-    std::string store(const std::string& name, const Bytes& bytes) const { return folder_.write(name, bytes); }
-    static Bytes load(const std::string& file) { return support::readFile(file); }
-
-    // Temporary files the writer left anywhere under the folder.
-    std::vector<std::string> leftovers() const
-    {
-        std::vector<std::string> found;
-        for (const auto& entry : fs::recursive_directory_iterator(dir_))
-            if (entry.path().filename().string().find(".tarvin-") != std::string::npos)
-                found.push_back(entry.path().string());
-        return found;
-    }
-
-    // The old file, byte for byte, and no temporary file left behind.
-    void expectUntouched(const std::string& file, const Bytes& old, const std::string& what) const
-    {
-        const fs::perms mode = fs::status(file).permissions();
-        fs::permissions(file, fs::perms::owner_read, fs::perm_options::add);
-        EXPECT_EQ(load(file), old) << what;
-        fs::permissions(file, mode);
-        EXPECT_EQ(leftovers(), std::vector<std::string>{}) << what;
-    }
-
-    // Lets the unprivileged user reach the folder.
-    void openFolderToAll() const
-    {
-        fs::permissions(dir_, fs::perms::all & ~(fs::perms::group_write | fs::perms::others_write));
-    }
-
-    support::TempFolder folder_;
-    const fs::path& dir_ = folder_.root();
-};
+class FileIo : public support::SaveFolderTest { };
 
 TEST_F(FileIo, WriteReplacesAnExistingFileAndKeepsItsMode)
 {

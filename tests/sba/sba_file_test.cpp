@@ -23,6 +23,7 @@
 #include "coding/colours.h"
 #include "document/file_error.h"
 #include "files/child_process.h"
+#include "support/save_checks.h"
 #include "support/sba_bytes.h"
 #include "support/temp_folder.h"
 
@@ -38,6 +39,9 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using Cause = FileError::Cause;
+using support::fileErrorOf;
+using support::mentions;
+using support::pattern;
 
 using support::operator+;
 using support::operator+=;
@@ -54,15 +58,6 @@ TEST(SbaLayout, TheExampleFileByteForByte)
                                   0x04, 0x00, 0xFA, 0x00, 0x01, 0x00, 0x04, 0x00, 0x02, 0x00, 0x02, 0xE0}));
 }
 
-// Bytes that differ from frame to frame and within a frame.
-Bytes pattern(std::size_t size, unsigned seed)
-{
-    Bytes out(size);
-    for (std::size_t i = 0; i < size; ++i)
-        out[i] = static_cast<std::uint8_t>((i * 7 + seed * 31 + i / 256) & 0xFF);
-    return out;
-}
-
 img frameOf(const Bytes& data)
 {
     return img{data, static_cast<std::int32_t>(data.size())};
@@ -75,56 +70,7 @@ struct RecordingListener : DocumentListener {
     void coloursText(const std::string& text) override { events.push_back("colours " + text); }
 };
 
-template <typename Action> std::optional<FileError> fileErrorOf(Action action)
-{
-    try {
-        action();
-    } catch (const FileError& error) {
-        return error;
-    }
-    return std::nullopt;
-}
-
-bool mentions(const FileError& error, const std::string& text)
-{
-    return std::string(error.what()).find(text) != std::string::npos;
-}
-
-class SbaFile : public ::testing::Test {
-protected:
-    std::string path(const std::string& name) const { return folder_.path(name); }
-    std::string store(const std::string& name, const Bytes& bytes) const { return folder_.write(name, bytes); }
-    static Bytes load(const std::string& file) { return support::readFile(file); }
-
-    // Temporary files the writer left anywhere under the folder.
-    std::vector<std::string> leftovers() const
-    {
-        std::vector<std::string> found;
-        for (const auto& entry : fs::recursive_directory_iterator(dir_))
-            if (entry.path().filename().string().rfind(".tarvin-", 0) == 0)
-                found.push_back(entry.path().string());
-        return found;
-    }
-
-    // The old file, byte for byte, and no temporary file left behind.
-    void expectUntouched(const std::string& file, const Bytes& old, const std::string& what) const
-    {
-        const fs::perms mode = fs::status(file).permissions();
-        fs::permissions(file, fs::perms::owner_read, fs::perm_options::add);
-        EXPECT_EQ(load(file), old) << what;
-        fs::permissions(file, mode);
-        EXPECT_EQ(leftovers(), std::vector<std::string>{}) << what;
-    }
-
-    // Lets the unprivileged user reach the folder.
-    void openFolderToAll() const
-    {
-        fs::permissions(dir_, fs::perms::all & ~(fs::perms::group_write | fs::perms::others_write));
-    }
-
-    support::TempFolder folder_;
-    const fs::path& dir_ = folder_.root();
-};
+class SbaFile : public support::SaveFolderTest { };
 
 // Frames, sizes, dimensions, colour mode and palette.
 void expectSameContent(const Animation& actual, const Animation& expected, const std::string& what)
