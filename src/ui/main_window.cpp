@@ -523,8 +523,8 @@ bool MainWindow::mayDropDocument()
 {
     if (!hasUnsavedChanges())
         return true;
-    const std::string name =
-        fileName_.empty() ? std::string("the new animation") : std::filesystem::path(fileName_).filename().string();
+    const std::string name = fileName_.empty() ? std::string("the new animation")
+                                               : shownName(std::filesystem::path(fileName_).filename().string());
     switch (toolkit_.askToSave(applicationTitle, "Save changes to " + name + "?")) {
     case SaveAnswer::Save:
         // A save that fails is reported, and nothing is dropped.

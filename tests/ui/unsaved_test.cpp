@@ -69,6 +69,15 @@ TEST_F(Unsaved, TheTitleNamesTheFileAndMarksUnsavedChanges)
     EXPECT_EQ(title(), std::string("logo.sba \u2014 ") + caption);
 }
 
+TEST_F(Unsaved, TheQuestionShowsANameOfControlCharactersEscaped)
+{
+    startWith(animation8(2, 2, false, {1, 2, 3}), "\x1b[31mred.sba");
+    action("Delframe1")->trigger();
+    toolkit.saveAnswers = {SaveAnswer::Cancel};
+    action("Quit1")->trigger();
+    EXPECT_EQ(toolkit.saveQuestions, std::vector<std::string>{"Tarvin by Ostrel.: Save changes to $'\\e[31mred.sba'?"});
+}
+
 struct WayOut {
     const char* name;
     std::function<void(MainWindow&)> take;
