@@ -28,22 +28,11 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using Cause = FileError::Cause;
+using support::asExpected;
+using support::expectFileError;
 using support::fileErrorOf;
 using support::mentions;
 using support::pattern;
-
-// Outcomes of a check run in a child process.
-enum ChildResult { asExpected = 0, noError = 1, otherCause = 2, otherMessage = 3 };
-
-int expectFileError(const std::function<void()>& action, Cause cause, const std::string& text, const std::string& file)
-{
-    const auto error = fileErrorOf(action);
-    if (!error)
-        return noError;
-    if (error->cause() != cause)
-        return otherCause;
-    return mentions(*error, text) && mentions(*error, file) ? asExpected : otherMessage;
-}
 
 class FileIo : public support::SaveFolderTest { };
 

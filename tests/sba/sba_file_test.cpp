@@ -39,6 +39,8 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using Cause = FileError::Cause;
+using support::asExpected;
+using support::expectFileError;
 using support::fileErrorOf;
 using support::mentions;
 using support::pattern;
@@ -689,19 +691,6 @@ TEST_F(SbaFile, FilesThatCannotBeOpenedForReading)
         EXPECT_TRUE(doc.palette.empty()) << c.name;
         EXPECT_TRUE(listener.events.empty()) << c.name;
     }
-}
-
-// Outcomes of a check run in a child process.
-enum ChildResult { asExpected = 0, noError = 1, otherCause = 2, otherMessage = 3 };
-
-int expectFileError(const std::function<void()>& action, Cause cause, const std::string& text, const std::string& file)
-{
-    const auto error = fileErrorOf(action);
-    if (!error)
-        return noError;
-    if (error->cause() != cause)
-        return otherCause;
-    return mentions(*error, text) && mentions(*error, file) ? asExpected : otherMessage;
 }
 
 TEST_F(SbaFile, UnreadableFileIsAccessDenied)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,21 @@ template <typename Action> std::optional<FileError> fileErrorOf(Action action)
 inline bool mentions(const FileError& error, const std::string& text)
 {
     return std::string(error.what()).find(text) != std::string::npos;
+}
+
+// Outcomes of a check run in a child process, as its exit status.
+enum ChildResult { asExpected = 0, noError = 1, otherCause = 2, otherMessage = 3 };
+
+// Whether action fails with cause and a message naming text and file.
+inline int expectFileError(const std::function<void()>& action, FileError::Cause cause, const std::string& text,
+                           const std::string& file)
+{
+    const auto error = fileErrorOf(action);
+    if (!error)
+        return noError;
+    if (error->cause() != cause)
+        return otherCause;
+    return mentions(*error, text) && mentions(*error, file) ? asExpected : otherMessage;
 }
 
 class SaveFolderTest : public ::testing::Test {
