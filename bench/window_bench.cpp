@@ -26,8 +26,9 @@
 
 namespace {
 
-// The program's toolkit, but a file dialog answers with the pictures at once and message boxes only
-// print their text.
+// The program's toolkit, but a file dialog answers with the pictures at once, message boxes only
+// print their text, and the question about the unsaved animation of the run before is answered
+// "Discard".
 class ScriptedToolkit : public tarvin::QtToolkit {
 public:
     std::vector<std::string> pictures;
@@ -39,6 +40,10 @@ public:
     void messageBox(const std::string& caption, const std::string& text) override
     {
         std::fprintf(stderr, "message box %s: %s\n", caption.c_str(), text.c_str());
+    }
+    tarvin::SaveAnswer askToSave(const std::string&, const std::string&) override
+    {
+        return tarvin::SaveAnswer::Discard;
     }
 };
 

@@ -40,8 +40,9 @@ const PictureCommands& loadModule()
     for (const fs::path& place : modulePlaces()) {
         if (!fs::exists(place, error))
             continue;
-        // Kept loaded until exit: the commands' code and their static objects stay valid.
-        void* handle = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+        // Kept loaded until exit: the commands' code and their static objects stay valid. Bound lazily:
+        // binding all of Qt Gui's and its libraries' calls at once costs more than the commands use.
+        void* handle = dlopen(place.c_str(), RTLD_LAZY | RTLD_LOCAL);
         if (!handle) {
             const char* why = dlerror();
             throw Refusal("Cannot load the picture commands' module " + place.string() + ": "

@@ -1,7 +1,9 @@
 #include "pictures/bitmap.h"
 
-#include <QByteArrayView>
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
+#include <QImageReader>
 
 #include <algorithm>
 #include <bit>
@@ -285,9 +287,16 @@ Picture loadPictureFromBytes(std::span<const std::uint8_t> bytes, const std::str
     else
         checkRows(bytes, layout, nameForErrors);
 
+    QByteArray data =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    // Straight to Qt's own BMP reader: detecting the format would first load every image plugin
+    // installed, and their libraries, to ask each whether it reads "bmp".
+    QImageReader reader(&buffer, "bmp");
+    reader.setAutoDetectImageFormat(false);
     QImage image;
-    const QByteArrayView view(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-    if (!image.loadFromData(view, "BMP"))
+    if (!reader.read(&image))
         broken(nameForErrors, "the picture reader could not decode it");
     if (image.width() != layout.width || image.height() != layout.height)
         broken(nameForErrors, "the picture reader gave another size than the header");
