@@ -11,6 +11,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/picture_module.h"
+#include "cli/thumbnail_command.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ const Command commandTable[] = {
      .example = "logo.sba logo.png --size 256",
      .options = {{.name = "size", .value = "N", .help = "the side of the square, 1 to 1024"},
                  {.name = "frame", .value = "K", .help = "frame K instead of the first"}},
-     .run = thumbnailViaModule},
+     .run = thumbnailCommand},
     {.name = "convert",
      .synopsis = "INPUT... (--cf62 [--colours 8bit|16bit] | --mc60) -o OUT.sba [OPTIONS]",
      .description = "Converts pictures of any size and colours (PNG, JPEG, BMP, GIF, WebP, TIFF;\n"

@@ -92,9 +92,10 @@ int addViaModule(const Invocation& call)
 {
     return module().addFrames(call);
 }
-int thumbnailViaModule(const Invocation& call)
+std::vector<std::uint32_t> reduceThumbnailViaModule(std::span<const std::uint32_t> pixels, int width, int height,
+                                                    int size)
 {
-    return module().thumbnail(call);
+    return module().reduceThumbnail(pixels, width, height, size);
 }
 int convertViaModule(const Invocation& call)
 {

@@ -2,7 +2,7 @@
 #include "cli/commands.h"
 #include "cli/convert_command.h"
 #include "cli/share_command.h"
-#include "cli/thumbnail_command.h"
+#include "cli/thumbnail_reduce.h"
 
 extern "C" __attribute__((visibility("default"))) const tarvin::cli::PictureCommands* tarvin_cli_picture_commands()
 {
@@ -11,7 +11,7 @@ extern "C" __attribute__((visibility("default"))) const tarvin::cli::PictureComm
                                           .exportPictures = shareExportCommand,
                                           .newAnimation = newCommand,
                                           .addFrames = addCommand,
-                                          .thumbnail = thumbnailCommand,
+                                          .reduceThumbnail = reduceThumbnail,
                                           .convert = convertCommand};
     return &commands;
 }

@@ -3,13 +3,19 @@
 // The commands that read or write pictures live in a module of their own, loaded only when one of them
 // runs: the other commands then start without the picture libraries.
 
+#include <cstdint>
 #include <functional>
+#include <span>
+#include <vector>
 
 #include "cli/command_line.h"
 
 namespace tarvin::cli {
 
 using CommandFunction = int (*)(const Invocation& call);
+// As reduceThumbnail in cli/thumbnail_reduce.h.
+using ReduceFunction = std::vector<std::uint32_t> (*)(std::span<const std::uint32_t> pixels, int width, int height,
+                                                      int size);
 
 // What the module hands over; the version guards against a module from another build.
 struct PictureCommands {
@@ -17,11 +23,11 @@ struct PictureCommands {
     CommandFunction exportPictures;
     CommandFunction newAnimation;
     CommandFunction addFrames;
-    CommandFunction thumbnail;
+    ReduceFunction reduceThumbnail;
     CommandFunction convert;
 };
 
-inline constexpr int pictureCommandsVersion = 1;
+inline constexpr int pictureCommandsVersion = 2;
 inline constexpr const char* pictureCommandsSymbol = "tarvin_cli_picture_commands";
 
 // The tool's side: what makes Qt's application object, run before the module is loaded.
@@ -31,8 +37,10 @@ void setApplicationStarter(std::function<void()> start);
 int exportViaModule(const Invocation& call);
 int newViaModule(const Invocation& call);
 int addViaModule(const Invocation& call);
-int thumbnailViaModule(const Invocation& call);
 int convertViaModule(const Invocation& call);
+// The thumbnail of a frame larger than its square, from the module.
+std::vector<std::uint32_t> reduceThumbnailViaModule(std::span<const std::uint32_t> pixels, int width, int height,
+                                                    int size);
 
 }  // namespace tarvin::cli
 

@@ -1,27 +1,38 @@
 #include "cli/thumbnail_command.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QCoreApplication>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "cli/command_support.h"
+#include "cli/picture_module.h"
 #include "coding/decoder.h"
+#include "coding/picture.h"
 #include "files/file_io.h"
+#include "pictures/png_encoder.h"
 #include "sba/sba_file.h"
 
 namespace tarvin::cli {
 namespace {
 
-constexpr int fastCompression = 80;
+// Pixels as 0xAARRGGBB words, the layout the module's reduction takes.
+using Argb = std::uint32_t;
+constexpr Argb clear = 0;
+
+constexpr Argb opaque(Colour c)
+{
+    return 0xFF000000u | (Argb{c.red} << 16) | (Argb{c.green} << 8) | c.blue;
+}
+
+constexpr PngPaletteEntry entryOf(Argb word)
+{
+    return {static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 8),
+            static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 24)};
+}
 
 int sizeArgument(const std::string& text)
 {
@@ -33,36 +44,21 @@ int sizeArgument(const std::string& text)
     return size;
 }
 
-QRgb shown(Colour c)
+Argb shown(Colour c)
 {
-    return c == transparencyColour ? qRgba(0, 0, 0, 0) : qRgb(c.red, c.green, c.blue);
-}
-
-// Each pixel, scaled up, into the square's rows of Pixel values.
-template <typename Pixel, typename ValueOf>
-void enlargeInto(QImage& square, int width, int height, int scale, ValueOf valueOf)
-{
-    const int left = (square.width() - scale * width) / 2;
-    const int top = (square.height() - scale * height) / 2;
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<Pixel*>(square.scanLine(top + scale * y)) + left;
-        for (int x = 0; x < width; ++x)
-            std::fill_n(row + scale * x, scale, valueOf(x, y));
-        for (int copy = 1; copy < scale; ++copy)
-            std::copy_n(row, scale * width, reinterpret_cast<Pixel*>(square.scanLine(top + scale * y + copy)) + left);
-    }
+    return c == transparencyColour ? clear : opaque(c);
 }
 
 // The frame's pixels as shown, row by row: read from the picture's words or through its colour table
 // (an index beyond the table is black, as Picture::pixel gives it).
-std::vector<QRgb> shownPixels(const Picture& frame)
+std::vector<Argb> shownPixels(const Picture& frame)
 {
     const int width = frame.width();
-    std::vector<QRgb> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(frame.height()));
-    QRgb* out = pixels.data();
+    std::vector<Argb> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(frame.height()));
+    Argb* out = pixels.data();
     if (frame.format() == PixelFormat::Indexed8) {
-        std::array<QRgb, 256> colours;
-        colours.fill(qRgb(0, 0, 0));
+        std::array<Argb, 256> colours;
+        colours.fill(opaque(Colour{0, 0, 0}));
         const std::vector<Colour>& table = frame.colourTable();
         for (std::size_t e = 0; e < std::min<std::size_t>(table.size(), colours.size()); ++e)
             colours[e] = shown(table[e]);
@@ -78,19 +74,12 @@ std::vector<QRgb> shownPixels(const Picture& frame)
     return pixels;
 }
 
-// The pixels as indices into a table of their colours, the transparent one first; none when there
-// are more colours than a PNG table holds (256).
-struct Indexed {
-    QList<QRgb> table;
-    std::vector<std::uint8_t> indices;
-};
-
-// Colour to table index for at most 256 colours: open addressing in four times as many slotCount, so that a
+// Colour to table index for at most 256 colours: open addressing in four times as many slots, so that a
 // lookup is a multiply and a probe or two.
 class ColourIndex {
 public:
     // The colour's index, given the next free one when it is new.
-    std::uint8_t find(QRgb colour, std::uint8_t next, bool& added)
+    std::uint8_t find(Argb colour, std::uint8_t next, bool& added)
     {
         std::size_t slot = (colour * 2654435761u) >> (32 - slotBits);
         while (used_[slot] && colours_[slot] != colour)
@@ -107,19 +96,26 @@ public:
 private:
     static constexpr int slotBits = 10;
     static constexpr std::size_t slotCount = std::size_t{1} << slotBits;
-    std::array<QRgb, slotCount> colours_{};
+    std::array<Argb, slotCount> colours_{};
     std::array<std::uint8_t, slotCount> indices_{};
     std::array<bool, slotCount> used_{};
 };
 
-std::optional<Indexed> indexed(const std::vector<QRgb>& pixels)
+// The pixels as indices into a table of their colours, the transparent one first; none when there
+// are more colours than a PNG table holds (256).
+struct Indexed {
+    std::vector<PngPaletteEntry> table;
+    std::vector<std::uint8_t> indices;
+};
+
+std::optional<Indexed> indexed(const std::vector<Argb>& pixels)
 {
-    Indexed result{{qRgba(0, 0, 0, 0)}, std::vector<std::uint8_t>(pixels.size())};
+    Indexed result{{entryOf(clear)}, std::vector<std::uint8_t>(pixels.size())};
     ColourIndex index;
     bool added = false;
-    index.find(result.table.front(), 0, added);
+    index.find(clear, 0, added);
     // Runs of one colour are looked up once.
-    QRgb last = result.table.front();
+    Argb last = clear;
     std::uint8_t lastIndex = 0;
     for (std::size_t k = 0; k < pixels.size(); ++k) {
         if (pixels[k] != last) {
@@ -127,7 +123,7 @@ std::optional<Indexed> indexed(const std::vector<QRgb>& pixels)
             if (added) {
                 if (result.table.size() == 256)
                     return std::nullopt;
-                result.table.push_back(pixels[k]);
+                result.table.push_back(entryOf(pixels[k]));
             }
             last = pixels[k];
         }
@@ -136,48 +132,69 @@ std::optional<Indexed> indexed(const std::vector<QRgb>& pixels)
     return result;
 }
 
-}  // namespace
+// The width x height values, each scale x scale times, centred on a size x size square of blank.
+template <typename Value, typename ValueOf>
+std::vector<Value> enlarged(int width, int height, int size, int scale, Value blank, ValueOf valueOf)
+{
+    const auto side = static_cast<std::size_t>(size);
+    std::vector<Value> square(side * side, blank);
+    const int left = (size - scale * width) / 2;
+    const int top = (size - scale * height) / 2;
+    const auto rowAt = [&](int y) {
+        return square.begin() + static_cast<std::ptrdiff_t>(side * static_cast<std::size_t>(y)) + left;
+    };
+    for (int y = 0; y < height; ++y) {
+        const auto row = rowAt(top + scale * y);
+        for (int x = 0; x < width; ++x)
+            std::fill_n(row + scale * x, scale, valueOf(x, y));
+        for (int copy = 1; copy < scale; ++copy)
+            std::copy_n(row, scale * width, rowAt(top + scale * y + copy));
+    }
+    return square;
+}
 
-QImage thumbnailImage(const Picture& frame, int size)
+// Words as RGBA bytes for a truecolour PNG.
+std::vector<std::uint8_t> rgbaBytes(const std::vector<Argb>& words)
+{
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(words.size() * 4);
+    for (const Argb word : words) {
+        const PngPaletteEntry e = entryOf(word);
+        bytes.insert(bytes.end(), {e.red, e.green, e.blue, e.alpha});
+    }
+    return bytes;
+}
+
+std::vector<std::uint8_t> truecolourPng(const std::vector<Argb>& square, int size, const std::string& out)
+{
+    const std::vector<std::uint8_t> bytes = rgbaBytes(square);
+    return encodePng({.width = size, .height = size, .colour = PngColour::Rgba, .pixels = bytes, .palette = {}}, out);
+}
+
+std::vector<std::uint8_t> thumbnailPng(const Picture& frame, int size, const std::string& out)
 {
     const int width = frame.width();
     const int height = frame.height();
-    const std::vector<QRgb> pixels = shownPixels(frame);
+    const std::vector<Argb> pixels = shownPixels(frame);
     const auto at = [&](int x, int y) { return static_cast<std::size_t>(y * width + x); };
 
     const int side = std::max(width, height);
-    if (side <= size) {
-        const int scale = size / side;
-        // An indexed PNG where the colours allow: a quarter of the bytes to compress.
-        if (const std::optional<Indexed> few = indexed(pixels)) {
-            QImage square(size, size, QImage::Format_Indexed8);
-            square.setColorTable(few->table);
-            square.fill(0);
-            enlargeInto<std::uint8_t>(square, width, height, scale,
-                                      [&](int x, int y) { return few->indices[at(x, y)]; });
-            return square;
-        }
-        QImage square(size, size, QImage::Format_ARGB32);
-        square.fill(Qt::transparent);
-        enlargeInto<QRgb>(square, width, height, scale, [&](int x, int y) { return pixels[at(x, y)]; });
-        return square;
+    if (side > size)
+        return truecolourPng(reduceThumbnailViaModule(pixels, width, height, size), size, out);
+    const int scale = size / side;
+    // An indexed PNG where the colours allow: a quarter of the bytes to compress.
+    if (const std::optional<Indexed> few = indexed(pixels)) {
+        const std::vector<std::uint8_t> square =
+            enlarged<std::uint8_t>(width, height, size, scale, 0, [&](int x, int y) { return few->indices[at(x, y)]; });
+        return encodePng(
+            {.width = size, .height = size, .colour = PngColour::Indexed, .pixels = square, .palette = few->table},
+            out);
     }
-    // Larger than the square: averaged down, transparency weighed in (premultiplied).
-    QImage whole(width, height, QImage::Format_ARGB32);
-    for (int y = 0; y < height; ++y)
-        std::copy_n(pixels.begin() + y * width, width, reinterpret_cast<QRgb*>(whole.scanLine(y)));
-    const QImage reduced = whole.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                               .scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                               .convertToFormat(QImage::Format_ARGB32);
-    QImage square(size, size, QImage::Format_ARGB32);
-    square.fill(Qt::transparent);
-    const int left = (size - reduced.width()) / 2;
-    const int top = (size - reduced.height()) / 2;
-    for (int y = 0; y < reduced.height(); ++y)
-        std::copy_n(reinterpret_cast<const QRgb*>(reduced.constScanLine(y)), reduced.width(),
-                    reinterpret_cast<QRgb*>(square.scanLine(top + y)) + left);
-    return square;
+    return truecolourPng(
+        enlarged<Argb>(width, height, size, scale, clear, [&](int x, int y) { return pixels[at(x, y)]; }), size, out);
 }
+
+}  // namespace
 
 int thumbnailCommand(const Invocation& call)
 {
@@ -203,19 +220,8 @@ int thumbnailCommand(const Invocation& call)
     if (std::filesystem::equivalent(out, file, error))
         throw Refusal("The thumbnail would replace its animation: " + out);
     checkReplaceable(out);
-    // PNG is built into Qt; with the plugin folder in view, the writer would load every picture plugin
-    // (and its format library) to ask whether it writes PNG, which costs more than the whole thumbnail.
-    QCoreApplication::setLibraryPaths({});
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    // Quality 80 is zlib's fastest level: a thumbnail is written far more often than it grows on disk.
-    if (!thumbnailImage(picture, size).save(&buffer, "PNG", fastCompression))
-        throw Refusal("Cannot make the PNG picture: " + out);
     // A thumbnail can be made again: no need to wait for the disk.
-    writeFileAtomically(
-        out, std::span(reinterpret_cast<const std::uint8_t*>(png.constData()), static_cast<std::size_t>(png.size())),
-        Durability::Unsynced);
+    writeFileAtomically(out, thumbnailPng(picture, size, out), Durability::Unsynced);
     return exitDone;
 }
 

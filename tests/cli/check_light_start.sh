@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # check_light_start.sh TARVIN_CLI MODULE SAMPLE: the tool itself needs no picture library (those are the
-# module's), and without its module it still runs info but refuses a picture command by naming the module.
+# module's), and without its module it still runs info and an enlarging thumbnail but refuses a picture
+# command that needs it by naming the module.
 set -uo pipefail
 cli=$1 module=$2 sample=$3
 failures=0
@@ -23,15 +24,19 @@ cp "$cli" "$work/bin/tarvin-cli"
 cp "$sample" "$work/sample.sba"
 out=$("$work/bin/tarvin-cli" info "$work/sample.sba" 2>&1) || fail "info without the module failed: $out"
 grep -qF 'Frames:' <<<"$out" || fail "info without the module prints no frame count: $out"
+# A thumbnail that enlarges the frame (what file managers ask for) needs no module either.
+out=$("$work/bin/tarvin-cli" thumbnail "$work/sample.sba" "$work/light.png" --size 256 2>&1) ||
+  fail "thumbnail without the module failed: $out"
+file -b "$work/light.png" | grep -q '^PNG image data, 256 x 256,' || fail "thumbnail without the module: $(file -b "$work/light.png")"
 out=$("$work/bin/tarvin-cli" export "$work/sample.sba" 2>&1)
 status=$?
 [[ $status -eq 1 ]] || fail "export without the module exits with $status, not 1"
 grep -qF "$(basename "$module")" <<<"$out" || fail "export without the module does not name it: $out"
 compgen -G "$work/*.bmp" >/dev/null && fail "export without the module wrote pictures"
 
-# A broken module is refused the same way, by its name.
+# A broken module is refused the same way, by its name: a thumbnail smaller than the frame is reduced by it.
 echo 'not a library' >"$work/bin/$(basename "$module")"
-out=$("$work/bin/tarvin-cli" thumbnail "$work/sample.sba" "$work/out.png" 2>&1)
+out=$("$work/bin/tarvin-cli" thumbnail "$work/sample.sba" "$work/out.png" --size 16 2>&1)
 status=$?
 [[ $status -eq 1 ]] || fail "thumbnail with a broken module exits with $status, not 1"
 grep -qF "$(basename "$module")" <<<"$out" || fail "thumbnail with a broken module does not name it: $out"

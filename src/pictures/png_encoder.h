@@ -1,0 +1,38 @@
+#pragma once
+
+// PNG files written with zlib alone, for the tools that run without Qt Gui: palette pictures (with
+// transparency when a colour has it) and 8-bit RGB or RGBA pictures, never interlaced.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tarvin {
+
+enum class PngColour {
+    Indexed,  // one byte a pixel: an index into the palette
+    Rgb,      // three bytes a pixel: red, green, blue
+    Rgba,     // four bytes a pixel: red, green, blue, alpha (not premultiplied)
+};
+
+struct PngPaletteEntry {
+    std::uint8_t red = 0, green = 0, blue = 0, alpha = 255;
+    friend bool operator==(const PngPaletteEntry&, const PngPaletteEntry&) = default;
+};
+
+struct PngPicture {
+    int width = 0;
+    int height = 0;
+    PngColour colour = PngColour::Rgba;
+    // Row after row, each width pixels, no padding.
+    std::span<const std::uint8_t> pixels;
+    // Indexed only: 1 to 256 entries, every index in pixels within them.
+    std::span<const PngPaletteEntry> palette;
+};
+
+// The PNG file's bytes. A picture without pixels, one whose pixels do not match its size or palette,
+// or one larger than zlib takes is a FileError (CannotStore) naming nameForErrors.
+std::vector<std::uint8_t> encodePng(const PngPicture& picture, const std::string& nameForErrors);
+
+}  // namespace tarvin
