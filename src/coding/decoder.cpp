@@ -26,16 +26,21 @@ template <typename Pixel> void fillRun(Pixel* out, std::size_t count, Pixel valu
 #endif
 }
 
-// Reads the runs of code into out[0, pixels); the pixels that no run reaches keep what they hold.
-// Units says how many bytes a unit takes and gives the pixel of one unit (pixel) and of a literal
-// run's units (literal).
+// Reads the runs of code into out[0, pixels); the pixels that no run reaches hold untouched, which
+// they held before. Units says how many bytes a unit takes and gives the pixel of one unit (pixel), of
+// a literal run's units (literal) and, with the fast paths, the runs that fit whole (bulk).
 template <typename Units, typename Pixel>
-void decodeRuns(std::span<const std::uint8_t> code, const Units& units, Pixel* out, std::size_t pixels)
+void decodeRuns(std::span<const std::uint8_t> code, const Units& units, Pixel* out, std::size_t pixels, Pixel untouched)
 {
     constexpr std::size_t unitBytes = Units::bytes;
     const std::size_t end = code.size();
     std::size_t p = 0;  // the next byte of the code
     std::size_t n = 0;  // the next pixel
+#if TARVIN_SIMD
+    const simd::BulkDecoded bulk = units.bulk(code, out, pixels);
+    p = bulk.codeUsed;
+    n = bulk.pixels;
+#endif
     while (p + 1 < end && n < pixels) {
         const unsigned c = code[p++];
         if (c >= literalRun) {
@@ -53,6 +58,13 @@ void decodeRuns(std::span<const std::uint8_t> code, const Units& units, Pixel* o
             p += unitBytes;
         }
     }
+#if TARVIN_SIMD
+    // What the bulk pieces stored past the last run is no pixel of the frame.
+    if (n < bulk.written)
+        std::fill(out + n, out + bulk.written, untouched);
+#else
+    (void)untouched;
+#endif
 }
 
 // 16-bit codes to Rgb32 words.
@@ -72,6 +84,12 @@ struct Colour16Units {
         for (; i < count; ++i)
             out[i] = pixel(at + 2 * i);
     }
+#if TARVIN_SIMD
+    static simd::BulkDecoded bulk(std::span<const std::uint8_t> code, std::uint32_t* out, std::size_t pixels)
+    {
+        return simd::decodeBulkColours16(code, out, pixels);
+    }
+#endif
 };
 
 // One-byte units (8-bit codes, palette indices) to table entries, through the frame's map.
@@ -100,6 +118,12 @@ public:
         for (; i < count; ++i)
             out[i] = map_[at[i]];
     }
+#if TARVIN_SIMD
+    simd::BulkDecoded bulk(std::span<const std::uint8_t> code, std::uint8_t* out, std::size_t pixels) const
+    {
+        return simd::decodeBulkBytes(code, map_, near_, out, pixels);
+    }
+#endif
 
 private:
     const std::array<std::uint8_t, 256>& map_;
@@ -117,12 +141,12 @@ void decodeIndexed(std::span<const std::uint8_t> code, const ByteUnits& units, s
     if (picture.bytesPerLine() == width) {
         if (black != 0)  // a new picture holds index 0
             std::fill_n(picture.bits().data(), pixels, black);
-        decodeRuns(code, units, picture.bits().data(), pixels);
+        decodeRuns(code, units, picture.bits().data(), pixels, black);
         return;
     }
     // Rows with padding: decoded in one run of pixels, then copied row by row.
     std::vector<std::uint8_t> buffer(pixels, black);
-    decodeRuns(code, units, buffer.data(), pixels);
+    decodeRuns(code, units, buffer.data(), pixels, black);
     for (int y = 0; y < height; ++y)
         std::memcpy(picture.scanLine(y), buffer.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
                     static_cast<std::size_t>(width));
@@ -233,7 +257,8 @@ void decodeFrameInto(std::span<const std::uint8_t> code, ColourMode mode, std::s
         // Rgb32 rows have no padding: the picture is one run of words, already black.
         const std::size_t pixels =
             static_cast<std::size_t>(picture.width()) * static_cast<std::size_t>(picture.height());
-        decodeRuns(code, Colour16Units{}, reinterpret_cast<std::uint32_t*>(picture.bits().data()), pixels);
+        decodeRuns(code, Colour16Units{}, reinterpret_cast<std::uint32_t*>(picture.bits().data()), pixels,
+                   packRgb32(Colour{}));
         return;
     }
     case ColourMode::Colour8: {

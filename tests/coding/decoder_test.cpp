@@ -445,7 +445,7 @@ struct Size {
 // every mode and at several frame sizes: the same pixels as the reference, and (in the sanitizer
 // build) no access outside the code or the picture. Every prefix up to 3000 bytes, which cuts runs
 // at every point; the stream of runs also at the start of each run and one byte into it, up to the
-// whole stream, which fills a 128 x 128 frame exactly.
+// whole stream, which fills a 128 x 128 frame exactly; and a stream whose last runs store nothing.
 TEST(DecodeFrameProperty, AnyBytesDecodeLikeTheReference)
 {
     constexpr std::size_t longest = 3000;
@@ -511,6 +511,14 @@ TEST(DecodeFrameProperty, AnyBytesDecodeLikeTheReference)
             for (const std::size_t length : {p, p + 1})
                 check(runs, length, sizes[4]);
         check(runs, runs.size(), whole);
+
+        // Runs of one pixel, then runs of none: nothing stored ahead of the last pixel may stay.
+        Bytes emptyTail;
+        for (int i = 0; i < 300; ++i) {
+            emptyTail.push_back(i < 200 ? 0x01 : 0x00);
+            emptyTail.insert(emptyTail.end(), unitBytes, i < 200 ? 0x10 : 0xFF);
+        }
+        check(emptyTail, emptyTail.size(), whole);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <immintrin.h>
 
 #include "coding/colours.h"
+#include "coding/picture.h"
 #include "coding/simd/cpu.h"
 
 namespace tarvin::simd {
@@ -12,7 +13,8 @@ namespace {
 // Both work in 16-bit lanes: blue | green << 8 and red | 0xFF00, interleaved into words at the end.
 // A widened channel v is v << 3 | v >> 2. The transparency code has blue and green 0, so it gets
 // green 255 by one more or, and its red cleared: pure green.
-std::size_t decodeColours16Sse2(const std::uint8_t* __restrict units, std::uint32_t* __restrict out, std::size_t count)
+// Eight codes to eight words.
+inline void decodeColours8Sse2(const std::uint8_t* units, std::uint32_t* out)
 {
     const __m128i transparent = _mm_set1_epi16(static_cast<short>(transparencyCode16));
     const __m128i opaque = _mm_set1_epi16(static_cast<short>(0xFF00));
@@ -21,20 +23,25 @@ std::size_t decodeColours16Sse2(const std::uint8_t* __restrict units, std::uint3
     const __m128i seven = _mm_set1_epi16(0x0007);
     const __m128i f800 = _mm_set1_epi16(static_cast<short>(0xF800));
     const __m128i seven00 = _mm_set1_epi16(0x0700);
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+    const __m128i blue =
+        _mm_or_si128(_mm_and_si128(_mm_slli_epi16(c, 3), f8), _mm_and_si128(_mm_srli_epi16(c, 2), seven));
+    const __m128i green = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(c, 5), f800), _mm_and_si128(c, seven00));
+    const __m128i red = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(c, 8), f8), _mm_srli_epi16(c, 13));
+    const __m128i isTransparent = _mm_cmpeq_epi16(c, transparent);
+    const __m128i low = _mm_or_si128(_mm_or_si128(blue, green), _mm_and_si128(isTransparent, opaque));
+    const __m128i high = _mm_or_si128(_mm_andnot_si128(_mm_and_si128(isTransparent, low8), red), opaque);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(low, high));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi16(low, high));
+}
+
+std::size_t decodeColours16Sse2(const std::uint8_t* __restrict units, std::uint32_t* __restrict out, std::size_t count)
+{
     if (count < 8)
         return 0;
     // The last vector ends at count and overlaps the one before: those pixels are written twice alike.
     for (std::size_t i = 0;; i = std::min(i + 8, count - 8)) {
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + 2 * i));
-        const __m128i blue =
-            _mm_or_si128(_mm_and_si128(_mm_slli_epi16(c, 3), f8), _mm_and_si128(_mm_srli_epi16(c, 2), seven));
-        const __m128i green = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(c, 5), f800), _mm_and_si128(c, seven00));
-        const __m128i red = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(c, 8), f8), _mm_srli_epi16(c, 13));
-        const __m128i isTransparent = _mm_cmpeq_epi16(c, transparent);
-        const __m128i low = _mm_or_si128(_mm_or_si128(blue, green), _mm_and_si128(isTransparent, opaque));
-        const __m128i high = _mm_or_si128(_mm_andnot_si128(_mm_and_si128(isTransparent, low8), red), opaque);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi16(low, high));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4), _mm_unpackhi_epi16(low, high));
+        decodeColours8Sse2(units + 2 * i, out + i);
         if (i + 8 == count)
             return count;
     }
@@ -154,6 +161,107 @@ std::optional<NearIdentity> nearIdentityOf(const std::array<std::uint8_t, 256>& 
 std::size_t mapNearIdentity(const std::uint8_t* units, std::uint8_t* out, std::size_t count, const NearIdentity& near)
 {
     return hasAvx2() ? mapNearIdentityAvx2(units, out, count, near) : mapNearIdentitySse2(units, out, count, near);
+}
+
+namespace {
+
+constexpr unsigned literalRun = 0x80;
+constexpr std::size_t longestRun = 128;
+
+inline void store16(void* at, __m128i v)
+{
+    _mm_storeu_si128(static_cast<__m128i*>(at), v);
+}
+
+template <bool nearIdentity>
+BulkDecoded decodeBulkBytesAs(std::span<const std::uint8_t> code, const std::array<std::uint8_t, 256>& map,
+                              const NearIdentity& near, std::uint8_t* out, std::size_t pixels)
+{
+    const std::uint8_t* units = code.data();
+    std::size_t p = 0;
+    std::size_t n = 0;
+    std::size_t written = 0;
+    // A literal run's last piece reads up to 15 bytes past it; any run's last piece stores up to 15 past it.
+    while (p + 1 + longestRun + 16 <= code.size() && n + longestRun + 16 <= pixels) {
+        const unsigned c = units[p];
+        if (c >= literalRun) {
+            const std::size_t count = 256 - c;
+            const std::uint8_t* from = units + p + 1;
+            if constexpr (nearIdentity) {
+                if (count >= 16) {
+                    mapNearIdentity(from, out + n, count, near);
+                    written = std::max(written, n + count);
+                } else {
+                    store16(out + n, mapNearIdentity16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), near));
+                    written = std::max(written, n + 16);
+                }
+            } else {
+                for (std::size_t k = 0; k < count; ++k)
+                    out[n + k] = map[from[k]];
+                written = std::max(written, n + count);
+            }
+            p += 1 + count;
+            n += count;
+        } else {
+            const __m128i value = _mm_set1_epi8(static_cast<char>(map[units[p + 1]]));
+            std::size_t k = 0;
+            do {
+                store16(out + n + k, value);
+                k += 16;
+            } while (k < c);
+            written = std::max(written, n + k);
+            p += 2;
+            n += c;
+        }
+    }
+    return {p, n, written};
+}
+
+}  // namespace
+
+BulkDecoded decodeBulkBytes(std::span<const std::uint8_t> code, const std::array<std::uint8_t, 256>& map,
+                            const std::optional<NearIdentity>& near, std::uint8_t* out, std::size_t pixels)
+{
+    return near ? decodeBulkBytesAs<true>(code, map, *near, out, pixels)
+                : decodeBulkBytesAs<false>(code, map, NearIdentity{}, out, pixels);
+}
+
+BulkDecoded decodeBulkColours16(std::span<const std::uint8_t> code, std::uint32_t* out, std::size_t pixels)
+{
+    const std::uint8_t* units = code.data();
+    std::size_t p = 0;
+    std::size_t n = 0;
+    std::size_t written = 0;
+    // A short literal run is one piece of eight codes (16 bytes read, 8 words stored); a repeat run
+    // is stored four words at a time.
+    while (p + 1 + 2 * longestRun + 16 <= code.size() && n + longestRun + 8 <= pixels) {
+        const unsigned c = units[p];
+        if (c >= literalRun) {
+            const std::size_t count = 256 - c;
+            const std::uint8_t* from = units + p + 1;
+            if (count >= 8) {
+                decodeColours16(from, out + n, count);
+                written = std::max(written, n + count);
+            } else {
+                decodeColours8Sse2(from, out + n);
+                written = std::max(written, n + 8);
+            }
+            p += 1 + 2 * count;
+            n += count;
+        } else {
+            const auto code16 = static_cast<std::uint16_t>(units[p + 1] | units[p + 2] << 8);
+            const __m128i value = _mm_set1_epi32(static_cast<int>(packRgb32(decodeColour16(code16))));
+            std::size_t k = 0;
+            do {
+                store16(out + n + k, value);
+                k += 4;
+            } while (k < c);
+            written = std::max(written, n + k);
+            p += 3;
+            n += c;
+        }
+    }
+    return {p, n, written};
 }
 
 }  // namespace tarvin::simd
