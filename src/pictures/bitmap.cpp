@@ -1,11 +1,7 @@
 #include "pictures/bitmap.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
-#include <QImageReader>
-
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -14,7 +10,6 @@
 
 #include "document/file_error.h"
 #include "files/file_io.h"
-#include "pictures/qt_picture.h"
 
 namespace tarvin {
 namespace {
@@ -34,6 +29,10 @@ constexpr std::uint32_t biBitfields = 3;
 constexpr std::int64_t maxSide = 32768;
 // Larger pictures are refused by QImage's reader anyway; refusing them here gives a clear reason.
 constexpr std::int64_t maxPixels = std::int64_t{16384} * 16384;
+// What QImage's reader decoded at most (128 MiB of 32-bit pixels, whatever the depth): the pictures
+// it refused stay refused.
+constexpr std::int64_t maxDecodedPixels = std::int64_t{32} << 20;
+const std::string cannotDecode = "the picture reader could not decode it";
 // Far beyond any phone picture; also what is read at most from a pipe or a device that does not end.
 constexpr std::size_t maxFileBytes = std::size_t{64} << 20;
 
@@ -74,8 +73,10 @@ std::string str(std::uint64_t v)
 
 // What the headers promise, checked against the bytes.
 struct Layout {
+    std::uint32_t infoSize = infoHeaderBytes;
     std::int64_t width = 0;
     std::int64_t height = 0;  // the number of rows, whichever comes first
+    bool topDown = false;
     unsigned bitsPerPixel = 0;
     std::uint32_t compression = biRgb;
     std::size_t colours = 0;  // colour-table entries QImage reads (pictures of 8 bpp or fewer)
@@ -100,6 +101,7 @@ Layout checkHeaders(std::span<const std::uint8_t> b, const std::string& name)
         broken(name, "the info header runs past the end of the file");
 
     Layout l;
+    l.infoSize = infoSize;
     const auto width = static_cast<std::int32_t>(get32(b, 18));
     const auto height = static_cast<std::int32_t>(get32(b, 22));
     const std::uint16_t planes = get16(b, 26);
@@ -113,6 +115,7 @@ Layout checkHeaders(std::span<const std::uint8_t> b, const std::string& name)
         broken(name, "a negative width of " + std::to_string(width));
     l.width = width;
     l.height = height < 0 ? -std::int64_t{height} : height;
+    l.topDown = height < 0;
     if (l.width > maxSide || l.height > maxSide || l.width * l.height > maxPixels)
         broken(name, "an impossible size of " + str(static_cast<std::uint64_t>(l.width)) + " x "
                          + str(static_cast<std::uint64_t>(l.height)) + " pixels");
@@ -268,6 +271,171 @@ void checkRunLengths(std::span<const std::uint8_t> b, const Layout& l, const std
     }
 }
 
+// The rows of the picture being decoded, in the order the file stores them.
+class RowWriter {
+public:
+    explicit RowWriter(const Layout& l)
+        : picture_(static_cast<int>(l.width), static_cast<int>(l.height), PixelFormat::Rgb32), topDown_(l.topDown)
+    { }
+
+    // Row r of the file, 0 first.
+    std::uint8_t* row(std::int64_t r)
+    {
+        return picture_.scanLine(static_cast<int>(topDown_ ? r : picture_.height() - 1 - r));
+    }
+    static void put(std::uint8_t* row, std::int64_t x, std::uint32_t word) { std::memcpy(row + 4 * x, &word, 4); }
+    Picture take() { return std::move(picture_); }
+
+private:
+    Picture picture_;
+    bool topDown_;
+};
+
+// The colour table as 0xffRRGGBB words; the checks keep every index within its entries.
+std::array<std::uint32_t, 256> colourWords(std::span<const std::uint8_t> b, const Layout& l)
+{
+    std::array<std::uint32_t, 256> words{};
+    const std::size_t at = fileHeaderBytes + l.infoSize;
+    for (std::size_t i = 0; i < l.colours && i < words.size(); ++i)
+        words[i] = packRgb32(Colour{b[at + 4 * i + 2], b[at + 4 * i + 1], b[at + 4 * i]});
+    return words;
+}
+
+Picture decodeIndexedRows(std::span<const std::uint8_t> b, const Layout& l)
+{
+    const std::array<std::uint32_t, 256> colours = colourWords(b, l);
+    const unsigned bpp = l.bitsPerPixel;
+    const unsigned mask = (1u << bpp) - 1;
+    const std::size_t rowBytes = stride(l.width, bpp);
+    RowWriter out(l);
+    for (std::int64_t r = 0; r < l.height; ++r) {
+        const std::uint8_t* from = b.data() + l.pixelOffset + static_cast<std::size_t>(r) * rowBytes;
+        std::uint8_t* to = out.row(r);
+        for (std::int64_t x = 0; x < l.width; ++x) {
+            const auto bit = static_cast<std::size_t>(x) * bpp;
+            RowWriter::put(to, x, colours[(from[bit / 8] >> (8 - bpp - bit % 8)) & mask]);
+        }
+    }
+    return out.take();
+}
+
+// A channel of a 16- or 32-bit pixel: its bits shifted down and multiplied by 256 / (largest + 1). Five
+// bits widen by a shift (31 gives 248); a channel of more than 8 bits comes out 0.
+struct Channel {
+    std::uint32_t mask = 0;
+    unsigned shift = 0;
+    std::uint32_t scale = 0;
+
+    explicit Channel(std::uint32_t m) : mask(m), shift(m == 0 ? 0 : static_cast<unsigned>(std::countr_zero(m)))
+    {
+        scale = static_cast<std::uint32_t>(256 / (std::uint64_t{mask >> shift} + 1));
+    }
+    std::uint32_t of(std::uint32_t pixel) const { return (((pixel & mask) >> shift) * scale) & 0xFF; }
+};
+
+// The masks of a picture stored with bit fields: after a 40-byte header, or in a longer one's fields,
+// at the same place.
+std::array<std::uint32_t, 4> fieldMasks(std::span<const std::uint8_t> b, const Layout& l)
+{
+    constexpr std::size_t at = fileHeaderBytes + infoHeaderBytes;
+    return {get32(b, at), get32(b, at + 4), get32(b, at + 8), l.infoSize > infoHeaderBytes ? get32(b, at + 12) : 0};
+}
+
+Picture decodeDirectRows(std::span<const std::uint8_t> b, const Layout& l)
+{
+    const std::size_t rowBytes = stride(l.width, l.bitsPerPixel);
+    const std::size_t pixelBytes = l.bitsPerPixel / 8;
+    RowWriter out(l);
+    if (l.compression == biRgb && l.bitsPerPixel > 16) {
+        // Blue, green, red; a fourth byte is not alpha.
+        for (std::int64_t r = 0; r < l.height; ++r) {
+            const std::uint8_t* from = b.data() + l.pixelOffset + static_cast<std::size_t>(r) * rowBytes;
+            std::uint8_t* to = out.row(r);
+            for (std::int64_t x = 0; x < l.width; ++x, from += pixelBytes)
+                RowWriter::put(to, x,
+                               0xFF000000u | (std::uint32_t{from[2]} << 16) | (std::uint32_t{from[1]} << 8) | from[0]);
+        }
+        return out.take();
+    }
+    const std::array<std::uint32_t, 4> masks =
+        l.compression == biBitfields ? fieldMasks(b, l) : std::array<std::uint32_t, 4>{0x7C00, 0x03E0, 0x001F, 0};
+    const Channel red(masks[0]);
+    const Channel green(masks[1]);
+    const Channel blue(masks[2]);
+    for (std::int64_t r = 0; r < l.height; ++r) {
+        const std::uint8_t* from = b.data() + l.pixelOffset + static_cast<std::size_t>(r) * rowBytes;
+        std::uint8_t* to = out.row(r);
+        for (std::int64_t x = 0; x < l.width; ++x, from += pixelBytes) {
+            std::uint32_t pixel = from[0] | (std::uint32_t{from[1]} << 8);
+            if (pixelBytes == 4)
+                pixel |= (std::uint32_t{from[2]} << 16) | (std::uint32_t{from[3]} << 24);
+            RowWriter::put(to, x, 0xFF000000u | (red.of(pixel) << 16) | (green.of(pixel) << 8) | blue.of(pixel));
+        }
+    }
+    return out.take();
+}
+
+// Decodes RLE8 or RLE4 data the way checkRunLengths reads it, which has already accepted it.
+Picture decodeRunLengths(std::span<const std::uint8_t> b, const Layout& l)
+{
+    const std::array<std::uint32_t, 256> colours = colourWords(b, l);
+    const bool four = l.compression == biRle4;
+    RowWriter out(l);
+    std::size_t p = l.pixelOffset;
+    std::int64_t x = 0;
+    std::int64_t r = 0;
+    std::uint8_t* row = out.row(0);
+    // Pixels past the end of their row are dropped.
+    auto put = [&](unsigned index) {
+        if (x < l.width)
+            RowWriter::put(row, x++, colours[index]);
+    };
+    while (r < l.height && b.size() - p >= 2) {
+        const unsigned count = b[p];
+        const unsigned second = b[p + 1];
+        p += 2;
+        if (count != 0) {  // a run of one value (RLE4: two alternating nibbles)
+            for (unsigned i = 0; i < count && x < l.width; ++i)
+                put(four ? (i % 2 == 0 ? second >> 4 : second & 15) : second);
+            continue;
+        }
+        if (second == 1)  // end of picture
+            break;
+        if (second == 0) {  // end of row
+            x = 0;
+            if (++r < l.height)
+                row = out.row(r);
+            continue;
+        }
+        if (second == 2) {  // a jump of 0, 0: the only one accepted
+            p += std::min<std::size_t>(2, b.size() - p);
+            continue;
+        }
+        // A literal run, padded to an even number of bytes.
+        const std::size_t bytes = four ? (second + 1) / 2 : second;
+        if (b.size() - p < bytes)
+            break;
+        for (unsigned i = 0; i < second && x < l.width; ++i) {
+            const unsigned byte = b[p + (four ? i / 2 : i)];
+            put(four ? (i % 2 == 0 ? byte >> 4 : byte & 15) : byte);
+        }
+        p += std::min(bytes + (bytes & 1), b.size() - p);
+    }
+    return out.take();
+}
+
+// The pictures that pass the checks and that QImage's reader still refused.
+void checkDecodable(std::span<const std::uint8_t> b, const Layout& l, const std::string& name)
+{
+    if (l.width * l.height > maxDecodedPixels)
+        broken(name, cannotDecode);
+    if (l.compression == biBitfields) {
+        for (const std::uint32_t mask : fieldMasks(b, l))
+            if (mask == 0xFFFFFFFF)
+                broken(name, cannotDecode);
+    }
+}
+
 // At most limit bytes of the file; a longer one is refused, except for the header probe, which takes its start.
 std::vector<std::uint8_t> readFile(const std::string& fileName, std::size_t limit, bool refuseLarger)
 {
@@ -287,20 +455,12 @@ Picture loadPictureFromBytes(std::span<const std::uint8_t> bytes, const std::str
     else
         checkRows(bytes, layout, nameForErrors);
 
-    QByteArray data =
-        QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    // Straight to Qt's own BMP reader: detecting the format would first load every image plugin
-    // installed, and their libraries, to ask each whether it reads "bmp".
-    QImageReader reader(&buffer, "bmp");
-    reader.setAutoDetectImageFormat(false);
-    QImage image;
-    if (!reader.read(&image))
-        broken(nameForErrors, "the picture reader could not decode it");
-    if (image.width() != layout.width || image.height() != layout.height)
-        broken(nameForErrors, "the picture reader gave another size than the header");
-    return fromQImage(image.convertToFormat(QImage::Format_RGB32));
+    checkDecodable(bytes, layout, nameForErrors);
+    if (layout.compression == biRle8 || layout.compression == biRle4)
+        return decodeRunLengths(bytes, layout);
+    if (layout.bitsPerPixel <= 8)
+        return decodeIndexedRows(bytes, layout);
+    return decodeDirectRows(bytes, layout);
 }
 
 std::vector<std::uint8_t> readPictureFile(const std::string& fileName)

@@ -1,7 +1,8 @@
 #pragma once
 
-// BMP pictures: loading (through QImage, after our own check of the headers against the bytes),
-// saving (our own writer, which keeps the picture's bits per pixel) and the header probe.
+// BMP pictures: loading (our own check of the headers against the bytes, then our own decoder, which
+// gives the pixels QImage's reader gave), saving (our own writer, which keeps the picture's bits per
+// pixel) and the header probe. The standard library only: no Qt.
 //
 //   file header   0 "BM"   2 file size   6 reserved   10 offset of the pixel data        (14 bytes)
 //   info header  14 size  18 width  22 height (negative: top-down)  26 planes  28 bits per pixel
@@ -25,7 +26,9 @@ namespace tarvin {
 // 24 and 32 bpp, RLE8, RLE4, bitfields, top-down, info headers of 40, 108 and 124 bytes. Refused, as
 // pictures whose pixels are not all in the file: rows cut short, a pixel index beyond the colour
 // table, run-length data that ends early, jumps or leaves a row short. A run past the end of its row
-// is cut there. 16-bit channels widen by a shift (31 gives 248). The image-size field plays no part.
+// is cut there. 16-bit channels widen by a shift (31 gives 248); a bit-field channel of n bits is
+// multiplied by 256 / 2^n, so one of more than 8 bits reads 0. Alpha is ignored. Refused as QImage's
+// reader refused them: a mask of all 32 bits, more than 2^25 pixels. The image-size field plays no part.
 Picture loadPicture(const std::string& fileName);
 // The same from bytes in memory; nameForErrors names them in errors.
 Picture loadPictureFromBytes(std::span<const std::uint8_t> bytes, const std::string& nameForErrors);

@@ -410,6 +410,31 @@ const VariantCase variantCases[] = {
          [] {
              return std::vector<Colour>{c1, c2, c1};
          }},
+    // A run past the end of an upper row is cut there too: the row below keeps its pixels.
+    {.name = "RunLength8RunCutAtTheEndOfAnUpperRow",
+     .bytes =
+         [] {
+             return runLength8({0x03, 0x00, 0x00, 0x00, 0x05, 0x01, 0x00, 0x01}, 3, 2);
+         },
+     .width = 3,
+     .height = 2,
+     .bitsPerPixel = 8,
+     .pixels = [] { return std::vector<Colour>{c1, c1, c1, c0, c0, c0}; }},
+    // A literal run cut at the row's end still spans all its bytes: what follows them is read as codes.
+    {.name = "RunLength8AbsoluteRunCutSpansItsBytes",
+     .bytes =
+         [] {
+             return bmpBytes({.width = 2, .height = 2, .bitsPerPixel = 8, .compression = 1, .coloursUsed = 3},
+                             colourTable({c0, c1, c2}),
+                             {0x00, 0x05, 0x01, 0x01, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x02, 0x02, 0x00, 0x01});
+         },
+     .width = 2,
+     .height = 2,
+     .bitsPerPixel = 8,
+     .pixels =
+         [] {
+             return std::vector<Colour>{c2, c2, c1, c1};
+         }},
     // Bottom: 5 pixels alternating 1 2; top: absolute 2 0 1 1 2 (three bytes and a pad byte).
     {.name = "RunLength4",
      .bytes =
@@ -603,6 +628,37 @@ const RefusedCase refusedCases[] = {
                          colourTable({c0, c1}), {0x00, 0x06, 0x01, 0x10});
      },
      "ends in row 0"},
+    // What QImage's reader refused as well: a mask of all 32 bits, more than 2^25 pixels.
+    {"BitFieldMaskOfAllBits",
+     [] {
+         return bmpBytes({.width = 1, .height = 1, .bitsPerPixel = 32, .compression = 3},
+                         maskBytes(0xFFFFFFFF, 0x0000FF00, 0x000000FF), {1, 2, 3, 4});
+     },
+     "could not decode"},
+    {"AlphaMaskOfAllBits",
+     [] {
+         return bmpBytes({.infoSize = 108,
+                          .width = 1,
+                          .height = 1,
+                          .bitsPerPixel = 16,
+                          .compression = 3,
+                          .masks = {0x7C00, 0x03E0, 0x001F, 0xFFFFFFFF}},
+                         {}, {1, 2, 3, 4});
+     },
+     "could not decode"},
+    {"MorePixelsThanTheReaderDecodes",
+     [] {
+         constexpr int width = 16384;
+         constexpr int height = 2049;
+         Bytes rows;
+         for (int y = 0; y < height; ++y) {
+             for (int x = 0; x < width; x += 128)
+                 rows.insert(rows.end(), {128, 0});
+             rows.insert(rows.end(), {0, static_cast<std::uint8_t>(y + 1 == height ? 1 : 0)});
+         }
+         return runLength8(rows, width, height);
+     },
+     "could not decode"},
     {"RunLength4SecondNibbleBeyondTheTable",
      [] {
          return bmpBytes({.width = 2, .height = 1, .bitsPerPixel = 4, .compression = 2, .coloursUsed = 2},
