@@ -75,16 +75,27 @@ peak_of_window() {
 file_kb() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%d", b / 1024 }'; }
 
 echo "== tarvin-cli info, loop and delete, against a process that only loads Qt Core"
+# The second floor also replaces a file of the animation's size as durably as loop and delete do
+# (temporary, fsync, rename, fsync of the folder): what the disk makes them wait for in any program.
 hyperfine -N --warmup 5 --runs "$runs" --export-csv "$work/core.csv" \
     "$dir/bench/qt_floor_core" \
+    "$dir/bench/qt_floor_core write $work/floor-write.sba $(stat -c %s "$work/small.sba")" \
     "$cli info $work/info.sba" \
     "$cli loop $work/small.sba off -o $work/small-loop.sba" \
     "$cli delete $work/small.sba 1 -o $work/small-delete.sba"
-read -r floor info loop delete < <(medians "$work/core.csv")
-echo "   Qt Core floor $(ms "$floor") ms, info $(ms "$info") ms, loop $(ms "$loop") ms, delete $(ms "$delete") ms"
+read -r floor durable info loop delete < <(medians "$work/core.csv")
+echo "   Qt Core floor $(ms "$floor") ms, with a durable write $(ms "$durable") ms, info $(ms "$info") ms, loop $(ms "$loop") ms, delete $(ms "$delete") ms"
 verdict "tarvin-cli info (256 frames) / Qt Core process" "$(ratio "$info" "$floor")" 1.15 "x"
 verdict "tarvin-cli loop -o (9 frames) / Qt Core process" "$(ratio "$loop" "$floor")" 1.15 "x"
 verdict "tarvin-cli delete -o (9 frames) / Qt Core process" "$(ratio "$delete" "$floor")" 1.15 "x"
+report+=("$(printf '%-62s %10s %-4s (no target)' "tarvin-cli loop -o / Qt Core process + durable write" "$(ratio "$loop" "$durable")" "x")")
+report+=("$(printf '%-62s %10s %-4s (no target)' "tarvin-cli delete -o / Qt Core process + durable write" "$(ratio "$delete" "$durable")" "x")")
+# CPU time (user + system, means), which leaves out the waiting for the disk.
+read -r floor_cpu durable_cpu info_cpu loop_cpu delete_cpu < <(awk -F, 'NR > 1 { printf "%s ", $5 + $6 } END { print "" }' "$work/core.csv")
+for job in info loop delete; do
+    cpu_var=${job}_cpu
+    report+=("$(printf '%-62s %10s %-4s (no target: CPU time)' "tarvin-cli $job CPU / Qt Core process CPU" "$(ratio "${!cpu_var}" "$floor_cpu")" "x")")
+done
 
 echo "== tarvin-cli thumbnail at 256 of a 256-frame animation, against a process that loads Qt Core and Gui"
 # The moving figure is what a folder of animations holds; the noise frame is the worst case for PNG.
@@ -171,16 +182,19 @@ verdict "tarvin-cli loop peak - file - Qt Core process peak" "$(awk -v a="$loop_
 
 echo "== peak memory of tarvin with 256 of the largest 16-bit frames open, against the Qt window ($platform)"
 if [[ $platform == xvfb ]]; then
-    read -r floor_kb window_kb < <(xvfb-run -a -s "-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb \
+    read -r floor_kb window_kb empty_kb < <(xvfb-run -a -s "-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb \
         bash -c "$(declare -f median peak_of_window); memory_runs=$memory_runs settle=$settle; \
-                 echo \$(peak_of_window '$dir/bench/qt_floor_window') \$(peak_of_window '$window' '$work/info.sba')")
+                 echo \$(peak_of_window '$dir/bench/qt_floor_window') \$(peak_of_window '$window' '$work/info.sba') \
+                      \$(peak_of_window '$window')")
 else
     floor_kb=$(peak_of_window "$dir/bench/qt_floor_window")
     window_kb=$(peak_of_window "$window" "$work/info.sba")
+    empty_kb=$(peak_of_window "$window")
 fi
 size_kb=$(file_kb "$work/info.sba")
-echo "   Qt window $floor_kb kB, file $size_kb kB, tarvin $window_kb kB"
+echo "   Qt window $floor_kb kB, file $size_kb kB, tarvin $window_kb kB, tarvin without a file $empty_kb kB"
 verdict "tarvin peak - file - Qt window peak" "$(awk -v a="$window_kb" -v f="$size_kb" -v b="$floor_kb" 'BEGIN { printf "%.2f", (a - f - b) / 1024 }')" 2 "MiB"
+report+=("$(printf '%-62s %10s %-4s (no target)' "tarvin without a file - Qt window peak" "$(awk -v a="$empty_kb" -v b="$floor_kb" 'BEGIN { printf "%.2f", (a - b) / 1024 }')" "MiB")")
 
 echo
 printf '%s\n' "${report[@]}"
