@@ -42,7 +42,7 @@ const Command commandTable[] = {
                  {.name = "scale", .value = "N", .help = "enlarge every pixel N times, 1 to 16"},
                  {.name = "o", .value = "OUT", .help = "the file to write (gif, webp, sheet)"},
                  {.name = "columns", .value = "N", .help = "frames per row of the sheet (default all)"}},
-     .run = exportViaModule},
+     .run = exportPicturesCommand},
     {.name = "new",
      .synopsis = "(--cf62 | --mc60) [--loop] -o OUT.sba PICTURE.bmp...",
      .description = "Builds an animation from pictures of one size: CF62 up to 128x128 (16-bit\n"
@@ -54,14 +54,14 @@ const Command commandTable[] = {
                  {.name = "mc60", .value = "", .help = "the MC60 phone"},
                  {.name = "loop", .value = "", .help = "set the loop flag"},
                  {.name = "o", .value = "OUT.sba", .help = "write the animation to OUT.sba"}},
-     .run = newViaModule},
+     .run = newCommand},
     {.name = "add",
      .synopsis = "FILE.sba --after N [-o OUT.sba] PICTURE.bmp...",
      .description = "Inserts the pictures after frame N, within the same frame limits.",
      .example = "logo.sba --after 1 d.bmp",
      .options = {{.name = "after", .value = "N", .help = "insert after frame N"},
                  {.name = "o", .value = "OUT.sba", .help = "write the animation to OUT.sba"}},
-     .run = addViaModule},
+     .run = addCommand},
     {.name = "delete",
      .synopsis = "FILE.sba N [-o OUT.sba]",
      .description = "Removes frame N; the only frame is never removed.",
@@ -114,7 +114,7 @@ int main(int argc, char** argv)
 {
     // The names stay the bytes they were given: argv is read as it is, never through QString.
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    // Qt's application object only for the picture commands (their image plugins): the others need none
+    // Qt's application object only for the module's commands (their image plugins): the others need none
     // and start faster without it.
     std::optional<QCoreApplication> app;
     setApplicationStarter([&] {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "cli/command_support.h"
+#include "cli/commands.h"
+#include "cli/export_settings.h"
 #include "cli/picture_module.h"
 
 namespace tarvin::cli {
@@ -80,17 +82,12 @@ void setApplicationStarter(std::function<void()> start)
     applicationStarter() = std::move(start);
 }
 
-int exportViaModule(const Invocation& call)
+int exportPicturesCommand(const Invocation& call)
 {
+    // BMP frames need no picture library, nor Qt's application object.
+    if (isPlainExport(exportSettings(call)))
+        return exportCommand(call);
     return module().exportPictures(call);
-}
-int newViaModule(const Invocation& call)
-{
-    return module().newAnimation(call);
-}
-int addViaModule(const Invocation& call)
-{
-    return module().addFrames(call);
 }
 std::vector<std::uint32_t> reduceThumbnailViaModule(std::span<const std::uint32_t> pixels, int width, int height,
                                                     int size)

@@ -1,5 +1,4 @@
 #include "cli/picture_module.h"
-#include "cli/commands.h"
 #include "cli/convert_command.h"
 #include "cli/share_command.h"
 #include "cli/thumbnail_reduce.h"
@@ -9,8 +8,6 @@ extern "C" __attribute__((visibility("default"))) const tarvin::cli::PictureComm
     using namespace tarvin::cli;
     static const PictureCommands commands{.version = pictureCommandsVersion,
                                           .exportPictures = shareExportCommand,
-                                          .newAnimation = newCommand,
-                                          .addFrames = addCommand,
                                           .reduceThumbnail = reduceThumbnail,
                                           .convert = convertCommand};
     return &commands;

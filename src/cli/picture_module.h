@@ -1,7 +1,7 @@
 #pragma once
 
-// The commands that read or write pictures live in a module of their own, loaded only when one of them
-// runs: the other commands then start without the picture libraries.
+// The commands that need Qt Gui or the picture codecs live in a module of their own, loaded only when
+// one of them runs: the others (BMP pictures in and out among them) start without those libraries.
 
 #include <cstdint>
 #include <functional>
@@ -21,23 +21,20 @@ using ReduceFunction = std::vector<std::uint32_t> (*)(std::span<const std::uint3
 struct PictureCommands {
     int version;
     CommandFunction exportPictures;
-    CommandFunction newAnimation;
-    CommandFunction addFrames;
     ReduceFunction reduceThumbnail;
     CommandFunction convert;
 };
 
-inline constexpr int pictureCommandsVersion = 2;
+inline constexpr int pictureCommandsVersion = 3;
 inline constexpr const char* pictureCommandsSymbol = "tarvin_cli_picture_commands";
 
 // The tool's side: what makes Qt's application object, run before the module is loaded.
 void setApplicationStarter(std::function<void()> start);
 // Each runs its command from the module, loading it on first use (exit 1 when it is
 // missing or broken).
-int exportViaModule(const Invocation& call);
-int newViaModule(const Invocation& call);
-int addViaModule(const Invocation& call);
 int convertViaModule(const Invocation& call);
+// The export: BMP frames at scale 1 by the tool itself, every other format and scale from the module.
+int exportPicturesCommand(const Invocation& call);
 // The thumbnail of a frame larger than its square, from the module.
 std::vector<std::uint32_t> reduceThumbnailViaModule(std::span<const std::uint32_t> pixels, int width, int height,
                                                     int size);

@@ -8,11 +8,10 @@
 
 #include "coding/picture.h"
 #include "document/animation.h"
+#include "share/share_format.h"
 
 namespace tarvin {
 
-inline constexpr int minScale = 1;
-inline constexpr int maxScale = 16;
 // The phone's pause after each frame.
 inline constexpr int frameDelayMs = 150;
 

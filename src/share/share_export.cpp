@@ -20,16 +20,6 @@
 namespace tarvin {
 namespace {
 
-struct FormatName {
-    ShareFormat format;
-    const char* name;
-    const char* extension;
-};
-constexpr FormatName formatNames[] = {
-    {ShareFormat::Bmp, "bmp", "bmp"},    {ShareFormat::Png, "png", "png"},     {ShareFormat::Gif, "gif", "gif"},
-    {ShareFormat::Webp, "webp", "webp"}, {ShareFormat::Sheet, "sheet", "png"},
-};
-
 // The BMP export's name of frame index, with another extension.
 std::string frameName(const std::string& target, int index, const std::string& extension)
 {
@@ -79,27 +69,6 @@ std::vector<int> exportedFrames(const Animation& doc, std::optional<int> onlyFra
 }
 
 }  // namespace
-
-std::optional<ShareFormat> shareFormatNamed(const std::string& name)
-{
-    for (const FormatName& f : formatNames)
-        if (name == f.name)
-            return f.format;
-    return std::nullopt;
-}
-
-std::string shareExtension(ShareFormat format)
-{
-    for (const FormatName& f : formatNames)
-        if (format == f.format)
-            return f.extension;
-    return "bmp";
-}
-
-bool writesFrames(ShareFormat format)
-{
-    return format == ShareFormat::Bmp || format == ShareFormat::Png;
-}
 
 std::string defaultShareTarget(const std::string& animationName, ShareFormat format)
 {

@@ -8,22 +8,9 @@
 #include <vector>
 
 #include "document/animation.h"
+#include "share/share_format.h"
 
 namespace tarvin {
-
-enum class ShareFormat { Bmp, Png, Gif, Webp, Sheet };
-
-// "bmp", "png", "gif", "webp", "sheet"; nothing for any other name.
-std::optional<ShareFormat> shareFormatNamed(const std::string& name);
-// Of the file written ("png" for a sheet).
-std::string shareExtension(ShareFormat format);
-bool writesFrames(ShareFormat format);  // one file per frame
-
-struct ShareSettings {
-    ShareFormat format = ShareFormat::Bmp;
-    int scale = 1;    // minScale..maxScale
-    int columns = 0;  // sheet: frames per row, 0 for all in one row
-};
 
 // What an export is called when only the animation's name is known: the name itself for the frame
 // formats (their names are made from it), else the name without its last 4 characters and the
