@@ -99,13 +99,20 @@ done
 
 echo "== tarvin-cli thumbnail at 256 of a 256-frame animation, against a process that loads Qt Core and Gui"
 # The moving figure is what a folder of animations holds; the noise frame is the worst case for PNG.
+# The Qt Core process last, so that the CPU line below still reads the first two commands.
 hyperfine -N --warmup 5 --runs "$runs" --export-csv "$work/thumbnail.csv" "$dir/bench/qt_floor_process" \
     "$cli thumbnail $work/export.sba $work/thumbnail.png --size 256" \
-    "$cli thumbnail $work/info.sba $work/thumbnail-noise.png --size 256"
-read -r floor thumbnail noise < <(medians "$work/thumbnail.csv")
-echo "   floor $(ms "$floor") ms, thumbnail $(ms "$thumbnail") ms, of the noise frame $(ms "$noise") ms"
+    "$cli thumbnail $work/info.sba $work/thumbnail-noise.png --size 256" \
+    "$dir/bench/qt_floor_core"
+read -r floor thumbnail noise core_floor < <(medians "$work/thumbnail.csv")
+echo "   floor $(ms "$floor") ms, thumbnail $(ms "$thumbnail") ms, of the noise frame $(ms "$noise") ms," \
+    "Qt Core floor $(ms "$core_floor") ms"
 verdict "tarvin-cli thumbnail / Qt Gui process" "$(ratio "$thumbnail" "$floor")" 1.3 "x"
 verdict "tarvin-cli thumbnail of a noise frame / Qt Gui process" "$(ratio "$noise" "$floor")" 1.3 "x"
+# The thumbnail runs in the Qt Core program: how far it is from that floor, for information.
+report+=("$(printf '%-62s %10s %-4s (no target)' "tarvin-cli thumbnail / Qt Core process" "$(ratio "$thumbnail" "$core_floor")" "x")")
+report+=("$(printf '%-62s %10s %-4s (no target)' "tarvin-cli thumbnail of a noise frame / Qt Core process" "$(ratio "$noise" "$core_floor")" "x")")
+report+=("$(printf '%-62s %10s %-4s (no target)' "thumbnail PNG at 256, moving figure / noise frame" "$(stat -c %s "$work/thumbnail.png")/$(stat -c %s "$work/thumbnail-noise.png")" "B")")
 # For information: CPU time (user + system, means), which a busy machine's waiting leaves out.
 read -r floor_cpu thumbnail_cpu < <(awk -F, 'NR > 1 && NR <= 3 { printf "%s ", $5 + $6 } END { print "" }' "$work/thumbnail.csv")
 report+=("$(printf '%-62s %10s %-4s (no target: CPU time)' "tarvin-cli thumbnail CPU / Qt Gui process CPU" "$(ratio "$thumbnail_cpu" "$floor_cpu")" "x")")
