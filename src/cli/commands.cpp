@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include "cli/command_support.h"
 #include "cli/console_host.h"
@@ -49,6 +50,23 @@ public:
         batch_.add(name, currentFramePicture(doc_, name));
         written_.push_back(name);
     }
+    // Every frame, as exportFrames would save them, the pictures made and written by several threads.
+    void saveAllFrames(Animation& doc, const std::string& file)
+    {
+        if (doc.frameWidth == 0 || doc.frameHeight == 0) {
+            // No BMP form: the first frame's error comes before its file is looked at, as it does here.
+            exportFrames(doc, file, *this);
+            return;
+        }
+        std::vector<std::string> names;
+        for (int k = 0; k < doc.frameCount(); ++k)
+            names.push_back(placed(exportName(file, k)));
+        batch_.addAll(names, [&]() -> IndexedBytesWriter {
+            auto maker = std::make_shared<FramePictureMaker>(doc_);
+            return [maker, &names](std::size_t index, const BytesPut& put) { put(maker->bytes(index, names[index])); };
+        });
+        written_.insert(written_.end(), names.begin(), names.end());
+    }
     std::string placed(const std::string& name) const
     {
         return folder_ ? (fs::path(*folder_) / fs::path(name).filename()).string() : name;
@@ -92,7 +110,7 @@ int exportCommand(const Invocation& call)
         doc.currentFrame = static_cast<std::uint8_t>(*frame - 1);
         host.savePictureOnShow(exportName(file, *frame - 1));
     } else {
-        exportFrames(doc, file, host);
+        host.saveAllFrames(doc, file);
     }
     host.commit();
     return exitDone;

@@ -3,8 +3,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,12 +15,15 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -357,18 +362,25 @@ void writeStream(const std::string& fileName, const Target& target, const BytesW
         throw FileError::fromErrno(errno, fileName);
 }
 
-// Pieces gathered into writes of a useful size.
+// Pieces gathered into writes of a useful size, in a buffer that a thread keeps from file to file.
 class BufferedWriter {
 public:
-    BufferedWriter(int fd, const std::string& fileName) : fd_(fd), fileName_(fileName) { buffer_.reserve(capacity); }
+    BufferedWriter(int fd, const std::string& fileName, std::vector<std::uint8_t>& buffer)
+        : fd_(fd), fileName_(fileName), buffer_(buffer)
+    {
+        buffer_.clear();
+    }
     void put(std::span<const std::uint8_t> piece)
     {
         if (buffer_.size() + piece.size() > capacity)
             flush();
-        if (piece.size() >= capacity)
+        if (piece.size() >= capacity) {
             writeAll(fd_, piece, fileName_);
-        else
+        } else {
+            if (buffer_.capacity() < capacity)
+                buffer_.reserve(capacity);  // only when a piece is gathered: a whole picture goes straight out
             buffer_.insert(buffer_.end(), piece.begin(), piece.end());
+        }
     }
     void flush()
     {
@@ -380,7 +392,7 @@ private:
     static constexpr std::size_t capacity = 1 << 16;
     int fd_;
     const std::string& fileName_;
-    std::vector<std::uint8_t> buffer_;
+    std::vector<std::uint8_t>& buffer_;
 };
 
 mode_t newFileMode()
@@ -412,6 +424,7 @@ struct FileBatch::Entry {
     std::optional<Registration> registration;  // never for a copy: it must outlive a kill
     std::vector<std::uint8_t> newBytes;        // InPlace only
     std::vector<std::uint8_t> oldBytes;        // InPlace only
+    mode_t mode = 0;                           // the temporary's: the old file's, or a new file's under the umask
     bool placed = false;
     bool exchanged = false;  // the temporary name holds the old file since it was put in place
 
@@ -440,44 +453,40 @@ void FileBatch::add(const std::string& fileName, std::span<const std::uint8_t> b
     add(fileName, [bytes](const BytesPut& put) { put(bytes); });
 }
 
-void FileBatch::add(const std::string& fileName, const BytesWriter& write)
+namespace {
+
+using Entry = FileBatch::Entry;
+
+bool writtenInOrder(const Entry& entry)
+{
+    return entry.target.kind == Kind::Stream || entry.target.kind == Kind::InPlace;
+}
+
+// The part of an add that stays on the thread taking the signals: what stands at fileName is checked,
+// the folder's leftovers are removed once, and a plain file's temporary is made and registered. A new
+// file's mode is worked out once per call (the umask is read by setting it, which no two threads may do).
+std::unique_ptr<Entry> startEntry(const std::string& fileName, std::vector<std::string>& cleanedFolders,
+                                  std::optional<mode_t>& newMode)
 {
     auto entry = std::make_unique<Entry>();
     entry->fileName = fileName;
     entry->target = targetOf(fileName);
-    Target& target = entry->target;
-    if (target.kind == Kind::Stream) {
-        writeStream(fileName, target, write);
-        entry->placed = true;
-        entries_.push_back(std::move(entry));
-        return;
-    }
+    const Target& target = entry->target;
+    if (target.kind == Kind::Stream)
+        return entry;
     const std::string folder = folderOf(target.path);
-    if (std::find(cleanedFolders_.begin(), cleanedFolders_.end(), folder) == cleanedFolders_.end()) {
+    if (std::find(cleanedFolders.begin(), cleanedFolders.end(), folder) == cleanedFolders.end()) {
         removeStaleTemporaries(folder);
-        cleanedFolders_.push_back(folder);
+        cleanedFolders.push_back(folder);
     }
-    if (target.kind == Kind::InPlace) {
-        // Every name of the file keeps seeing the same bytes: it is rewritten where it is, and its old
-        // bytes wait in a synced copy beside it until that is done.
-        entry->oldBytes = wholeFile(target.path);
-        try {
-            entry->handle = makeTemporary(target.path, fileName, entry->temporary, true);
-            writeAll(entry->handle.get(), entry->oldBytes, fileName);
-            if (::fsync(entry->handle.get()) != 0 || entry->handle.close() != 0)
-                throw FileError::fromErrno(errno, fileName);
-        } catch (const FileError& error) {
-            if (!entry->temporary.empty())
-                ::unlink(entry->temporary.c_str());
-            throw FileError(error.cause(), fileName,
-                            "no copy of this hard-linked file could be kept aside while it is rewritten",
-                            error.systemError());
-        }
-        write([&](std::span<const std::uint8_t> piece) {
-            entry->newBytes.insert(entry->newBytes.end(), piece.begin(), piece.end());
-        });
-        entries_.push_back(std::move(entry));
-        return;
+    if (target.kind == Kind::InPlace)
+        return entry;
+    if (target.exists) {
+        entry->mode = target.info.st_mode & 07777;
+    } else {
+        if (!newMode)
+            newMode = newFileMode();
+        entry->mode = *newMode;
     }
     {
         // Registered before a signal can find it unregistered.
@@ -485,28 +494,316 @@ void FileBatch::add(const std::string& fileName, const BytesWriter& write)
         entry->handle = makeTemporary(target.path, fileName, entry->temporary);
         entry->registration.emplace(entry->temporary);
     }
+    return entry;
+}
+
+// A device or FIFO takes its bytes now; a hard-linked file gets its copy kept aside and its new bytes
+// held for the commit. On a failure nothing of the entry is left.
+void writeInOrder(Entry& entry, const BytesWriter& write)
+{
+    const std::string& fileName = entry.fileName;
+    const Target& target = entry.target;
+    if (target.kind == Kind::Stream) {
+        writeStream(fileName, target, write);
+        entry.placed = true;
+        return;
+    }
+    // Every name of the file keeps seeing the same bytes: it is rewritten where it is, and its old
+    // bytes wait in a synced copy beside it until that is done.
+    entry.oldBytes = wholeFile(target.path);
     try {
-        const int fd = entry->handle.get();
-        BufferedWriter out(fd, fileName);
-        write([&](std::span<const std::uint8_t> piece) { out.put(piece); });
-        out.flush();
-        if (target.exists) {
-            // The same owner and group, or no replacement at all.
-            struct stat made { };
-            if (::fstat(fd, &made) != 0)
-                throw FileError::fromErrno(errno, fileName);
-            if ((made.st_uid != target.info.st_uid || made.st_gid != target.info.st_gid)
-                && ::fchown(fd, target.info.st_uid, target.info.st_gid) != 0)
-                throw FileError(Cause::AccessDenied, fileName, "its owner and group cannot be kept", errno);
-        }
-        const mode_t mode = target.exists ? (target.info.st_mode & 07777) : newFileMode();
-        if (::fchmod(fd, mode) != 0 || (durability_ == Durability::Synced && ::fsync(fd) != 0))
+        entry.handle = makeTemporary(target.path, fileName, entry.temporary, true);
+        writeAll(entry.handle.get(), entry.oldBytes, fileName);
+        if (::fsync(entry.handle.get()) != 0 || entry.handle.close() != 0)
             throw FileError::fromErrno(errno, fileName);
+    } catch (const FileError& error) {
+        entry.removeTemporary();
+        throw FileError(error.cause(), fileName,
+                        "no copy of this hard-linked file could be kept aside while it is rewritten",
+                        error.systemError());
+    }
+    try {
+        write([&](std::span<const std::uint8_t> piece) {
+            entry.newBytes.insert(entry.newBytes.end(), piece.begin(), piece.end());
+        });
     } catch (...) {
-        entry->removeTemporary();
+        entry.removeTemporary();  // the copy is not needed: the file was not touched
         throw;
     }
+}
+
+// A plain file's temporary filled with its bytes, owner, group and mode. Any thread may run it.
+void fillTemporary(const Entry& entry, const BytesWriter& write, Durability durability,
+                   std::vector<std::uint8_t>& buffer)
+{
+    const std::string& fileName = entry.fileName;
+    const Target& target = entry.target;
+    const int fd = entry.handle.get();
+    BufferedWriter out(fd, fileName, buffer);
+    write([&](std::span<const std::uint8_t> piece) { out.put(piece); });
+    out.flush();
+    if (target.exists) {
+        // The same owner and group, or no replacement at all.
+        struct stat made { };
+        if (::fstat(fd, &made) != 0)
+            throw FileError::fromErrno(errno, fileName);
+        if ((made.st_uid != target.info.st_uid || made.st_gid != target.info.st_gid)
+            && ::fchown(fd, target.info.st_uid, target.info.st_gid) != 0)
+            throw FileError(Cause::AccessDenied, fileName, "its owner and group cannot be kept", errno);
+    }
+    if (::fchmod(fd, entry.mode) != 0 || (durability == Durability::Synced && ::fsync(fd) != 0))
+        throw FileError::fromErrno(errno, fileName);
+}
+
+constexpr unsigned mostWriterThreads = 8;
+constexpr std::size_t filesPerThread = 4;
+
+// The files of one addAll whose temporaries wait for their bytes, handed from the thread that makes
+// them to the threads that fill them. They are handed over in groups: waking the threads for every
+// file costs the maker more than it saves.
+class FillQueue {
+public:
+    FillQueue(const std::vector<std::unique_ptr<Entry>>& entries, Durability durability)
+        : entries_(entries), durability_(durability), errors_(entries.size())
+    { }
+
+    // A temporary made, to be filled once released.
+    void push(std::size_t index)
+    {
+        const std::lock_guard lock(mutex_);
+        waiting_.push_back(index);
+    }
+    std::size_t unreleased()
+    {
+        const std::lock_guard lock(mutex_);
+        return waiting_.size() - released_;
+    }
+    // Those pushed so far may be filled.
+    void release()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            released_ = waiting_.size();
+        }
+        ready_.notify_all();
+    }
+    // No more come: the threads stop once the queue is empty.
+    void close()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            released_ = waiting_.size();
+            closed_ = true;
+        }
+        ready_.notify_all();
+    }
+    // A file done without the queue.
+    void finishOne()
+    {
+        const std::lock_guard lock(mutex_);
+        ++finished_;
+    }
+
+    // A filling thread's work: until the queue is closed and empty.
+    void fill(const IndexedBytesWriter& write)
+    {
+        std::vector<std::uint8_t> buffer;
+        while (const std::optional<std::size_t> index = take(true))
+            fillOne(*index, write, buffer);
+    }
+    // Releases what waits and fills alongside the other threads until count files are done.
+    void finish(std::size_t count, const IndexedBytesWriter& write)
+    {
+        release();
+        std::vector<std::uint8_t> buffer;
+        while (const std::optional<std::size_t> index = take(false))
+            fillOne(*index, write, buffer);
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [&] { return finished_ >= count; });
+    }
+
+    void fail(std::size_t index, std::exception_ptr error)
+    {
+        errors_[index] = std::move(error);
+        std::size_t first = firstFailure_.load();
+        while (index < first && !firstFailure_.compare_exchange_weak(first, index)) {
+        }
+    }
+    std::size_t firstFailure() const { return firstFailure_.load(); }
+    // Once every thread is done.
+    const std::exception_ptr& errorOf(std::size_t index) const { return errors_[index]; }
+
+private:
+    // The next file released; none once the queue is empty (and, when waiting, closed).
+    std::optional<std::size_t> take(bool wait)
+    {
+        std::unique_lock lock(mutex_);
+        if (wait)
+            ready_.wait(lock, [&] { return taken_ < released_ || closed_; });
+        if (taken_ == released_)
+            return std::nullopt;
+        return waiting_[taken_++];
+    }
+    // After a failure a file after the failed one is not written: its error would never be reported.
+    void fillOne(std::size_t index, const IndexedBytesWriter& write, std::vector<std::uint8_t>& buffer)
+    {
+        if (index < firstFailure()) {
+            try {
+                fillTemporary(
+                    *entries_[index], [&](const BytesPut& put) { write(index, put); }, durability_, buffer);
+            } catch (...) {
+                fail(index, std::current_exception());
+            }
+        }
+        bool all = false;
+        {
+            const std::lock_guard lock(mutex_);
+            ++finished_;
+            all = taken_ == released_;
+        }
+        if (all)
+            done_.notify_all();
+    }
+
+    const std::vector<std::unique_ptr<Entry>>& entries_;
+    const Durability durability_;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::condition_variable done_;
+    std::vector<std::size_t> waiting_;
+    std::size_t released_ = 0;
+    std::size_t taken_ = 0;
+    std::size_t finished_ = 0;
+    bool closed_ = false;
+    std::vector<std::exception_ptr> errors_;
+    std::atomic<std::size_t> firstFailure_{static_cast<std::size_t>(-1)};
+};
+
+// Room in the descriptor table for a batch's temporaries and the commit's locks, made while this
+// thread alone uses the table: a table that threads share grows only after an RCU grace period, a
+// wait of tens of milliseconds.
+void reserveDescriptors(std::size_t count)
+{
+    FileHandle probe(::open("/", O_PATH | O_CLOEXEC));
+    rlimit limit{};
+    if (probe.get() < 0 || ::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return;
+    const std::uint64_t wanted = static_cast<std::uint64_t>(probe.get()) + 3 * std::uint64_t{count} + 16;
+    const std::uint64_t highest = std::min<std::uint64_t>({wanted, limit.rlim_cur - 1, 1 << 20});
+    const FileHandle high(::fcntl(probe.get(), F_DUPFD_CLOEXEC, static_cast<int>(highest)));
+}
+
+}  // namespace
+
+unsigned writerThreads(std::size_t count)
+{
+    unsigned processors = std::thread::hardware_concurrency();
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        processors = static_cast<unsigned>(CPU_COUNT(&allowed));
+    const std::size_t byFiles = count / filesPerThread;
+    const std::size_t threads = std::min({std::size_t{processors}, std::size_t{mostWriterThreads}, byFiles});
+    return static_cast<unsigned>(std::max<std::size_t>(threads, 1));
+}
+
+void FileBatch::add(const std::string& fileName, const BytesWriter& write)
+{
+    std::optional<mode_t> newMode;
+    std::unique_ptr<Entry> entry = startEntry(fileName, cleanedFolders_, newMode);
+    if (writtenInOrder(*entry)) {
+        writeInOrder(*entry, write);
+    } else {
+        std::vector<std::uint8_t> buffer;
+        try {
+            fillTemporary(*entry, write, durability_, buffer);
+        } catch (...) {
+            entry->removeTemporary();
+            throw;
+        }
+    }
     entries_.push_back(std::move(entry));
+}
+
+void FileBatch::addAll(const std::vector<std::string>& fileNames, const IndexedBytesWriterMaker& makeWriter,
+                       unsigned threads)
+{
+    const std::size_t count = fileNames.size();
+    if (count == 0)
+        return;
+    if (threads == 0)
+        threads = writerThreads(count);
+    threads = static_cast<unsigned>(std::min<std::size_t>(threads, count));
+    if (threads <= 1) {
+        const IndexedBytesWriter write = makeWriter();
+        const std::size_t before = entries_.size();
+        try {
+            for (std::size_t k = 0; k < count; ++k)
+                add(fileNames[k], [&](const BytesPut& put) { write(k, put); });
+        } catch (...) {
+            for (std::size_t k = before; k < entries_.size(); ++k)
+                entries_[k]->removeTemporary();
+            entries_.resize(before);
+            throw;
+        }
+        return;
+    }
+
+    std::vector<IndexedBytesWriter> writers;
+    for (unsigned t = 0; t < threads; ++t)
+        writers.push_back(makeWriter());
+    std::vector<std::unique_ptr<Entry>> made(count);
+    FillQueue queue(made, durability_);
+    std::vector<std::thread> pool;
+    reserveDescriptors(count);
+    {
+        // The threads start with the signals held and keep them so: the handlers run on this thread,
+        // the one that registers the temporaries.
+        const InterruptionsHeld held;
+        for (unsigned t = 1; t < threads; ++t) {
+            try {
+                pool.emplace_back([&, t] { queue.fill(writers[t]); });
+            } catch (const std::system_error&) {
+                break;  // fewer threads: this one fills the rest
+            }
+        }
+    }
+    const std::size_t group = std::max<std::size_t>(count / (4 * threads), 1);
+    std::optional<mode_t> newMode;
+    for (std::size_t k = 0; k < count && k < queue.firstFailure(); ++k) {
+        try {
+            made[k] = startEntry(fileNames[k], cleanedFolders_, newMode);
+            if (!writtenInOrder(*made[k])) {
+                queue.push(k);
+                if (queue.unreleased() >= group)
+                    queue.release();
+                continue;
+            }
+            // A device takes its bytes as add would give them: after every file before it, none failed.
+            queue.finish(k, writers[0]);
+            if (queue.firstFailure() < k)
+                break;
+            const IndexedBytesWriter& write = writers[0];
+            writeInOrder(*made[k], [&](const BytesPut& put) { write(k, put); });
+            queue.finishOne();
+        } catch (...) {
+            queue.fail(k, std::current_exception());
+            break;
+        }
+    }
+    queue.close();
+    queue.fill(writers[0]);
+    for (std::thread& thread : pool)
+        thread.join();
+
+    if (const std::size_t failed = queue.firstFailure(); failed < count) {
+        for (const auto& entry : made)
+            if (entry)
+                entry->removeTemporary();
+        std::rethrow_exception(queue.errorOf(failed));
+    }
+    for (auto& entry : made)
+        entries_.push_back(std::move(entry));
 }
 
 namespace {

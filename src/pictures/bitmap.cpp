@@ -480,7 +480,7 @@ Picture loadPicture(const std::string& fileName)
     return loadPictureFromBytes(readPictureFile(fileName), fileName);
 }
 
-std::vector<std::uint8_t> bmpBytes(const Picture& picture, const std::string& nameForErrors)
+void bmpBytesInto(const Picture& picture, std::vector<std::uint8_t>& out, const std::string& nameForErrors)
 {
     if (picture.isNull())
         throw FileError(Cause::CannotStore, nameForErrors, "a frame without pixels cannot be a BMP picture");
@@ -496,7 +496,7 @@ std::vector<std::uint8_t> bmpBytes(const Picture& picture, const std::string& na
     if (offset + imageBytes > std::numeric_limits<std::uint32_t>::max())
         throw FileError(Cause::CannotStore, nameForErrors, "the picture is too large for a BMP file");
 
-    std::vector<std::uint8_t> out;
+    out.clear();
     out.reserve(static_cast<std::size_t>(offset + imageBytes));
     out.push_back('B');
     out.push_back('M');
@@ -557,6 +557,12 @@ std::vector<std::uint8_t> bmpBytes(const Picture& picture, const std::string& na
             }
         }
     }
+}
+
+std::vector<std::uint8_t> bmpBytes(const Picture& picture, const std::string& nameForErrors)
+{
+    std::vector<std::uint8_t> out;
+    bmpBytesInto(picture, out, nameForErrors);
     return out;
 }
 

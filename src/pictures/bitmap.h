@@ -43,6 +43,8 @@ void clearImageSizeByte(std::vector<std::uint8_t>& bytes);
 // entry nearest to black, which is what it shows). A picture without pixels has no BMP form:
 // FileError (CannotStore) naming nameForErrors.
 std::vector<std::uint8_t> bmpBytes(const Picture& picture, const std::string& nameForErrors = {});
+// The same bytes into out, whose room is kept for the next picture.
+void bmpBytesInto(const Picture& picture, std::vector<std::uint8_t>& out, const std::string& nameForErrors = {});
 // Writes bmpBytes through a temporary file, so a failed save leaves an existing file whole.
 void savePicture(const Picture& picture, const std::string& fileName);
 

@@ -44,4 +44,17 @@ std::vector<std::uint8_t> currentFramePicture(const Animation& doc, const std::s
     return bmpBytes(decodeFrame(doc, doc.current().code()), nameForErrors);
 }
 
+FramePictureMaker::FramePictureMaker(const Animation& doc)
+    : doc_(doc), blank_(framePicture(doc.colourMode(), doc.frameWidth, doc.frameHeight, doc.palette)), picture_(blank_)
+{ }
+
+std::span<const std::uint8_t> FramePictureMaker::bytes(std::size_t index, const std::string& nameForErrors)
+{
+    // The decoder leaves pixels that no run reaches as they were: they start black again.
+    picture_.bits() = blank_.bits();
+    decodeFrameInto(doc_.frames.at(index).code(), doc_.colourMode(), doc_.palette, picture_);
+    bmpBytesInto(picture_, bytes_, nameForErrors);
+    return bytes_;
+}
+
 }  // namespace tarvin

@@ -2,10 +2,13 @@
 
 // Writing frames out as BMP pictures, named after the animation: "logo.sba" gives "logo[1].bmp", ...
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "coding/picture.h"
 #include "document/animation.h"
 
 namespace tarvin {
@@ -35,5 +38,20 @@ inline constexpr const char* exportedCaption = "Exported as:";
 void saveCurrentFrame(const Animation& doc, const std::string& fileName);
 // The bytes saveCurrentFrame writes, for a caller that writes them itself (all pictures or none).
 std::vector<std::uint8_t> currentFramePicture(const Animation& doc, const std::string& nameForErrors);
+
+// The same bytes for frame after frame of one document, made in buffers kept from one to the next; one
+// maker for each thread, the document unchanged meanwhile.
+class FramePictureMaker {
+public:
+    explicit FramePictureMaker(const Animation& doc);
+    // The picture of frame index, valid until the next call. Throws FileError.
+    std::span<const std::uint8_t> bytes(std::size_t index, const std::string& nameForErrors);
+
+private:
+    const Animation& doc_;
+    Picture blank_;
+    Picture picture_;
+    std::vector<std::uint8_t> bytes_;
+};
 
 }  // namespace tarvin
