@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,37 @@ Bytes animationFile(int frames, bool loop, std::size_t size = 2)
         doc.frames.push_back(img{Bytes(size, static_cast<std::uint8_t>(k)), static_cast<std::int32_t>(size)});
     doc.lastFrame = static_cast<std::uint8_t>(frames - 1);
     return animationBytes(doc, loop);
+}
+
+// A 16-bit animation of frames frames of side x side pixels, every pixel of every frame its own colour:
+// literal runs of 128 pixels.
+Bytes colourAnimationFile(int frames, int side)
+{
+    Animation doc;
+    doc.highColour = true;
+    doc.frameWidth = static_cast<std::uint8_t>(side);
+    doc.frameHeight = static_cast<std::uint8_t>(side);
+    const int pixels = side * side;
+    for (int k = 0; k < frames; ++k) {
+        Bytes code;
+        for (int p = 0; p < pixels; p += 128) {
+            code.push_back(0x80);
+            for (int i = p; i < p + 128; ++i) {
+                const auto value = static_cast<std::uint16_t>(i * 31 + k * 977);
+                code.push_back(static_cast<std::uint8_t>(value & 0xFF));
+                code.push_back(static_cast<std::uint8_t>(value >> 8));
+            }
+        }
+        const auto size = static_cast<std::int32_t>(code.size());
+        doc.frames.push_back(img{std::move(code), size});
+    }
+    doc.lastFrame = static_cast<std::uint8_t>(frames - 1);
+    return animationBytes(doc, false);
+}
+
+std::string pictureName(const std::string& folder, int frame)
+{
+    return folder + "anim[" + std::to_string(frame) + "].bmp";
 }
 
 struct Facts {
@@ -341,6 +373,114 @@ TEST_F(Robustness, ExportWritesEveryPictureOrNone)
         EXPECT_EQ(done.status, 0) << done.err;
         EXPECT_EQ(done.out, c.folder + "anim[1].bmp\n" + c.folder + "anim[2].bmp\n" + c.folder + "anim[3].bmp\n");
         EXPECT_NE(load(c.folder + "anim[1].bmp"), oldPicture);
+    }
+}
+
+// Enough frames for several threads: the pictures are those of one frame at a time, in order.
+TEST_F(Robustness, ManyFramesExportAsFrameByFrame)
+{
+    constexpr int frames = 40;
+    store("anim.sba", colourAnimationFile(frames, 32));
+    fs::create_directory(path("all"));
+    fs::create_directory(path("one"));
+    const CliResult all = run({"export", "anim.sba", "--out-dir", "all"});
+    ASSERT_EQ(all.status, 0) << all.err;
+    std::string names;
+    for (int k = 1; k <= frames; ++k) {
+        names += pictureName("all/", k) + "\n";
+        const CliResult one = run({"export", "anim.sba", "--frame", std::to_string(k), "--out-dir", "one"});
+        ASSERT_EQ(one.status, 0) << one.err;
+        const Bytes picture = load(pictureName("one/", k));
+        EXPECT_EQ(load(pictureName("all/", k)), picture) << k;
+        if (k > 1) {
+            EXPECT_NE(picture, load(pictureName("one/", k - 1))) << "frames that look alike show nothing";
+        }
+    }
+    EXPECT_EQ(all.out, names);
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
+}
+
+// A picture in the middle that cannot be written fails them all; the first such frame is named.
+TEST_F(Robustness, AFailureInTheMiddleOfManyFramesKeepsTheOldPictures)
+{
+    constexpr int frames = 64;
+    store("anim.sba", colourAnimationFile(frames, 16));
+    fs::create_directory(path("out"));
+    const Bytes oldPicture{'o', 'l', 'd'};
+    for (int k = 1; k <= frames; ++k)
+        store(pictureName("out/", k), oldPicture);
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        std::string message;
+    };
+    const auto readOnly = [&](int k) { fs::permissions(path(pictureName("out/", k)), fs::perms(0444)); };
+    const auto folder = [&](int k) {
+        fs::remove(path(pictureName("out/", k)));
+        fs::create_directory(path(pictureName("out/", k)));
+    };
+    const auto full = [&](int k) {
+        fs::remove(path(pictureName("out/", k)));
+        fs::create_symlink("/dev/full", path(pictureName("out/", k)));
+    };
+    const Case cases[] = {
+        {"a read-only picture", [&] { readOnly(33); }, "Access denied: out/anim[33].bmp"},
+        {"a read-only picture before a folder", [&] { readOnly(33), folder(50); }, "Access denied: out/anim[33].bmp"},
+        {"a full device before a read-only picture", [&] { full(20), readOnly(33); }, "Disk full"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.spoil();
+        const CliResult result = run({"export", "anim.sba", "--out-dir", "out"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "") << "names printed of pictures that are not there";
+        for (int k = 1; k <= frames; ++k) {
+            const std::string name = path(pictureName("out/", k));
+            if (fs::is_regular_file(fs::symlink_status(name))) {
+                fs::permissions(name, fs::perms(0644));
+                EXPECT_EQ(load(pictureName("out/", k)), oldPicture) << k;
+            }
+            fs::remove(name);
+            store(pictureName("out/", k), oldPicture);
+        }
+        EXPECT_EQ(temporaries(), std::vector<std::string>{});
+    }
+}
+
+// A signal in the middle of a long export: no temporary stays, and the pictures are all old or all new.
+TEST_F(Robustness, AnInterruptedExportLeavesNothingBehind)
+{
+    constexpr int frames = 256;
+    store("anim.sba", colourAnimationFile(frames, 128));
+    fs::create_directory(path("out"));
+    const Bytes oldPicture{'o', 'l', 'd'};
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(::strsignal(signal));
+        int caught = 0;
+        for (int attempt = 0; attempt < 5 && caught == 0; ++attempt) {
+            for (int k = 1; k <= frames; ++k)
+                store(pictureName("out/", k), oldPicture);
+            const int notify = ::inotify_init1(IN_CLOEXEC);
+            ASSERT_GE(notify, 0);
+            ASSERT_GE(::inotify_add_watch(notify, path("out").c_str(), IN_CREATE), 0);
+            CliProcess process({"export", "anim.sba", "--out-dir", "out"}, folder_.root());
+            ASSERT_TRUE(waitForCreation(notify, ".tarvin-"));
+            ::kill(process.pid(), signal);
+            const CliResult result = process.finish();
+            ::close(notify);
+            ASSERT_FALSE(result.killed);
+            if (result.signal == signal)
+                ++caught;
+            else
+                EXPECT_EQ(result.status, 0) << result.err;
+            EXPECT_EQ(temporaries(), std::vector<std::string>{});
+            int old = 0;
+            for (int k = 1; k <= frames; ++k)
+                old += load(pictureName("out/", k)) == oldPicture ? 1 : 0;
+            EXPECT_TRUE(old == 0 || old == frames) << old << " old pictures of " << frames;
+        }
+        EXPECT_EQ(caught, 1) << "never caught during the export";
     }
 }
 
