@@ -145,8 +145,13 @@ std::vector<Value> enlarged(int width, int height, int size, int scale, Value bl
     };
     for (int y = 0; y < height; ++y) {
         const auto row = rowAt(top + scale * y);
-        for (int x = 0; x < width; ++x)
-            std::fill_n(row + scale * x, scale, valueOf(x, y));
+        // Written one by one: a fill call for every pixel's few copies costs more than the copies.
+        auto to = row;
+        for (int x = 0; x < width; ++x) {
+            const Value value = valueOf(x, y);
+            for (int copy = 0; copy < scale; ++copy)
+                *to++ = value;
+        }
         for (int copy = 1; copy < scale; ++copy)
             std::copy_n(row, scale * width, rowAt(top + scale * y + copy));
     }

@@ -115,7 +115,10 @@ void check(const PngPicture& picture, const std::string& nameForErrors)
     if (picture.colour == PngColour::Indexed) {
         if (picture.palette.empty() || picture.palette.size() > 256)
             refuse("a palette holds 1 to 256 colours");
-        const std::uint8_t highest = *std::max_element(picture.pixels.begin(), picture.pixels.end());
+        // A plain reduction, which vectorises at -O3 (max_element does not).
+        std::uint8_t highest = 0;
+        for (const std::uint8_t index : picture.pixels)
+            highest = std::max(highest, index);
         if (highest >= picture.palette.size())
             refuse("a pixel is beyond the palette");
     }
