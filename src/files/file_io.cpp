@@ -988,12 +988,25 @@ FileBytes readFileBytes(InputFile& file, std::size_t limit, bool keepPrefix)
     }
     // One byte past the limit tells a stream that is too long.
     const std::size_t readLimit = limit + 1;
-    std::vector<std::uint8_t> chunk(65536);
+    // Through a buffer left uninitialised, a regular file in one read of its size and one byte more:
+    // zeroing a 64 KiB buffer first took longer than reading a small picture.
+    constexpr std::size_t streamStep = 65536;
+    std::size_t step = streamStep;
+    if (file.isRegular())
+        step = static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), limit)) + 1;
+    std::unique_ptr<std::uint8_t[]> chunk;
+    std::size_t chunkSize = 0;
     while (result.bytes.size() < readLimit) {
-        const std::size_t got = file.readSome(chunk.data(), std::min(chunk.size(), readLimit - result.bytes.size()));
+        const std::size_t want = std::min(step, readLimit - result.bytes.size());
+        if (want > chunkSize) {
+            chunk = std::make_unique_for_overwrite<std::uint8_t[]>(want);
+            chunkSize = want;
+        }
+        const std::size_t got = file.readSome(chunk.get(), want);
         if (got == 0)
             break;
-        result.bytes.insert(result.bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
+        result.bytes.insert(result.bytes.end(), chunk.get(), chunk.get() + got);
+        step = streamStep;
     }
     if (result.bytes.size() > limit) {
         result.cut = true;

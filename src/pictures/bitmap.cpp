@@ -341,20 +341,46 @@ std::array<std::uint32_t, 4> fieldMasks(std::span<const std::uint8_t> b, const L
     return {get32(b, at), get32(b, at + 4), get32(b, at + 8), l.infoSize > infoHeaderBytes ? get32(b, at + 12) : 0};
 }
 
+// Blue, green, red in pixels of a fixed size, so that the loop vectorises; a fourth byte is not alpha.
+template <std::size_t pixelBytes>
+void copyBlueGreenRed(std::span<const std::uint8_t> b, const Layout& l, RowWriter& out)
+{
+    const std::size_t rowBytes = stride(l.width, 8 * pixelBytes);
+    const auto width = static_cast<std::size_t>(l.width);
+    for (std::int64_t r = 0; r < l.height; ++r) {
+        const std::uint8_t* from = b.data() + l.pixelOffset + static_cast<std::size_t>(r) * rowBytes;
+        std::uint8_t* to = out.row(r);
+        std::size_t x = 0;
+        if constexpr (pixelBytes == 3 && std::endian::native == std::endian::little) {
+            // Four pixels from three words: the compiler makes no such loop of the byte-wise one.
+            for (; x + 4 <= width; x += 4) {
+                std::array<std::uint32_t, 3> in;
+                std::memcpy(in.data(), from + 3 * x, 12);
+                const std::array<std::uint32_t, 4> words{
+                    0xFF000000u | in[0], 0xFF000000u | (in[0] >> 24) | (in[1] << 8),
+                    0xFF000000u | (in[1] >> 16) | (in[2] << 16), 0xFF000000u | (in[2] >> 8)};
+                std::memcpy(to + 4 * x, words.data(), 16);
+            }
+        }
+        for (; x < width; ++x) {
+            const std::uint8_t* p = from + pixelBytes * x;
+            const std::uint32_t word =
+                0xFF000000u | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | std::uint32_t{p[0]};
+            std::memcpy(to + 4 * x, &word, 4);
+        }
+    }
+}
+
 Picture decodeDirectRows(std::span<const std::uint8_t> b, const Layout& l)
 {
     const std::size_t rowBytes = stride(l.width, l.bitsPerPixel);
     const std::size_t pixelBytes = l.bitsPerPixel / 8;
     RowWriter out(l);
     if (l.compression == biRgb && l.bitsPerPixel > 16) {
-        // Blue, green, red; a fourth byte is not alpha.
-        for (std::int64_t r = 0; r < l.height; ++r) {
-            const std::uint8_t* from = b.data() + l.pixelOffset + static_cast<std::size_t>(r) * rowBytes;
-            std::uint8_t* to = out.row(r);
-            for (std::int64_t x = 0; x < l.width; ++x, from += pixelBytes)
-                RowWriter::put(to, x,
-                               0xFF000000u | (std::uint32_t{from[2]} << 16) | (std::uint32_t{from[1]} << 8) | from[0]);
-        }
+        if (pixelBytes == 3)
+            copyBlueGreenRed<3>(b, l, out);
+        else
+            copyBlueGreenRed<4>(b, l, out);
         return out.take();
     }
     const std::array<std::uint32_t, 4> masks =
