@@ -465,8 +465,9 @@ bool writtenInOrder(const Entry& entry)
 // The part of an add that stays on the thread taking the signals: what stands at fileName is checked,
 // the folder's leftovers are removed once, and a plain file's temporary is made and registered. A new
 // file's mode is worked out once per call (the umask is read by setting it, which no two threads may do).
+// A caller that makes many holds the signals back itself, once for all of them.
 std::unique_ptr<Entry> startEntry(const std::string& fileName, std::vector<std::string>& cleanedFolders,
-                                  std::optional<mode_t>& newMode)
+                                  std::optional<mode_t>& newMode, bool interruptionsHeld = false)
 {
     auto entry = std::make_unique<Entry>();
     entry->fileName = fileName;
@@ -488,12 +489,12 @@ std::unique_ptr<Entry> startEntry(const std::string& fileName, std::vector<std::
             newMode = newFileMode();
         entry->mode = *newMode;
     }
-    {
-        // Registered before a signal can find it unregistered.
-        const InterruptionsHeld held;
-        entry->handle = makeTemporary(target.path, fileName, entry->temporary);
-        entry->registration.emplace(entry->temporary);
-    }
+    // Registered before a signal can find it unregistered.
+    std::optional<InterruptionsHeld> held;
+    if (!interruptionsHeld)
+        held.emplace();
+    entry->handle = makeTemporary(target.path, fileName, entry->temporary);
+    entry->registration.emplace(entry->temporary);
     return entry;
 }
 
@@ -770,15 +771,20 @@ void FileBatch::addAll(const std::vector<std::string>& fileNames, const IndexedB
     }
     const std::size_t group = std::max<std::size_t>(count / (4 * threads), 1);
     std::optional<mode_t> newMode;
+    // Held while the temporaries are made, not while waiting for a device or for the other threads.
+    std::optional<InterruptionsHeld> held;
     for (std::size_t k = 0; k < count && k < queue.firstFailure(); ++k) {
         try {
-            made[k] = startEntry(fileNames[k], cleanedFolders_, newMode);
+            if (!held)
+                held.emplace();
+            made[k] = startEntry(fileNames[k], cleanedFolders_, newMode, true);
             if (!writtenInOrder(*made[k])) {
                 queue.push(k);
                 if (queue.unreleased() >= group)
                     queue.release();
                 continue;
             }
+            held.reset();
             // A device takes its bytes as add would give them: after every file before it, none failed.
             queue.finish(k, writers[0]);
             if (queue.firstFailure() < k)
@@ -791,6 +797,7 @@ void FileBatch::addAll(const std::vector<std::string>& fileNames, const IndexedB
             break;
         }
     }
+    held.reset();
     queue.close();
     queue.fill(writers[0]);
     for (std::thread& thread : pool)

@@ -1,5 +1,7 @@
 #include "pictures/export.h"
 
+#include <algorithm>
+
 #include "coding/decoder.h"
 #include "document/file_error.h"
 #include "pictures/bitmap.h"
@@ -45,13 +47,18 @@ std::vector<std::uint8_t> currentFramePicture(const Animation& doc, const std::s
 }
 
 FramePictureMaker::FramePictureMaker(const Animation& doc)
-    : doc_(doc), blank_(framePicture(doc.colourMode(), doc.frameWidth, doc.frameHeight, doc.palette)), picture_(blank_)
+    : doc_(doc), picture_(framePicture(doc.colourMode(), doc.frameWidth, doc.frameHeight, doc.palette))
 { }
 
 std::span<const std::uint8_t> FramePictureMaker::bytes(std::size_t index, const std::string& nameForErrors)
 {
-    // The decoder leaves pixels that no run reaches as they were: they start black again.
-    picture_.bits() = blank_.bits();
+    // The decoder leaves pixels that no run reaches as they were: they start as a new picture's again,
+    // black words or index 0. Filled rather than copied from a blank picture: half the memory traffic.
+    std::vector<std::uint8_t>& bits = picture_.bits();
+    if (picture_.format() == PixelFormat::Rgb32)
+        std::fill_n(reinterpret_cast<std::uint32_t*>(bits.data()), bits.size() / 4, packRgb32(Colour{}));
+    else
+        std::fill(bits.begin(), bits.end(), std::uint8_t{0});
     decodeFrameInto(doc_.frames.at(index).code(), doc_.colourMode(), doc_.palette, picture_);
     bmpBytesInto(picture_, bytes_, nameForErrors);
     return bytes_;

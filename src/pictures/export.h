@@ -49,7 +49,6 @@ public:
 
 private:
     const Animation& doc_;
-    Picture blank_;
     Picture picture_;
     std::vector<std::uint8_t> bytes_;
 };
