@@ -40,7 +40,7 @@ Bytes animationFile(int frames, bool loop, std::size_t size = 2)
 }
 
 // A 16-bit animation of frames frames of side x side pixels, every pixel of every frame its own colour:
-// literal runs of 128 pixels.
+// literal runs of 128 pixels. Every third frame's runs stop halfway: the rest of it is black.
 Bytes colourAnimationFile(int frames, int side)
 {
     Animation doc;
@@ -50,7 +50,7 @@ Bytes colourAnimationFile(int frames, int side)
     const int pixels = side * side;
     for (int k = 0; k < frames; ++k) {
         Bytes code;
-        for (int p = 0; p < pixels; p += 128) {
+        for (int p = 0; p < (k % 3 == 2 ? pixels / 2 : pixels); p += 128) {
             code.push_back(0x80);
             for (int i = p; i < p + 128; ++i) {
                 const auto value = static_cast<std::uint16_t>(i * 31 + k * 977);
