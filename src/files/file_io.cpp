@@ -68,6 +68,7 @@ private:
 // The temporary files in progress, for the signal handler to remove: plain pointers it can read.
 constexpr std::size_t temporarySlots = 1024;
 std::array<std::atomic<char*>, temporarySlots> temporaries{};
+std::atomic<std::size_t> nextSlot{0};
 constexpr std::array<int, 3> interruptions{SIGINT, SIGTERM, SIGHUP};
 std::array<struct sigaction, 3> previousActions{};
 std::once_flag handlersInstalled;
@@ -115,10 +116,14 @@ public:
         char* copy = ::strdup(name.c_str());
         if (copy == nullptr)
             return;
-        for (std::size_t k = 0; k < temporaries.size(); ++k) {
+        // From where the last one went: a batch of many files takes the slots one after another.
+        const std::size_t start = nextSlot.load(std::memory_order_relaxed);
+        for (std::size_t n = 0; n < temporaries.size(); ++n) {
+            const std::size_t k = (start + n) % temporaries.size();
             char* expected = nullptr;
             if (temporaries[k].compare_exchange_strong(expected, copy)) {
                 slot_ = k;
+                nextSlot.store((k + 1) % temporaries.size(), std::memory_order_relaxed);
                 return;
             }
         }
@@ -568,15 +573,11 @@ public:
         : entries_(entries), durability_(durability), errors_(entries.size())
     { }
 
-    // A temporary made, to be filled once released.
-    void push(std::size_t index)
+    // A temporary made, to be filled once released. Gives how many wait unreleased.
+    std::size_t push(std::size_t index)
     {
         const std::lock_guard lock(mutex_);
         waiting_.push_back(index);
-    }
-    std::size_t unreleased()
-    {
-        const std::lock_guard lock(mutex_);
         return waiting_.size() - released_;
     }
     // Those pushed so far may be filled.
@@ -757,16 +758,30 @@ void FileBatch::addAll(const std::vector<std::string>& fileNames, const IndexedB
     FillQueue queue(made, durability_);
     std::vector<std::thread> pool;
     reserveDescriptors(count);
+    // The first thread starts the others, so that this one can go on making temporaries.
+    const auto startOthers = [&](std::vector<std::thread>& others) {
+        for (unsigned t = 2; t < threads; ++t) {
+            try {
+                others.emplace_back([&, t] { queue.fill(writers[t]); });
+            } catch (const std::system_error&) {
+                return;  // fewer threads
+            }
+        }
+    };
     {
         // The threads start with the signals held and keep them so: the handlers run on this thread,
         // the one that registers the temporaries.
         const InterruptionsHeld held;
-        for (unsigned t = 1; t < threads; ++t) {
-            try {
-                pool.emplace_back([&, t] { queue.fill(writers[t]); });
-            } catch (const std::system_error&) {
-                break;  // fewer threads: this one fills the rest
-            }
+        try {
+            pool.emplace_back([&] {
+                std::vector<std::thread> others;
+                startOthers(others);
+                queue.fill(writers[1]);
+                for (std::thread& other : others)
+                    other.join();
+            });
+        } catch (const std::system_error&) {
+            // None: this one fills them all.
         }
     }
     const std::size_t group = std::max<std::size_t>(count / (4 * threads), 1);
@@ -779,8 +794,7 @@ void FileBatch::addAll(const std::vector<std::string>& fileNames, const IndexedB
                 held.emplace();
             made[k] = startEntry(fileNames[k], cleanedFolders_, newMode, true);
             if (!writtenInOrder(*made[k])) {
-                queue.push(k);
-                if (queue.unreleased() >= group)
+                if (queue.push(k) >= group)
                     queue.release();
                 continue;
             }
