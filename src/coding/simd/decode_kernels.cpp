@@ -251,11 +251,12 @@ BulkDecoded decodeBulkColours16(std::span<const std::uint8_t> code, std::uint32_
         } else {
             const auto code16 = static_cast<std::uint16_t>(units[p + 1] | units[p + 2] << 8);
             const __m128i value = _mm_set1_epi32(static_cast<int>(packRgb32(decodeColour16(code16))));
-            std::size_t k = 0;
-            do {
+            // Two pieces at once: most repeat runs are of eight words or fewer.
+            store16(out + n, value);
+            store16(out + n + 4, value);
+            std::size_t k = 8;
+            for (; k < c; k += 4)
                 store16(out + n + k, value);
-                k += 4;
-            } while (k < c);
             written = std::max(written, n + k);
             p += 3;
             n += c;
