@@ -143,7 +143,7 @@ for target in empty overwritten; do
     verdict "tarvin-cli export, $target folder / fastest peer" "$(ratio "$exported" "$best")" 0.25 "x" "($peer)"
     # For information: the same on 2 processors (as CI has), where the export writes from 2 threads.
     hyperfine -N --warmup 2 --runs "$runs" --export-csv "$work/split-$target-2cpu.csv" \
-        --prepare "bash $work/prepare-split.sh" "taskset -c 0,1 ${split_commands[0]}" "taskset -c 0,1 ${split_commands[3]}" >/dev/null
+        --prepare "bash $work/prepare-split.sh" "taskset -c 0-1 ${split_commands[0]}" "taskset -c 0-1 ${split_commands[3]}" >/dev/null
     read -r exported2 gifsicle2 < <(medians "$work/split-$target-2cpu.csv")
     echo "   on 2 processors: tarvin-cli $(ms "$exported2") ms, gifsicle $(ms "$gifsicle2") ms"
     report+=("$(printf '%-62s %10s %-4s (no target: 2 processors)' "tarvin-cli export, $target folder, 2 processors / gifsicle" "$(ratio "$exported2" "$gifsicle2")" "x")")
