@@ -561,6 +561,15 @@ void fillTemporary(const Entry& entry, const BytesWriter& write, Durability dura
         throw FileError::fromErrno(errno, fileName);
 }
 
+// Closed once complete, for the error a late write may only show now; the lock stays on with the
+// duplicate until the file is in place, so that no cleanup takes it for a dead run's.
+void closeKeepingLock(Entry& entry)
+{
+    entry.lockHolder = FileHandle(::dup(entry.handle.get()));
+    if (entry.handle.close() != 0)
+        throw FileError::fromErrno(errno, entry.fileName);
+}
+
 constexpr unsigned mostWriterThreads = 8;
 constexpr std::size_t filesPerThread = 4;
 
@@ -651,8 +660,10 @@ private:
     {
         if (index < firstFailure()) {
             try {
+                Entry& entry = *entries_[index];
                 fillTemporary(
-                    *entries_[index], [&](const BytesPut& put) { write(index, put); }, durability_, buffer);
+                    entry, [&](const BytesPut& put) { write(index, put); }, durability_, buffer);
+                closeKeepingLock(entry);  // here, beside the others, rather than one by one in the commit
             } catch (...) {
                 fail(index, std::current_exception());
             }
@@ -868,11 +879,9 @@ void FileBatch::commit()
             if (entry.target.kind == Kind::InPlace) {
                 rewriteInPlace(entry.fileName, entry.target.path, entry.newBytes, entry.oldBytes, entry.temporary);
             } else {
-                // Closed here, for the error a late write may only show now; the lock stays on with the
-                // duplicate until the file is in place, so that no cleanup takes it for a dead run's.
-                entry.lockHolder = FileHandle(::dup(entry.handle.get()));
-                if (entry.handle.close() != 0)
-                    throw FileError::fromErrno(errno, entry.fileName);
+                // Unless the thread that filled it closed it already.
+                if (entry.handle.get() >= 0)
+                    closeKeepingLock(entry);
                 if (several && entry.target.exists) {
                     // The old file, swapped out below, is locked too while it waits in the temporary name.
                     entry.oldHolder = FileHandle(::open(entry.target.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
