@@ -1,6 +1,7 @@
 #include "coding/encoder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "coding/colours.h"
@@ -29,35 +30,6 @@ std::uint32_t wordAt(const std::uint8_t* words, std::size_t i)
     return word;
 }
 
-// The end of the span that begins at i: the first index after it with another code, or n.
-template <typename Code> std::size_t spanEnd(const Code* codes, std::size_t i, std::size_t n)
-{
-    std::size_t j = i + 1;
-#if TARVIN_SIMD
-    j = simd::skipEqual(codes, j, n, codes[i]);
-#endif
-    while (j < n && codes[j] == codes[i])
-        ++j;
-    return j;
-}
-
-// The end of the literal stretch that begins with a span of count 1 at i: the start of the first
-// later span that does not join it, or n. With pairs (one-byte units) that is a span of 3 or more,
-// which starts at the first three equal codes in a row; else a span of 2 or more, at the first two.
-template <typename Code, bool Pairs> std::size_t stretchEnd(const Code* codes, std::size_t i, std::size_t n)
-{
-    constexpr std::size_t ahead = Pairs ? 2 : 1;
-    std::size_t k = i + 1;
-#if TARVIN_SIMD
-    k = simd::skipUnequal<Code, Pairs>(codes, k, n);
-#endif
-    for (; k + ahead < n; ++k) {
-        if (codes[k] == codes[k + 1] && (!Pairs || codes[k + 1] == codes[k + 2]))
-            return k;
-    }
-    return n;
-}
-
 // A code as its unit: one byte, or two bytes low first.
 template <typename Code> std::uint8_t* putUnit(std::uint8_t* at, Code code)
 {
@@ -78,6 +50,98 @@ template <typename Code> std::uint8_t* putUnits(std::uint8_t* at, const Code* co
         at = putUnit(at, codes[k]);
     return at;
 #endif
+}
+
+#if TARVIN_SIMD
+// 64 bits from bit at on.
+std::uint64_t bitsAt(const std::vector<std::uint64_t>& bits, std::size_t at)
+{
+    const std::size_t word = at / 64;
+    const unsigned shift = at % 64;
+    const std::uint64_t low = bits[word] >> shift;
+    return shift == 0 ? low : low | bits[word + 1] << (64 - shift);
+}
+
+// The runs of packCodes, found by bits: where each code equals the next, and where a literal
+// stretch stops (the next span that does not join it). A span's end and a stretch's end are then one
+// count of bits each, whatever their lengths, instead of a loop over the codes.
+template <typename Code, bool Pairs> std::vector<std::uint8_t> packCodes(const std::vector<Code>& codeList)
+{
+    const std::size_t n = codeList.size();
+    if (n == 0)
+        return {};
+    std::vector<std::uint8_t> out(frameCapacity(sizeof(Code) == 2 ? ColourMode::Colour16 : ColourMode::Colour8, n));
+    const Code* codes = codeList.data();
+    const std::vector<std::uint64_t> equal = simd::equalNext(codes, n);
+    std::vector<std::uint64_t> stops = equal;
+    if constexpr (Pairs) {
+        // Three equal codes in a row: this code equals the next, and that one the one after it.
+        for (std::size_t w = 0; w + 1 < stops.size(); ++w)
+            stops[w] = equal[w] & (equal[w] >> 1 | equal[w + 1] << 63);
+    }
+    std::uint8_t* at = out.data();
+    std::size_t i = 0;
+    while (i < n) {
+        std::size_t end = i + 1;
+        for (;;) {
+            const int same = std::countr_zero(~bitsAt(equal, end - 1));
+            end += static_cast<std::size_t>(same);
+            if (same < 64)
+                break;
+        }
+        if (end - i == 1) {
+            std::size_t stop = i + 1;
+            for (;;) {
+                if (stop >= n) {
+                    stop = n;
+                    break;
+                }
+                const std::uint64_t ahead = bitsAt(stops, stop);
+                if (ahead != 0) {
+                    stop += static_cast<std::size_t>(std::countr_zero(ahead));
+                    break;
+                }
+                stop += 64;
+            }
+            while (i < stop) {
+                const std::size_t m = std::min(stop - i, maxRun);
+                *at++ = static_cast<std::uint8_t>(256 - m);
+                at = putUnits(at, codes + i, m);
+                i += m;
+            }
+            continue;
+        }
+        for (std::size_t left = end - i; left > 0; left -= std::min(left, maxRun)) {
+            *at++ = static_cast<std::uint8_t>(std::min(left, maxRun));
+            at = putUnit(at, codes[i]);
+        }
+        i = end;
+    }
+    out.resize(static_cast<std::size_t>(at - out.data()));
+    return out;
+}
+#else
+// The end of the span that begins at i: the first index after it with another code, or n.
+template <typename Code> std::size_t spanEnd(const Code* codes, std::size_t i, std::size_t n)
+{
+    std::size_t j = i + 1;
+    while (j < n && codes[j] == codes[i])
+        ++j;
+    return j;
+}
+
+// The end of the literal stretch that begins with a span of count 1 at i: the start of the first
+// later span that does not join it, or n. With pairs (one-byte units) that is a span of 3 or more,
+// which starts at the first three equal codes in a row; else a span of 2 or more, at the first two.
+template <typename Code, bool Pairs> std::size_t stretchEnd(const Code* codes, std::size_t i, std::size_t n)
+{
+    constexpr std::size_t ahead = Pairs ? 2 : 1;
+    std::size_t k = i + 1;
+    for (; k + ahead < n; ++k) {
+        if (codes[k] == codes[k + 1] && (!Pairs || codes[k + 1] == codes[k + 2]))
+            return k;
+    }
+    return n;
 }
 
 // The codes, in scan order, as runs. With pairs, a literal stretch also takes the spans of count 2
@@ -114,6 +178,8 @@ template <typename Code, bool Pairs> std::vector<std::uint8_t> packCodes(const s
     out.resize(static_cast<std::size_t>(at - out.data()));
     return out;
 }
+
+#endif
 
 // Indexed pictures are coded by the colours of their entries, as Rgb32.
 Picture asRgb32(const Picture& picture)

@@ -265,8 +265,50 @@ std::vector<std::uint16_t> decodedByteCodes(const Bytes& code, int width, int he
     return codes;
 }
 
+// The runs the rules give for codes in scan order, one code at a time: two or more equal codes are
+// repeat runs; a lone code begins literal runs that go on to the first two equal codes (16-bit units)
+// or the first three (one-byte units, whose stretch takes pairs along); runs hold at most 127.
+Bytes runsByTheRules(const std::vector<std::uint16_t>& codes, std::size_t unitBytes)
+{
+    Bytes out;
+    auto putUnit = [&](std::uint16_t code) {
+        out.push_back(static_cast<std::uint8_t>(code));
+        if (unitBytes == 2)
+            out.push_back(static_cast<std::uint8_t>(code >> 8));
+    };
+    const std::size_t n = codes.size();
+    std::size_t i = 0;
+    while (i < n) {
+        std::size_t end = i + 1;
+        while (end < n && codes[end] == codes[i])
+            ++end;
+        if (end - i >= 2) {
+            for (std::size_t left = end - i; left > 0; left -= std::min<std::size_t>(left, 127)) {
+                out.push_back(static_cast<std::uint8_t>(std::min<std::size_t>(left, 127)));
+                putUnit(codes[i]);
+            }
+            i = end;
+            continue;
+        }
+        std::size_t stop = n;
+        for (std::size_t k = i + 1; k + (unitBytes == 1 ? 2 : 1) < n; ++k)
+            if (codes[k] == codes[k + 1] && (unitBytes == 2 || codes[k + 1] == codes[k + 2])) {
+                stop = k;
+                break;
+            }
+        for (; i < stop;) {
+            const std::size_t m = std::min<std::size_t>(stop - i, 127);
+            out.push_back(static_cast<std::uint8_t>(256 - m));
+            for (std::size_t k = 0; k < m; ++k)
+                putUnit(codes[i + k]);
+            i += m;
+        }
+    }
+    return out;
+}
+
 // Random pictures with runs of all lengths: encoding, then decoding, gives back every pixel's code,
-// and the size bound holds.
+// the size bound holds, and the runs are the rules' runs, byte for byte.
 TEST(EncodeRoundTrip, DecodingGivesBackTheCodes)
 {
     std::mt19937 random(20260101);
@@ -296,6 +338,7 @@ TEST(EncodeRoundTrip, DecodingGivesBackTheCodes)
         for (const Colour& c : colours)
             expected8.push_back(encodeColour8(c));
         EXPECT_EQ(decodedByteCodes(code8, width, height), expected8);
+        EXPECT_EQ(code8, runsByTheRules(expected8, 1));
 
         std::vector<Colour> palette;
         RecordingListener listener;
@@ -309,6 +352,7 @@ TEST(EncodeRoundTrip, DecodingGivesBackTheCodes)
             if (index >= 256)
                 index = 0;
         EXPECT_EQ(decodedByteCodes(codeP, width, height), expectedP);
+        EXPECT_EQ(codeP, runsByTheRules(expectedP, 1));
 
         const Bytes code16 = encodeFrame16(picture);
         EXPECT_LE(code16.size(), frameCapacity(C16, pixels));
@@ -320,6 +364,10 @@ TEST(EncodeRoundTrip, DecodingGivesBackTheCodes)
                                  static_cast<int>(n / static_cast<std::size_t>(width)))
                    == decodeColour16(encodeColour16(colours[n]));
         EXPECT_TRUE(same);
+        std::vector<std::uint16_t> expected16;
+        for (const Colour& c : colours)
+            expected16.push_back(encodeColour16(c));
+        EXPECT_EQ(code16, runsByTheRules(expected16, 2));
 
         // Neither 0x00 nor 0x80 is ever a control byte: walk the runs.
         for (const auto& [code, unit] : {std::pair{&code8, 1u}, std::pair{&codeP, 1u}, std::pair{&code16, 2u}}) {

@@ -1,5 +1,7 @@
 #include "coding/simd/encode_kernels.h"
 
+#include <cstring>
+
 #include <immintrin.h>
 
 #include "coding/colours.h"
@@ -73,6 +75,58 @@ std::size_t codes8(const std::uint8_t* words, std::size_t count, std::uint8_t* o
 std::size_t codes16(const std::uint8_t* words, std::size_t count, std::uint16_t* out)
 {
     return hasAvx2() ? codes16Avx2(words, count, out) : 0;
+}
+
+namespace {
+
+std::vector<std::uint64_t> noBits(std::size_t count)
+{
+    return std::vector<std::uint64_t>((count + 63) / 64 + 1, 0);
+}
+
+// Sixteen bits at k, a multiple of 16: x86 keeps the words' bytes lowest first, as the bits count.
+void putSixteen(std::vector<std::uint64_t>& bits, std::size_t k, int mask)
+{
+    const auto sixteen = static_cast<std::uint16_t>(mask);
+    std::memcpy(reinterpret_cast<std::uint8_t*>(bits.data()) + k / 8, &sixteen, 2);
+}
+
+template <typename Code>
+void equalTail(const Code* codes, std::size_t k, std::size_t count, std::vector<std::uint64_t>& bits)
+{
+    for (; k + 1 < count; ++k)
+        if (codes[k] == codes[k + 1])
+            bits[k / 64] |= std::uint64_t{1} << (k % 64);
+}
+
+}  // namespace
+
+std::vector<std::uint64_t> equalNext(const std::uint8_t* codes, std::size_t count)
+{
+    std::vector<std::uint64_t> bits = noBits(count);
+    std::size_t k = 0;
+    // Sixteen codes against their next ones: the last read is codes[k + 16], below count.
+    for (; k + 17 <= count; k += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + k));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + k + 1));
+        putSixteen(bits, k, _mm_movemask_epi8(_mm_cmpeq_epi8(here, next)));
+    }
+    equalTail(codes, k, count, bits);
+    return bits;
+}
+
+std::vector<std::uint64_t> equalNext(const std::uint16_t* codes, std::size_t count)
+{
+    std::vector<std::uint64_t> bits = noBits(count);
+    std::size_t k = 0;
+    for (; k + 17 <= count; k += 16) {
+        const auto at = [&](std::size_t i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + i)); };
+        const __m128i low = _mm_cmpeq_epi16(at(k), at(k + 1));
+        const __m128i high = _mm_cmpeq_epi16(at(k + 8), at(k + 9));
+        putSixteen(bits, k, _mm_movemask_epi8(_mm_packs_epi16(low, high)));
+    }
+    equalTail(codes, k, count, bits);
+    return bits;
 }
 
 }  // namespace tarvin::simd
