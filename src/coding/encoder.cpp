@@ -52,6 +52,29 @@ template <typename Code> std::uint8_t* putUnits(std::uint8_t* at, const Code* co
 #endif
 }
 
+// Codes [i, stop) as literal runs of at most 127 units.
+template <typename Code>
+std::uint8_t* putLiteralRuns(std::uint8_t* at, const Code* codes, std::size_t i, std::size_t stop)
+{
+    while (i < stop) {
+        const std::size_t m = std::min(stop - i, maxRun);
+        *at++ = static_cast<std::uint8_t>(256 - m);
+        at = putUnits(at, codes + i, m);
+        i += m;
+    }
+    return at;
+}
+
+// count pixels of code as repeat runs of at most 127.
+template <typename Code> std::uint8_t* putRepeatRuns(std::uint8_t* at, Code code, std::size_t count)
+{
+    for (std::size_t left = count; left > 0; left -= std::min(left, maxRun)) {
+        *at++ = static_cast<std::uint8_t>(std::min(left, maxRun));
+        at = putUnit(at, code);
+    }
+    return at;
+}
+
 #if TARVIN_SIMD
 // 64 bits from bit at on.
 std::uint64_t bitsAt(const std::vector<std::uint64_t>& bits, std::size_t at)
@@ -103,18 +126,11 @@ template <typename Code, bool Pairs> std::vector<std::uint8_t> packCodes(const s
                 }
                 stop += 64;
             }
-            while (i < stop) {
-                const std::size_t m = std::min(stop - i, maxRun);
-                *at++ = static_cast<std::uint8_t>(256 - m);
-                at = putUnits(at, codes + i, m);
-                i += m;
-            }
+            at = putLiteralRuns(at, codes, i, stop);
+            i = stop;
             continue;
         }
-        for (std::size_t left = end - i; left > 0; left -= std::min(left, maxRun)) {
-            *at++ = static_cast<std::uint8_t>(std::min(left, maxRun));
-            at = putUnit(at, codes[i]);
-        }
+        at = putRepeatRuns(at, codes[i], end - i);
         i = end;
     }
     out.resize(static_cast<std::size_t>(at - out.data()));
@@ -160,19 +176,12 @@ template <typename Code, bool Pairs> std::vector<std::uint8_t> packCodes(const s
         if (end - i == 1) {
             // A literal stretch, in literal runs of at most 127 units.
             const std::size_t stop = stretchEnd<Code, Pairs>(codes, i, n);
-            while (i < stop) {
-                const std::size_t m = std::min(stop - i, maxRun);
-                *at++ = static_cast<std::uint8_t>(256 - m);
-                at = putUnits(at, codes + i, m);
-                i += m;
-            }
+            at = putLiteralRuns(at, codes, i, stop);
+            i = stop;
             continue;
         }
         // A span of 2 or more, in repeat runs of at most 127 pixels.
-        for (std::size_t left = end - i; left > 0; left -= std::min(left, maxRun)) {
-            *at++ = static_cast<std::uint8_t>(std::min(left, maxRun));
-            at = putUnit(at, codes[i]);
-        }
+        at = putRepeatRuns(at, codes[i], end - i);
         i = end;
     }
     out.resize(static_cast<std::size_t>(at - out.data()));
