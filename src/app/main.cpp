@@ -70,15 +70,15 @@ int main(int argc, char* argv[])
     if (zoom != 0)
         mainWindow.setZoom(zoom);
     toolkit.setParentWindow(&mainWindow);
-    // Owned by the main window, so that the main window has the only taskbar entry; destroyed before it.
-    tarvin::AboutWindow aboutWindow(&mainWindow);
-    mainWindow.setAboutWindow(&aboutWindow);
+    // Made when "@" first asks for it. A child of the main window, so that the main window has the only
+    // taskbar entry; destroyed with it.
+    mainWindow.setAboutWindowMaker([&mainWindow] { return new tarvin::AboutWindow(&mainWindow); });
     // Quitting takes effect once the running handler (a playback, say) has returned to the event loop.
-    QObject::connect(&mainWindow, &tarvin::MainWindow::closed, &app, [&aboutWindow] {
-        aboutWindow.hide();
+    QObject::connect(&mainWindow, &tarvin::MainWindow::closed, &app, [&mainWindow] {
+        if (QWidget* about = mainWindow.aboutWindow())
+            about->hide();
         QCoreApplication::quit();
     });
     mainWindow.show();
-    aboutWindow.hide();
     return QApplication::exec();
 }

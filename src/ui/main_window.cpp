@@ -881,6 +881,8 @@ void MainWindow::deleteFrame()
 
 void MainWindow::showAbout()
 {
+    if (aboutWindow_ == nullptr && makeAboutWindow_)
+        aboutWindow_ = makeAboutWindow_();
     if (aboutWindow_ == nullptr)
         return;
     aboutWindow_->show();

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QUndoStack>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -49,6 +50,9 @@ public:
 
     // The about window that "@" shows; not owned.
     void setAboutWindow(QWidget* window) { aboutWindow_ = window; }
+    // Or what makes it when "@" first asks for it: a window nobody opens costs no start-up time or memory.
+    void setAboutWindowMaker(std::function<QWidget*()> make) { makeAboutWindow_ = std::move(make); }
+    QWidget* aboutWindow() const { return aboutWindow_; }
 
     // Resets, then reads the animation and shows its first frame, as a dropped file is opened.
     void openAnimation(const std::string& fileName);
@@ -203,6 +207,7 @@ private:
     SaveDialog animationExportDialog_;  // its own, so that "Save as" proposes what it did before
     std::chrono::milliseconds pause_{150};
     QWidget* aboutWindow_ = nullptr;
+    std::function<QWidget*()> makeAboutWindow_;
     // The file the animation came from or was last saved to; empty for a new animation.
     std::string fileName_;
     // That file as it was when it was read or written: "Save as" over it asks when it has changed since.

@@ -145,6 +145,32 @@ TEST_F(About, ShownBesideTheMainWindowAndHiddenAgain)
     EXPECT_TRUE(f.isEnabled());
 }
 
+// The program gives the main window a maker instead of a window: nothing is made until "@" asks, and
+// then once; the window made is the one shown each time.
+TEST_F(About, MadeWhenFirstAskedFor)
+{
+    MainWindow& f = *form;
+    int made = 0;
+    QPointer<AboutWindow> about;
+    f.setAboutWindowMaker([&] {
+        ++made;
+        about = new AboutWindow(&f);
+        return about.data();
+    });
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(f.aboutWindow(), nullptr);
+    control<QAction>(f, "about")->trigger();
+    ASSERT_EQ(made, 1);
+    ASSERT_FALSE(about.isNull());
+    EXPECT_EQ(f.aboutWindow(), about.data());
+    EXPECT_TRUE(about->isVisible());
+    QTest::mouseClick(control<QPushButton>(*about, "Button1"), Qt::LeftButton);
+    EXPECT_FALSE(about->isVisible());
+    control<QAction>(f, "about")->trigger();
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(about->isVisible());
+}
+
 }  // namespace
 }  // namespace tarvin::test
 
