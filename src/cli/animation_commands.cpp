@@ -1,11 +1,8 @@
 #include "cli/commands.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include <cstdio>
 #include <iostream>
+#include <string>
 
 #include "cli/command_support.h"
 #include "document/animation.h"
@@ -29,26 +26,31 @@ const char* modeName(ColourMode mode)
     return "8bit";
 }
 
-QJsonObject infoJson(const AnimationInfo& info)
+// The info as one JSON object on one line, its keys in sorted order; its strings never need escaping.
+std::string infoJson(const AnimationInfo& info)
 {
-    QJsonObject json;
-    json["width"] = info.width;
-    json["height"] = info.height;
-    json["mode"] = modeName(info.mode);
-    json["loop"] = info.loop;
-    json["frames"] = static_cast<qint64>(info.frameSizes.size());
-    json["total_size"] = static_cast<qint64>(info.fileSize);
-    QJsonArray sizes;
-    for (const std::int32_t size : info.frameSizes)
-        sizes.append(static_cast<qint64>(size));
-    json["frame_sizes"] = sizes;
-    if (info.mode == ColourMode::Palette) {
-        json["colours"] = static_cast<qint64>(info.palette.size());
-        QJsonArray palette;
-        for (const Colour& c : info.palette)
-            palette.append(QJsonArray{c.red, c.green, c.blue});
-        json["palette"] = palette;
-    }
+    auto list = [](const auto& values, auto put) {
+        std::string text = "[";
+        for (std::size_t k = 0; k < values.size(); ++k)
+            text += (k > 0 ? "," : "") + put(values[k]);
+        return text + "]";
+    };
+    const auto number = [](auto v) { return std::to_string(v); };
+    std::string json = "{";
+    if (info.mode == ColourMode::Palette)
+        json += "\"colours\":" + std::to_string(info.palette.size()) + ",";
+    json += "\"frame_sizes\":" + list(info.frameSizes, number);
+    json += ",\"frames\":" + std::to_string(info.frameSizes.size());
+    json += ",\"height\":" + std::to_string(info.height);
+    json += ",\"loop\":" + std::string(info.loop ? "true" : "false");
+    json += ",\"mode\":\"" + std::string(modeName(info.mode)) + "\"";
+    if (info.mode == ColourMode::Palette)
+        json +=
+            ",\"palette\":" + list(info.palette, [](const Colour& c) {
+                return "[" + std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue) + "]";
+            });
+    json += ",\"total_size\":" + std::to_string(info.fileSize);
+    json += ",\"width\":" + std::to_string(info.width) + "}";
     return json;
 }
 
@@ -91,7 +93,7 @@ int infoCommand(const Invocation& call)
     const std::string& file = call.positional()[0];
     const AnimationInfo info = readAnimationInfo(file);
     if (call.isSet("json"))
-        std::cout << QJsonDocument(infoJson(info)).toJson(QJsonDocument::Compact).toStdString() << '\n';
+        std::cout << infoJson(info) << '\n';
     else
         printInfo(file, info);
     return exitDone;

@@ -1,10 +1,7 @@
 // tarvin-cli: shows, exports, builds and edits .sba animations from the command line, by the same
 // rules as the window. Exit status: 0 done, 1 refused or failed (nothing written), 2 usage error.
 
-#include <QCoreApplication>
-
 #include <iostream>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,16 +111,9 @@ int main(int argc, char** argv)
 {
     // The names stay the bytes they were given: argv is read as it is, never through QString.
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    // Qt's application object only for the module's commands (their image plugins): the others need none
-    // and start faster without it.
-    std::optional<QCoreApplication> app;
-    setApplicationStarter([&] {
-        if (app)
-            return;
-        app.emplace(argc, argv);
-        QCoreApplication::setApplicationName(QStringLiteral("tarvin-cli"));
-        QCoreApplication::setApplicationVersion(QStringLiteral(TARVIN_VERSION));
-    });
+    // Qt's application object only for the module's commands (their image plugins), made by the module:
+    // the tool itself links no Qt, and starts faster without it.
+    setProgramArguments(argc, argv);
     const int status = dispatch(commandTable, arguments, TARVIN_VERSION);
     // A full disk or a closed pipe on stdout must not pass for success.
     if (!std::cout.flush()) {

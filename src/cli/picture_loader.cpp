@@ -61,25 +61,34 @@ const PictureCommands& loadModule()
                   + modulePlaces()[0].parent_path().string() + " and " + modulePlaces()[1].parent_path().string());
 }
 
-std::function<void()>& applicationStarter()
+struct ProgramArguments {
+    int* argc = nullptr;
+    char** argv = nullptr;
+};
+
+ProgramArguments& programArguments()
 {
-    static std::function<void()> start;
-    return start;
+    static ProgramArguments arguments;
+    return arguments;
 }
 
 const PictureCommands& module()
 {
-    if (applicationStarter())
-        applicationStarter()();
-    static const PictureCommands& commands = loadModule();
+    static const PictureCommands& commands = []() -> const PictureCommands& {
+        const PictureCommands& loaded = loadModule();
+        ProgramArguments& arguments = programArguments();
+        static int noArguments = 0;
+        loaded.startApplication(arguments.argc != nullptr ? *arguments.argc : noArguments, arguments.argv);
+        return loaded;
+    }();
     return commands;
 }
 
 }  // namespace
 
-void setApplicationStarter(std::function<void()> start)
+void setProgramArguments(int& argc, char** argv)
 {
-    applicationStarter() = std::move(start);
+    programArguments() = ProgramArguments{&argc, argv};
 }
 
 int exportPicturesCommand(const Invocation& call)

@@ -4,7 +4,6 @@
 // one of them runs: the others (BMP pictures in and out among them) start without those libraries.
 
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <vector>
 
@@ -20,16 +19,19 @@ using ReduceFunction = std::vector<std::uint32_t> (*)(std::span<const std::uint3
 // What the module hands over; the version guards against a module from another build.
 struct PictureCommands {
     int version;
+    // Makes Qt's application object (which the module's image plugins need) from the program's
+    // arguments, once, before any command of the module runs; argc must outlive it.
+    void (*startApplication)(int& argc, char** argv);
     CommandFunction exportPictures;
     ReduceFunction reduceThumbnail;
     CommandFunction convert;
 };
 
-inline constexpr int pictureCommandsVersion = 3;
+inline constexpr int pictureCommandsVersion = 4;
 inline constexpr const char* pictureCommandsSymbol = "tarvin_cli_picture_commands";
 
-// The tool's side: what makes Qt's application object, run before the module is loaded.
-void setApplicationStarter(std::function<void()> start);
+// The tool's side: the program's arguments, for the module's application object; argc must outlive it.
+void setProgramArguments(int& argc, char** argv);
 // Each runs its command from the module, loading it on first use (exit 1 when it is
 // missing or broken).
 int convertViaModule(const Invocation& call);
