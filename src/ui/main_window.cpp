@@ -632,8 +632,13 @@ void MainWindow::showFrame(int index)
 
 void MainWindow::setLabel(QLabel* label, const std::string& text, bool paintNow)
 {
+    // The palette builder repeats its text for every pixel past the palette's end: a text the label
+    // shows already costs one comparison of bytes, not a conversion.
+    const auto known = labelTexts_.find(label);
+    if (!paintNow && known != labelTexts_.end() && known->second == text)
+        return;
     const QString shown = QString::fromStdString(text);
-    // The palette builder repeats its text for every pixel past the palette's end.
+    labelTexts_[label] = text;
     if (!paintNow && label->text() == shown)
         return;
     const QRect before = label->geometry();

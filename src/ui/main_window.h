@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -246,10 +247,11 @@ private:
     // Where labels changed that are painted with the next frame.
     QRect unpaintedLabels_;
 
-    QLabel* dimensionsLabel_ = nullptr;  // "128x128"
-    QLabel* sizeLabel_ = nullptr;        // "2170/6410b"
-    QLabel* frameLabel_ = nullptr;       // "3/7"
-    QLabel* coloursLabel_ = nullptr;     // "8bit", "16bit", "37", "256[cutted!]"
+    QLabel* dimensionsLabel_ = nullptr;                          // "128x128"
+    QLabel* sizeLabel_ = nullptr;                                // "2170/6410b"
+    QLabel* frameLabel_ = nullptr;                               // "3/7"
+    QLabel* coloursLabel_ = nullptr;                             // "8bit", "16bit", "37", "256[cutted!]"
+    std::unordered_map<const QLabel*, std::string> labelTexts_;  // what setLabel last gave each
     PictureArea* picture_ = nullptr;
     QPushButton* playButton_ = nullptr;
     QPushButton* stopButton_ = nullptr;  // under the play button
