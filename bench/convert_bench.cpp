@@ -32,6 +32,7 @@
 #include "coding/quantize.h"
 #include "convert/convert.h"
 #include "convert_pictures.h"
+#include "pictures/qt_picture.h"
 #include "sba/sba_file.h"
 
 namespace {
@@ -45,30 +46,6 @@ std::string dirOf;
 std::string at(const std::string& name)
 {
     return dirOf + "/" + name;
-}
-
-std::vector<Colour> coloursOf(const QImage& image)
-{
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    std::vector<Colour> out;
-    for (int y = 0; y < rgb.height(); ++y)
-        for (int x = 0; x < rgb.width(); ++x) {
-            const QRgb v = rgb.pixel(x, y);
-            out.push_back(Colour{static_cast<std::uint8_t>(qRed(v)), static_cast<std::uint8_t>(qGreen(v)),
-                                 static_cast<std::uint8_t>(qBlue(v))});
-        }
-    return out;
-}
-
-QImage imageOf(const std::vector<Colour>& colours, int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const Colour c = colours[static_cast<std::size_t>(y * width + x)];
-            image.setPixel(x, y, qRgb(c.red, c.green, c.blue));
-        }
-    return image;
 }
 
 QImage load(const std::string& name)
@@ -109,21 +86,21 @@ int fixtures()
     for (const auto& picture : testPictures()) {
         save(picture.image, "set/" + picture.name + ".png");
         const SourceFrame frame{.image = picture.image.convertToFormat(QImage::Format_ARGB32)};
-        save(imageOf(fitSource(frame, cf62).colours, 128, 128), "fit/" + picture.name + ".cf62.png");
-        save(imageOf(fitSource(frame, mc60).colours, 101, 80), "fit/" + picture.name + ".mc60.png");
+        save(imageOfColours(fitSource(frame, cf62).colours, 128, 128), "fit/" + picture.name + ".cf62.png");
+        save(imageOfColours(fitSource(frame, mc60).colours, 101, 80), "fit/" + picture.name + ".mc60.png");
     }
     // The 8-bit colours that a frame can hold opaque, for ImageMagick's -remap.
     std::vector<Colour> colours8;
     for (int code = 0; code < 256; ++code)
         if (code != transparencyCode8 && code != 0x1C)
             colours8.push_back(decodeColour8(static_cast<std::uint8_t>(code)));
-    save(imageOf(colours8, static_cast<int>(colours8.size()), 1), "colours8.png");
+    save(imageOfColours(colours8, static_cast<int>(colours8.size()), 1), "colours8.png");
     // Two frames whose source differs by noise of sigma 1.
     std::mt19937 random(42);
     std::normal_distribution<double> noise(0, 1);
     for (const char* model : {"cf62", "mc60"}) {
         const QImage a = load(std::string("fit/photo.") + model + ".png");
-        std::vector<Colour> b = coloursOf(a);
+        std::vector<Colour> b = coloursOfImage(a);
         for (Colour& c : b) {
             const auto jitter = [&](std::uint8_t v) {
                 return static_cast<std::uint8_t>(std::clamp<long>(std::lround(v + noise(random)), 0, 255));
@@ -131,7 +108,7 @@ int fixtures()
             c = Colour{jitter(c.red), jitter(c.green), jitter(c.blue)};
         }
         save(a, std::string("fit/noise.") + model + ".a.png");
-        save(imageOf(b, a.width(), a.height()), std::string("fit/noise.") + model + ".b.png");
+        save(imageOfColours(b, a.width(), a.height()), std::string("fit/noise.") + model + ".b.png");
     }
     for (int n = 0; n < 100; ++n) {
         char name[32];
@@ -187,7 +164,7 @@ Quality ours(const std::vector<QImage>& frames, const Options& options, const st
     double size = 0;
     for (std::size_t k = 0; k < frames.size(); ++k) {
         shown.push_back(shownColours(read, k));
-        reference.push_back(coloursOf(frames[k]));
+        reference.push_back(coloursOfImage(frames[k]));
         size += read.frames[k].size;
     }
     Quality q = compare(shown, reference, frames[0].width(), frames[0].height());
@@ -237,13 +214,13 @@ Quality theirs(const std::vector<std::string>& names, const std::vector<QImage>&
     double size = 0;
     for (std::size_t k = 0; k < names.size(); ++k) {
         const QImage image = load(names[k]);
-        std::vector<Colour> c = coloursOf(image);
+        std::vector<Colour> c = coloursOfImage(image);
         if (round4)
             c = roundedTo4Bits(c);
         if (code)
             size += double(code(c, image.width(), image.height()).size());
         shown.push_back(c);
-        reference.push_back(coloursOf(references[k]));
+        reference.push_back(coloursOfImage(references[k]));
     }
     Quality q = compare(shown, reference, references[0].width(), references[0].height());
     q.size = size / double(names.size());
@@ -290,7 +267,7 @@ Quality imagequant(const std::vector<QImage>& frames, int speed, double* msPerFr
     entries = roundedTo4Bits(entries);  // posterized already; rounding changes nothing but makes sure
     std::vector<std::vector<Colour>> shown, reference;
     for (const QImage& f : frames) {
-        const std::vector<Colour> source = coloursOf(f);
+        const std::vector<Colour> source = coloursOfImage(f);
         const std::vector<std::uint8_t> indices =
             reduceToPalette(PixelView{f.width(), f.height(), source, {}}, entries, -1, Dither::None);
         std::vector<Colour> s;
@@ -365,7 +342,7 @@ int measure()
         std::vector<std::vector<Colour>> shown, reference;
         double size = 0;
         for (const QImage& f : cf62) {
-            std::vector<Colour> c = coloursOf(f);
+            std::vector<Colour> c = coloursOfImage(f);
             reference.push_back(c);
             for (Colour& x : c)
                 x = decodeColour16(encodeColour16(x));  // the BMP path: >> 3
@@ -397,8 +374,8 @@ int measure()
     {
         std::vector<std::vector<Colour>> shown, reference;
         for (const QImage& f : mc60) {
-            reference.push_back(coloursOf(f));
-            shown.push_back(roundedTo4Bits(coloursOf(f)));
+            reference.push_back(coloursOfImage(f));
+            shown.push_back(roundedTo4Bits(coloursOfImage(f)));
         }
         row("limit: every pixel rounded to 4 bits (4096 colours)", compare(shown, reference, 101, 80));
     }
@@ -436,7 +413,8 @@ int measure()
     }
     {
         const std::vector<QImage> pair{load("fit/noise.cf62.a.png"), load("fit/noise.cf62.b.png")};
-        const std::vector<Colour> a = coloursOf(load("im/noise.fs8.a.png")), b = coloursOf(load("im/noise.fs8.b.png"));
+        const std::vector<Colour> a = coloursOfImage(load("im/noise.fs8.a.png")),
+                                  b = coloursOfImage(load("im/noise.fs8.b.png"));
         std::cout << "| ImageMagick FS remap, 8-bit | | | " << fixed(100 * changedShare(a, b), 1) << "% | |\n";
     }
     return 0;

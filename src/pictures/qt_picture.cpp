@@ -44,4 +44,32 @@ Picture fromQImage(const QImage& image)
     return picture;
 }
 
+QImage imageOfColours(std::span<const Colour> colours, int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    if (colours.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        return image;
+    std::size_t i = 0;
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            row[x] = packRgb32(colours[i++]);
+    }
+    return image;
+}
+
+std::vector<Colour> coloursOfImage(const QImage& image)
+{
+    std::vector<Colour> out;
+    out.reserve(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb v = image.pixel(x, y);
+            out.push_back(Colour{static_cast<std::uint8_t>(qRed(v)), static_cast<std::uint8_t>(qGreen(v)),
+                                 static_cast<std::uint8_t>(qBlue(v))});
+        }
+    return out;
+}
+
 }  // namespace tarvin

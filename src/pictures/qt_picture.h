@@ -2,6 +2,9 @@
 
 #include <QImage>
 
+#include <span>
+#include <vector>
+
 #include "coding/picture.h"
 
 namespace tarvin {
@@ -10,5 +13,9 @@ namespace tarvin {
 QImage toQImage(const Picture& picture);
 // A QImage as a picture: indexed images stay Indexed8 with their table, all others become Rgb32.
 Picture fromQImage(const QImage& image);
+// Colours in scan order as an RGB32 image of width x height; all black when their count is not its pixels'.
+QImage imageOfColours(std::span<const Colour> colours, int width, int height);
+// The image's pixels in scan order, their alpha left out.
+std::vector<Colour> coloursOfImage(const QImage& image);
 
 }  // namespace tarvin

@@ -11,24 +11,11 @@
 
 #include "coding/colour_metrics.h"
 #include "coding/picture.h"
+#include "pictures/qt_picture.h"
 #include "sba/sba_file.h"
 
 namespace tarvin {
 namespace {
-
-QImage imageOf(const std::vector<Colour>& colours, convert::Size size)
-{
-    QImage image(size.width, size.height, QImage::Format_RGB32);
-    if (colours.size() != static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height))
-        return image;
-    std::size_t i = 0;
-    for (int y = 0; y < size.height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < size.width; ++x)
-            row[x] = packRgb32(colours[i++]);
-    }
-    return image;
-}
 
 // The PSNR of all frames together: of their mean squared error, as the frames are all the same size.
 double overallPsnr(const std::vector<convert::OutputFrame>& frames)
@@ -134,9 +121,10 @@ ConversionOutcome ConversionJob::run()
             if (!keepConverting())
                 throw convert::Cancelled();
             const convert::FittedFrame fitted = convert::fitSource(sources.frames[result.frames[k].source], options_);
-            outcome.preview.push_back(PreviewFrame{imageOf(convert::fittedColours(fitted), fitted.size),
-                                                   imageOf(convert::shownColours(result.document, k), result.size),
-                                                   describe(sources, result.frames[k].source)});
+            outcome.preview.push_back(PreviewFrame{
+                imageOfColours(convert::fittedColours(fitted), fitted.size.width, fitted.size.height),
+                imageOfColours(convert::shownColours(result.document, k), result.size.width, result.size.height),
+                describe(sources, result.frames[k].source)});
         }
         outcome.fileSize = animationBytes(result.document, result.loop).size();
         outcome.overallPsnr = overallPsnr(result.frames);

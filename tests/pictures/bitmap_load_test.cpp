@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "document/file_error.h"
+#include "pictures/qt_picture.h"
 #include "support/bmp_bytes.h"
 #include "support/temp_folder.h"
 
@@ -48,18 +49,6 @@ Bytes qtBmp(const QImage& image)
     return Bytes(data.begin(), data.end());
 }
 
-std::vector<Colour> pixelsOf(const QImage& image)
-{
-    std::vector<Colour> out;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb rgb = image.pixel(x, y);
-            out.push_back(Colour{static_cast<std::uint8_t>(qRed(rgb)), static_cast<std::uint8_t>(qGreen(rgb)),
-                                 static_cast<std::uint8_t>(qBlue(rgb))});
-        }
-    return out;
-}
-
 // A QImage fixture with its colours in a pattern, and its pixels as expected.
 struct QtFixture {
     Bytes bytes;
@@ -82,7 +71,7 @@ QtFixture qtFixture(QImage::Format format, int width, int height, int colours)
             for (int x = 0; x < width; ++x)
                 image.setPixel(x, y, qRgb(40 * x + 1, 60 * y + 2, (x * y * 13) % 256));
     }
-    return {qtBmp(image), pixelsOf(image)};
+    return {qtBmp(image), coloursOfImage(image)};
 }
 
 const Colour c0{10, 20, 30};

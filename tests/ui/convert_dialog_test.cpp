@@ -30,6 +30,7 @@
 
 #include "convert/convert.h"
 #include "convert/source_files.h"
+#include "pictures/qt_picture.h"
 #include "sba/sba_file.h"
 #include "ui/convert_dialog.h"
 #include "ui/preview_picture.h"
@@ -63,17 +64,6 @@ std::vector<::tarvin::testing::TimedFrame> movingBox(int count, int delay, int s
                  .convertToFormat(QImage::Format_RGB32),
              delay});
     return frames;
-}
-
-QImage argbOf(const std::vector<Colour>& colours, int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const Colour c = colours[static_cast<std::size_t>(y * width + x)];
-            image.setPixel(x, y, qRgb(c.red, c.green, c.blue));
-        }
-    return image;
 }
 
 // Sends a drag carrying these files over the widget and drops it; true when the widget took it.
@@ -385,7 +375,7 @@ TEST_F(ConvertDialogTest, PreviewShowsEachResultFrameBesideItsSourceAtAnIntegerZ
         SCOPED_TRACE(k);
         slider->setValue(k);
         const auto frame = static_cast<std::size_t>(k);
-        const QImage expected = argbOf(convert::shownColours(result->document, frame), 101, 80);
+        const QImage expected = imageOfColours(convert::shownColours(result->document, frame), 101, 80);
         EXPECT_EQ(shown->picture().convertToFormat(QImage::Format_RGB32), expected);
         // Nearest neighbour at 2x: every phone pixel a 2 x 2 square of its colour.
         const QImage zoomed = shown->zoomedPicture();
