@@ -230,6 +230,26 @@ bool waitForCreation(int notify, const std::string& mark)
     return false;
 }
 
+// Runs the tool in folder and sends it signal as soon as it makes a temporary file in watched: true
+// when the signal ended it; otherwise it must have finished well before the signal came.
+bool interruptedAtItsTemporary(const std::vector<std::string>& arguments, const fs::path& folder,
+                               const fs::path& watched, int signal)
+{
+    const int notify = ::inotify_init1(IN_CLOEXEC);
+    EXPECT_GE(notify, 0);
+    EXPECT_GE(::inotify_add_watch(notify, watched.c_str(), IN_CREATE), 0);
+    CliProcess process(arguments, folder);
+    EXPECT_TRUE(waitForCreation(notify, ".tarvin-")) << "no temporary file was made";
+    ::kill(process.pid(), signal);
+    const CliResult result = process.finish();
+    ::close(notify);
+    EXPECT_FALSE(result.killed);
+    if (result.signal == signal)
+        return true;
+    EXPECT_EQ(result.status, 0) << result.err;
+    return false;
+}
+
 TEST_F(Robustness, InterruptedSavesLeaveNothingBehind)
 {
     // 256 full records: the save takes long enough to be caught in the middle.
@@ -239,19 +259,8 @@ TEST_F(Robustness, InterruptedSavesLeaveNothingBehind)
         int caught = 0;
         for (int attempt = 0; attempt < 5 && caught == 0; ++attempt) {
             store("big.sba", old);
-            const int notify = ::inotify_init1(IN_CLOEXEC);
-            ASSERT_GE(notify, 0);
-            ASSERT_GE(::inotify_add_watch(notify, folder_.root().c_str(), IN_CREATE), 0);
-            CliProcess process({"delete", "big.sba", "1"}, folder_.root());
-            ASSERT_TRUE(waitForCreation(notify, ".tarvin-"));
-            ::kill(process.pid(), signal);
-            const CliResult result = process.finish();
-            ::close(notify);
-            ASSERT_FALSE(result.killed);
-            if (result.signal == signal)
+            if (interruptedAtItsTemporary({"delete", "big.sba", "1"}, folder_.root(), folder_.root(), signal))
                 ++caught;
-            else
-                EXPECT_EQ(result.status, 0) << result.err;
             EXPECT_EQ(temporaries(), std::vector<std::string>{});
             const Facts facts = factsOf(path("big.sba"));
             EXPECT_TRUE(facts.frames == 256 || facts.frames == 255) << facts.frames;
@@ -461,19 +470,9 @@ TEST_F(Robustness, AnInterruptedExportLeavesNothingBehind)
         for (int attempt = 0; attempt < 5 && caught == 0; ++attempt) {
             for (int k = 1; k <= frames; ++k)
                 store(pictureName("out/", k), oldPicture);
-            const int notify = ::inotify_init1(IN_CLOEXEC);
-            ASSERT_GE(notify, 0);
-            ASSERT_GE(::inotify_add_watch(notify, path("out").c_str(), IN_CREATE), 0);
-            CliProcess process({"export", "anim.sba", "--out-dir", "out"}, folder_.root());
-            ASSERT_TRUE(waitForCreation(notify, ".tarvin-"));
-            ::kill(process.pid(), signal);
-            const CliResult result = process.finish();
-            ::close(notify);
-            ASSERT_FALSE(result.killed);
-            if (result.signal == signal)
+            if (interruptedAtItsTemporary({"export", "anim.sba", "--out-dir", "out"}, folder_.root(), path("out"),
+                                          signal))
                 ++caught;
-            else
-                EXPECT_EQ(result.status, 0) << result.err;
             EXPECT_EQ(temporaries(), std::vector<std::string>{});
             int old = 0;
             for (int k = 1; k <= frames; ++k)
