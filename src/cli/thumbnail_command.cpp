@@ -1,10 +1,16 @@
 #include "cli/thumbnail_command.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,6 +18,7 @@
 #include "cli/picture_module.h"
 #include "coding/decoder.h"
 #include "coding/picture.h"
+#include "document/file_error.h"
 #include "files/file_io.h"
 #include "pictures/png_encoder.h"
 #include "sba/sba_file.h"
@@ -199,6 +206,37 @@ std::vector<std::uint8_t> thumbnailPng(const Picture& frame, int size, const std
         enlarged<Argb>(width, height, size, scale, clear, [&](int x, int y) { return pixels[at(x, y)]; }), size, out);
 }
 
+// Writes bytes into the regular file out over what it held. Some thumbnail services make the output file
+// themselves and read the picture back through the handle they keep open, which a file renamed over it
+// would never reach. On a failed write the file is left empty rather than holding half a picture.
+void writeInPlace(const std::string& out, std::span<const std::uint8_t> bytes)
+{
+    const int fd = ::open(out.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        throw FileError::fromErrno(errno, out);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            static_cast<void>(::ftruncate(fd, 0));
+            ::close(fd);
+            throw FileError::fromErrno(error, out);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0)
+        throw FileError::fromErrno(errno, out);
+}
+
+bool isRegularFile(const std::string& name)
+{
+    struct stat info { };
+    return ::lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 }  // namespace
 
 int thumbnailCommand(const Invocation& call)
@@ -225,8 +263,12 @@ int thumbnailCommand(const Invocation& call)
     if (std::filesystem::equivalent(out, file, error))
         throw Refusal("The thumbnail would replace its animation: " + out);
     checkReplaceable(out);
-    // A thumbnail can be made again: no need to wait for the disk.
-    writeFileAtomically(out, thumbnailPng(picture, size, out), Durability::Unsynced);
+    const std::vector<std::uint8_t> png = thumbnailPng(picture, size, out);
+    // A thumbnail can be made again: no need to wait for the disk, nor to keep the old file whole.
+    if (isRegularFile(out))
+        writeInPlace(out, png);
+    else
+        writeFileAtomically(out, png, Durability::Unsynced);
     return exitDone;
 }
 

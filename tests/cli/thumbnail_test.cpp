@@ -278,6 +278,21 @@ TEST_F(Thumbnail, AnExistingPictureIsReplacedWhole)
     EXPECT_LT(QFile(path("out.png")).size(), 1000);
 }
 
+// A thumbnail service that makes the output file itself and reads the picture back through the handle
+// it kept open gets the picture, not the empty file it made.
+TEST_F(Thumbnail, AnOutputHeldOpenReadsBackThePictureThroughItsHandle)
+{
+    write("in.sba", fileBytes(ColourMode::Colour8, 1, 1, {literal8({0xE0})}));
+    write("held.png", {});
+    QFile held(path("held.png"));
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+    ASSERT_EQ(run({"in.sba", "held.png", "--size", "2"}).status, 0);
+    QImage png;
+    ASSERT_TRUE(png.loadFromData(held.readAll(), "PNG"));
+    ASSERT_EQ(png.size(), QSize(2, 2));
+    EXPECT_EQ(png.pixel(1, 1), opaque(255, 0, 0));
+}
+
 struct RefusalCase {
     const char* name;
     Bytes file;  // empty: no input file at all
