@@ -18,6 +18,13 @@ if(TARGET tarvin-cli-pictures)
     PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 endif()
 
+# Shell completion of tarvin-cli, where bash-completion and Debian's zsh look for it.
+if(TARGET tarvin-cli)
+  install(FILES packaging/completion/tarvin-cli.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+    RENAME tarvin-cli)
+  install(FILES packaging/completion/_tarvin-cli DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+endif()
+
 # The desktop entry is named by the application's id, which the software centre's entry shares.
 set(TARVIN_APP_ID org.example.Tarvin)
 install(FILES packaging/${TARVIN_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -50,8 +57,9 @@ if(TARGET tarvin-cli)
         ${TARVIN_HELP2MAN} --no-info --section=1
           "--name=shows, exports, builds and edits .sba animations of the CF62 and MC60 phones"
           --output=${man_page} $<TARGET_FILE:tarvin-cli>
+      COMMAND sed -i -f ${PROJECT_SOURCE_DIR}/packaging/man/tarvin-cli.sed ${man_page}
       COMMAND gzip -9nf ${man_page}
-      DEPENDS tarvin-cli
+      DEPENDS tarvin-cli packaging/man/tarvin-cli.sed
       COMMENT "Writing the man page of tarvin-cli"
       VERBATIM)
     add_custom_target(tarvin_man_page ALL DEPENDS ${man_page}.gz)

@@ -12,22 +12,28 @@
 int main(int argc, char* argv[])
 {
     // Answered before any window exists, so that they work without a display.
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("tarvin %s\n"
-                    "Copyright 2026 Tarvin developers.\n"
-                    "Licence GPL-3.0-or-later: GNU GPL version 3 or later <https://www.gnu.org/licenses/gpl.html>.\n"
-                    "This is free software: you are free to change and redistribute it.\n"
-                    "There is NO WARRANTY, to the extent permitted by law.\n",
-                    TARVIN_VERSION);
-        return 0;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::printf("Usage: tarvin [--zoom N] [ANIMATION.sba]\n"
-                    "Opens the editor, with the animation if one is named.\n"
-                    "  --zoom N  shows each phone pixel as N x N screen pixels (1 to 8) for this run\n"
-                    "For batch work see tarvin-cli --help.\n"
-                    "Licence GPL-3.0-or-later (tarvin --version tells more).\n");
-        return 0;
+    for (int k = 1; k < argc; ++k) {
+        if (std::strcmp(argv[k], "--version") == 0) {
+            std::printf("tarvin %s\n"
+                        "Copyright 2026 Tarvin developers.\n"
+                        "Licence GPL-3.0-or-later: GNU GPL version 3 or later "
+                        "<https://www.gnu.org/licenses/gpl.html>.\n"
+                        "This is free software: you are free to change and redistribute it.\n"
+                        "There is NO WARRANTY, to the extent permitted by law.\n",
+                        TARVIN_VERSION);
+            return 0;
+        }
+        if (std::strcmp(argv[k], "--help") == 0 || std::strcmp(argv[k], "-h") == 0) {
+            std::printf("Usage: tarvin [--zoom N] [ANIMATION.sba]\n"
+                        "Opens the editor, with the animation if one is named.\n"
+                        "  --zoom N    shows each phone pixel as N x N screen pixels (1 to 8) for this\n"
+                        "              run\n"
+                        "  -h, --help  shows this help\n"
+                        "  --version   shows the version\n"
+                        "For batch work see tarvin-cli --help.\n"
+                        "Licence GPL-3.0-or-later (tarvin --version tells more).\n");
+            return 0;
+        }
     }
     // "--zoom N" may stand before the animation; it is taken out of what the window is given.
     int zoom = 0;
@@ -51,8 +57,10 @@ int main(int argc, char* argv[])
     int restCount = static_cast<int>(rest.size());
     rest.push_back(nullptr);
     QApplication app(restCount, rest.data());
-    // The title is the error box's caption; not a display name, which Qt would append to every window title.
-    QApplication::setApplicationName(QString::fromUtf8(tarvin::applicationTitle));
+    // The name is the X11 window class, by which docks tie the window to its desktop entry; the
+    // application's title (the error box's caption) is applicationTitle. Not a display name, which Qt
+    // would append to every window title.
+    QApplication::setApplicationName(QStringLiteral("org.example.Tarvin"));
     QApplication::setApplicationVersion(QStringLiteral(TARVIN_VERSION));
     // The desktop finds the entry org.example.Tarvin.desktop, and so the icon and name, by this.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Tarvin"));

@@ -160,18 +160,59 @@ int Invocation::frameNumber(const std::string& text) const
     return std::stoi(significant);
 }
 
+namespace {
+
+constexpr std::size_t helpWidth = 80;
+
+enum class Groups { Split, Keep };
+
+// text broken at blanks and line ends into lines of at most helpWidth columns, first before the first line
+// and rest before the others; with Keep, a bracketed or parenthesised group ("[-o OUT.sba]") stays whole.
+std::string wrapped(std::string_view text, const std::string& first, const std::string& rest,
+                    Groups groups = Groups::Split)
+{
+    std::vector<std::string> words{""};
+    int depth = 0;
+    for (char c : text) {
+        if (c == '\n')
+            c = ' ';
+        if (groups == Groups::Keep && (c == '[' || c == '('))
+            ++depth;
+        else if (groups == Groups::Keep && (c == ']' || c == ')') && depth > 0)
+            --depth;
+        if (c == ' ' && depth == 0) {
+            if (!words.back().empty())
+                words.emplace_back();
+        } else {
+            words.back() += c;
+        }
+    }
+    std::string out;
+    std::string line = first;
+    bool empty = true;
+    for (const std::string& word : words) {
+        if (word.empty())
+            continue;
+        if (!empty && line.size() + 1 + word.size() > helpWidth) {
+            out += line + "\n";
+            line = rest;
+            empty = true;
+        }
+        line += (empty ? "" : " ") + word;
+        empty = false;
+    }
+    return out + line + "\n";
+}
+
+}  // namespace
+
 std::string helpText(std::span<const Command> commands)
 {
     std::string text(helpHead);
     text += "\nCommands:\n";
     for (const Command& command : commands) {
-        text += "  " + std::string(command.name) + " " + std::string(command.synopsis) + "\n";
-        std::string_view lines = command.description;
-        while (!lines.empty()) {
-            const auto end = std::min(lines.find('\n'), lines.size());
-            text += "      " + std::string(lines.substr(0, end)) + "\n";
-            lines.remove_prefix(std::min(end + 1, lines.size()));
-        }
+        text += wrapped(command.synopsis, "  " + std::string(command.name) + " ", std::string(8, ' '), Groups::Keep);
+        text += wrapped(command.description, std::string(6, ' '), std::string(6, ' '));
         text += "      Example: tarvin-cli " + std::string(command.name) + " " + std::string(command.example) + "\n\n";
     }
     // Each option once, with the commands that take it: "-o OUT.sba      new, add: write the animation".
@@ -192,10 +233,18 @@ std::string helpText(std::span<const Command> commands)
                 row->users += ", " + std::string(command.name);
         }
     text += "Options:\n";
+    constexpr std::size_t helpColumn = 18;
     for (const Row& row : rows) {
         std::string line = "  " + row.label;
-        line.resize(std::max<std::size_t>(line.size() + 2, 18), ' ');
-        text += line + row.users + ": " + std::string(row.help) + "\n";
+        line.resize(std::max<std::size_t>(line.size() + 2, helpColumn), ' ');
+        const std::string help = row.users + ": " + std::string(row.help);
+        const std::string indent(helpColumn, ' ');
+        // A long label that would push its help onto lines of their own stands alone above it, as the man
+        // page reads an option whose lines share one indent.
+        if (line.size() > helpColumn && line.size() + help.size() > helpWidth)
+            text += "  " + row.label + "\n" + wrapped(help, indent, indent);
+        else
+            text += wrapped(help, line, indent);
     }
     text += helpTail;
     return text;

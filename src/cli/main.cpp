@@ -75,7 +75,8 @@ const Command commandTable[] = {
      .synopsis = "FILE.sba OUT.png [--size N] [--frame K]",
      .description = "Writes the first frame (or frame K) as a PNG picture of N x N pixels\n"
                     "(default 128), enlarged pixel by pixel and centred on a transparent square;\n"
-                    "transparent pixels stay transparent. For file managers' thumbnails.",
+                    "transparent pixels stay transparent. For file managers' thumbnails: an OUT.png\n"
+                    "already there is written over in place, where the file manager reads it.",
      .example = "logo.sba logo.png --size 256",
      .options = {{.name = "size", .value = "N", .help = "the side of the square, 1 to 1024"},
                  {.name = "frame", .value = "K", .help = "frame K instead of the first"}},

@@ -301,6 +301,17 @@ TEST_F(CliTest, HelpShowsEveryCommandWithAnExample)
     }
 }
 
+// Each line of the help fits a terminal of 80 columns, the tool's and each command's alike.
+TEST_F(CliTest, HelpLinesFitEightyColumns)
+{
+    for (const QStringList& arguments : {QStringList{"--help"}, QStringList{"convert", "--help"}}) {
+        const Result result = run(arguments);
+        ASSERT_EQ(result.status, 0);
+        for (const QString& line : result.out.split('\n'))
+            EXPECT_LE(line.size(), 80) << line.toStdString();
+    }
+}
+
 TEST_F(CliTest, VersionIsTheProjectVersion)
 {
     const Result result = run({"--version"});

@@ -31,6 +31,7 @@ check_tree() {
     share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/thumbnailers/tarvin.thumbnailer
     share/mime/packages/tarvin.xml
     share/icons/hicolor/scalable/apps/tarvin.svg
+    share/bash-completion/completions/tarvin-cli share/zsh/vendor-completions/_tarvin-cli
     share/man/man1/tarvin-cli.1.gz share/man/man1/tarvin.1.gz
     share/doc/tarvin/copyright share/doc/tarvin/changelog.gz
     share/doc/tarvin/examples/bounce.sba share/doc/tarvin/examples/sweep.sba
@@ -52,7 +53,7 @@ check_tree() {
   if [[ -f $desktop ]]; then
     desktop-file-validate "$desktop" || fail "desktop-file-validate refuses $id.desktop"
     local key
-    for key in "Exec=tarvin %f" "Icon=tarvin" "Name=Tarvin" "Comment=$description" \
+    for key in "Exec=tarvin %f" "Icon=tarvin" "Name=Tarvin" "Comment=$description" "StartupWMClass=$id" \
                "Categories=Graphics;2DGraphics;RasterGraphics;" "MimeType=application/x-sba;"; do
       grep -qxF "$key" "$desktop" || fail "$id.desktop lacks the line '$key'"
     done
@@ -97,6 +98,12 @@ check_tree() {
     for command in info export new add delete loop thumbnail; do
       grep -qE "tarvin-cli $command( |$)" <<<"$page" || fail "the man page does not document '$command'"
     done
+    # Each example is a paragraph of its own.
+    local examples
+    examples=$(grep -c '^Example: ' <<<"$page")
+    [[ $examples -ge 7 ]] || fail "the man page has $examples examples, not one for each command"
+    [[ $(grep -B1 '^Example: ' <<<"$page" | grep -cx '\.IP') == "$examples" ]] \
+      || fail "an example in the man page runs on from the paragraph before it"
   fi
 
   # The window program's man page: its name, version, options and the files it writes.
@@ -157,6 +164,10 @@ check_tree() {
     newest=$(dpkg-parsechangelog -l "$doc/changelog.gz" -S Version 2>&1) || fail "dpkg-parsechangelog refuses the changelog: $newest"
     [[ $newest == "$version" ]] || fail "the changelog's newest entry is '$newest', not $version"
   fi
+
+  check_help "$prefix"
+  check_completion "$prefix"
+  check_window_class "$prefix" "$desktop"
 
   # The installed tool runs from its new home.
   local cli=$prefix/bin/tarvin-cli
@@ -230,4 +241,80 @@ check_thumbnailer() {
   corner=$(convert "$output" -format '%[fx:int(255*p{0,0}.a)]' info:)
   [[ $corner == 0 ]] || fail "the thumbnail's corner has opacity $corner, not 0"
   rm -rf "$work"
+}
+
+# check_help PREFIX: both programs answer -h, --help and --version without a display, the help within
+# 80 columns.
+check_help() {
+  local prefix=$1 program arguments out
+  for program in tarvin tarvin-cli; do
+    for arguments in "-h" "--help" "--version"; do
+      out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 "$prefix/bin/$program" $arguments 2>&1) \
+        || { fail "$program $arguments failed without a display: $out"; continue; }
+      [[ $arguments == --version ]] && continue
+      grep -q "^Usage: $program " <<<"$out" || fail "$program $arguments prints no usage: $out"
+      LC_ALL=C.UTF-8 awk -v program="$program $arguments" 'length($0) > 80 { print program ": line " NR " has " length($0) " columns"; bad = 1 } END { exit bad }' <<<"$out" >&2 \
+        || fail "the help of $program passes 80 columns (above)"
+    done
+  done
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 "$prefix/bin/tarvin" --zoom 2 --help 2>&1) \
+    || fail "tarvin --zoom 2 --help failed without a display: $out"
+}
+
+# check_completion PREFIX: bash offers each command of tarvin-cli and, for each, exactly the options its
+# help lists for it; the zsh completion reads and names them too.
+check_completion() {
+  local prefix=$1
+  local bash_file=$prefix/share/bash-completion/completions/tarvin-cli
+  local zsh_file=$prefix/share/zsh/vendor-completions/_tarvin-cli
+  [[ -f $bash_file && -f $zsh_file ]] || return
+  local help commands command
+  help=$("$prefix/bin/tarvin-cli" --help)
+  commands=$(sed -n '/^Commands:/,/^Options:/s/^  \([a-z][a-z]*\) .*/\1/p' <<<"$help")
+  [[ -n $commands ]] || { fail "no commands found in tarvin-cli --help"; return; }
+  local offered
+  offered=$(bash --norc -c 'source "$1"; COMP_WORDS=(tarvin-cli ""); COMP_CWORD=1; _tarvin_cli; printf "%s\n" "${COMPREPLY[@]}"' _ "$bash_file")
+  for command in $commands; do
+    grep -qx "$command" <<<"$offered" || fail "bash completion does not offer the command $command"
+    # The options the help gives this command: "  --frame N       export: only ..." rows naming it.
+    local expected got
+    expected=$( (sed -n '/^Options:/,/^$/p' <<<"$help" | sed -n 's/^  \(-[^ ,]*\)\( [^ ]*\)\{0,1\}  *\([a-z, ]*\): .*/\1 \3/p'
+                 sed -n '/^Options:/,/^$/{/^  -[^ ]*\( [^ ]*\)\{0,1\}$/{N;s/^  \(-[^ ]*\).*\n  *\([a-z, ]*\): .*/\1 \2/p;}}' <<<"$help") \
+               | awk -v c="$command" '{ for (i = 2; i <= NF; i++) { u = $i; sub(/,$/, "", u); if (u == c) print $1 } }' | sort -u)
+    expected=$(printf '%s\n' $expected --help | sort -u)
+    got=$(bash --norc -c 'source "$1"; for prefix in - --; do COMP_WORDS=(tarvin-cli "$2" "$prefix"); COMP_CWORD=2; _tarvin_cli; printf "%s\n" "${COMPREPLY[@]}"; done' _ "$bash_file" "$command" | sort -u)
+    [[ $got == "$expected" ]] || fail "bash completes $command's options as $(echo $got), its help lists $(echo $expected)"
+    local block option
+    block=$(sed -n "/^  $command)/,/;;/p" "$zsh_file")
+    for option in $expected; do
+      [[ $option == --help ]] && continue
+      grep -qF -- "'${option}" <<<"$block" || grep -qF -- "${option}[" <<<"$block" \
+        || fail "zsh completion does not offer $option for $command"
+    done
+  done
+  if command -v zsh >/dev/null; then
+    zsh -n "$zsh_file" || fail "zsh cannot read _tarvin-cli"
+  fi
+}
+
+# check_window_class PREFIX DESKTOP: the window's X11 class is the desktop entry's StartupWMClass, so that
+# docks tie the window to its entry. Needs Xvfb and xprop; skipped without them.
+check_window_class() {
+  local prefix=$1 desktop=$2
+  command -v xvfb-run >/dev/null && command -v xprop >/dev/null && command -v xwininfo >/dev/null || return
+  local expected class
+  expected=$(sed -n 's/^StartupWMClass=//p' "$desktop")
+  class=$(TARVIN=$prefix/bin/tarvin timeout 60 xvfb-run --auto-servernum bash -c '
+    export XDG_CONFIG_HOME=$(mktemp -d) XDG_RUNTIME_DIR=$(mktemp -d)
+    unset QT_QPA_PLATFORM
+    "$TARVIN" & editor=$!
+    for _ in $(seq 100); do
+      id=$(xwininfo -root -tree | grep -F "\"Tarvin v1.13 by Ostrel.\"" | awk "{ print \$1 }" | head -n 1)
+      [[ -n $id ]] && break
+      sleep 0.1
+    done
+    [[ -n $id ]] && xprop -id "$id" WM_CLASS
+    kill $editor; wait $editor 2>/dev/null
+    rm -rf "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"' 2>/dev/null)
+  [[ $class == *"\"tarvin\", \"$expected\""* ]] || fail "the window's WM_CLASS is '$class', not tarvin / $expected"
 }
