@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "coding/colour_metrics.h"
 #include "coding/colours.h"
+#include "coding/palette_search.h"
 
 namespace tarvin {
 namespace {
@@ -75,6 +77,24 @@ public:
         return best;
     }
 
+    // How far c lies from its nearest levels towards the next ones, as a share of the gap between them: the
+    // largest of the channels (0 on a level, 0.5 halfway).
+    double offStep(Colour c) const
+    {
+        const std::array<int, 3> v{c.red, c.green, c.blue};
+        double most = 0;
+        for (std::size_t ch = 0; ch < 3; ++ch) {
+            const int l = nearest_[ch][static_cast<std::size_t>(v[ch])];
+            const int s = shown_[ch][static_cast<std::size_t>(l)];
+            const int other = v[ch] > s ? l + 1 : l - 1;
+            if (s == v[ch] || other < 0 || other >= static_cast<int>(shown_[ch].size()))
+                continue;
+            const int gap = std::abs(shown_[ch][static_cast<std::size_t>(other)] - s);
+            most = std::max(most, std::abs(v[ch] - s) / static_cast<double>(gap));
+        }
+        return most;
+    }
+
 private:
     double distance(std::size_t channel, std::uint8_t level, double v) const
     {
@@ -95,40 +115,75 @@ std::array<float, 3> channels(Colour c)
     return {static_cast<float>(c.red), static_cast<float>(c.green), static_cast<float>(c.blue)};
 }
 
-// The reduction common to every coding: pick gives the code and shown colour of the allowed colour nearest
-// to a colour whose channels are 0..255.
-template <typename Code, typename Pick>
-std::vector<Code> reduce(const PixelView& picture, Dither dither, std::array<double, 3> spread, Code transparentCode,
-                         Pick pick)
+// A flat pixel within this share of a step of a colour the coding has is left at that colour undithered.
+constexpr double flatShare = 0.25;
+
+// The pixels whose 5 x 5 neighbourhood (as far as the picture goes) is opaque and all their colour.
+std::vector<std::uint8_t> flatPixels(const PixelView& picture)
+{
+    const int w = picture.width, h = picture.height;
+    const auto at = [&](int x, int y) {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
+    };
+    std::vector<std::uint8_t> across(picture.size(), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::size_t i = at(x, y);
+            bool same = !picture.isTransparent(i);
+            for (int dx = std::max(0, x - 2); same && dx <= std::min(w - 1, x + 2); ++dx)
+                same = !picture.isTransparent(at(dx, y)) && picture.colours[at(dx, y)] == picture.colours[i];
+            across[i] = same ? 1 : 0;
+        }
+    std::vector<std::uint8_t> flat(picture.size(), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::size_t i = at(x, y);
+            bool same = across[i] != 0;
+            for (int dy = std::max(0, y - 2); same && dy <= std::min(h - 1, y + 2); ++dy)
+                same = across[at(x, dy)] != 0 && picture.colours[at(x, dy)] == picture.colours[i];
+            flat[i] = same ? 1 : 0;
+        }
+    return flat;
+}
+
+// The reduction common to every coding. The coding gives, for a colour whose channels are 0..255, the code
+// and shown colour of the allowed colour nearest to it (nearest), of its ordered dither at a threshold 0..63
+// (ordered), the shown colour of a code (shown), how far a colour lies from the nearest towards the next
+// (offStep), and how far the error diffusion may move a colour in each channel (reach).
+template <typename Code, typename Coding>
+std::vector<Code> reduce(const PixelView& picture, Dither dither, Code transparentCode, std::span<const Code> previous,
+                         Coding& coding)
 {
     if (picture.width < 0 || picture.height < 0 || picture.colours.size() != picture.size()
-        || (!picture.transparent.empty() && picture.transparent.size() != picture.size()))
+        || (!picture.transparent.empty() && picture.transparent.size() != picture.size())
+        || (!picture.still.empty() && (picture.still.size() != picture.size() || previous.size() != picture.size())))
         throw std::invalid_argument("picture size and pixels disagree");
     const auto width = static_cast<std::size_t>(picture.width);
     std::vector<Code> out(picture.size());
+    const std::vector<std::uint8_t> flat =
+        dither == Dither::None ? std::vector<std::uint8_t>(picture.size(), 0) : flatPixels(picture);
+    // A flat pixel near enough to a colour of the coding, which it takes undithered.
+    const auto settled = [&](std::size_t i) { return flat[i] != 0 && coding.offStep(picture.colours[i]) < flatShare; };
     if (dither != Dither::Diffuse) {
         for (std::size_t y = 0; y < static_cast<std::size_t>(picture.height); ++y) {
             for (std::size_t x = 0; x < width; ++x) {
                 const std::size_t i = y * width + x;
-                if (picture.isTransparent(i)) {
-                    out[i] = transparentCode;
-                    continue;
-                }
                 const Colour c = picture.colours[i];
-                std::array<double, 3> v{double(c.red), double(c.green), double(c.blue)};
-                if (dither == Dither::Ordered) {
-                    // A threshold centred on 0, from just above -1/2 to just below 1/2 of the spread.
-                    const double t = (bayer8[y & 7][x & 7] + 0.5) / 64.0 - 0.5;
-                    for (std::size_t ch = 0; ch < 3; ++ch)
-                        v[ch] = std::clamp(v[ch] + t * spread[ch], 0.0, 255.0);
-                }
-                out[i] = pick(v).code;
+                if (picture.isTransparent(i))
+                    out[i] = transparentCode;
+                else if (picture.isStill(i))
+                    out[i] = previous[i];
+                else if (dither == Dither::None || settled(i))
+                    out[i] = coding.nearest(channels(c)).code;
+                else
+                    out[i] = coding.ordered(c, bayer8[y & 7][x & 7]).code;
             }
         }
         return out;
     }
     // Floyd-Steinberg: 7/16 ahead, 3/16 behind below, 5/16 below, 1/16 ahead below; the rows alternate
-    // direction. Error that reaches a transparent pixel is dropped.
+    // direction. Error that reaches a transparent or a settled flat pixel is dropped.
+    const std::array<float, 3> reach = coding.reach();
     std::vector<float> row((width + 2) * 3, 0.0f);
     std::vector<float> below((width + 2) * 3, 0.0f);
     for (std::size_t y = 0; y < static_cast<std::size_t>(picture.height); ++y) {
@@ -141,21 +196,29 @@ std::vector<Code> reduce(const PixelView& picture, Dither dither, std::array<dou
                 continue;
             }
             const Colour c = picture.colours[i];
+            const std::array<float, 3> source = channels(c);
+            if (!picture.isStill(i) && settled(i)) {
+                out[i] = coding.nearest(source).code;
+                continue;
+            }
             const std::size_t at = (x + 1) * 3;
             const std::size_t ahead = forward ? at + 3 : at - 3;
             const std::size_t behind = forward ? at - 3 : at + 3;
-            const std::array<float, 3> source = channels(c);
             std::array<float, 3> wanted{};
-            std::array<double, 3> v{};
-            for (std::size_t ch = 0; ch < 3; ++ch) {
-                wanted[ch] = std::clamp(source[ch] + row[at + ch], 0.0f, 255.0f);
-                v[ch] = wanted[ch];
+            for (std::size_t ch = 0; ch < 3; ++ch)
+                wanted[ch] = std::clamp(source[ch] + std::clamp(row[at + ch], -reach[ch], reach[ch]), 0.0f, 255.0f);
+            Colour shown;
+            if (picture.isStill(i)) {
+                out[i] = previous[i];
+                shown = coding.shown(out[i]);
+            } else {
+                const auto chosen = coding.nearest(wanted);
+                out[i] = chosen.code;
+                shown = chosen.shown;
             }
-            const Choice<Code> chosen = pick(v);
-            out[i] = chosen.code;
-            const std::array<float, 3> shown = channels(chosen.shown);
+            const std::array<float, 3> s = channels(shown);
             for (std::size_t ch = 0; ch < 3; ++ch) {
-                const float e = wanted[ch] - shown[ch];
+                const float e = wanted[ch] - s[ch];
                 row[ahead + ch] += e * (7.0f / 16);
                 below[behind + ch] += e * (3.0f / 16);
                 below[at + ch] += e * (5.0f / 16);
@@ -197,6 +260,62 @@ const LevelGrid& grid16()
     return grid;
 }
 
+std::array<double, 3> toDouble(const std::array<float, 3>& v)
+{
+    return {double(v[0]), double(v[1]), double(v[2])};
+}
+
+// A coding of channel levels: the ordered dither adds a threshold of one level step (spread) to the colour.
+template <typename Code, typename Make> class GridCoding {
+public:
+    GridCoding(const LevelGrid& grid, std::array<float, 3> spread, Make make)
+        : grid_(grid), spread_(spread), make_(make)
+    { }
+    Choice<Code> nearest(const std::array<float, 3>& v) const { return make_(grid_.nearest(toDouble(v))); }
+    Choice<Code> ordered(Colour c, int threshold) const
+    {
+        // A threshold centred on 0, from just above -1/2 to just below 1/2 of the spread.
+        const double t = (threshold + 0.5) / 64.0 - 0.5;
+        const std::array<float, 3> source = channels(c);
+        std::array<double, 3> v{};
+        for (std::size_t ch = 0; ch < 3; ++ch)
+            v[ch] = std::clamp(source[ch] + t * spread_[ch], 0.0, 255.0);
+        return make_(grid_.nearest(v));
+    }
+    Colour shown(Code code) const { return make_.shown(code); }
+    double offStep(Colour c) const { return grid_.offStep(c); }
+    // One level step: the error diffusion carries no more than the coding can show by one step up or down.
+    std::array<float, 3> reach() const { return spread_; }
+
+private:
+    const LevelGrid& grid_;
+    std::array<float, 3> spread_;
+    Make make_;
+};
+
+struct Make8 {
+    Choice<std::uint8_t> operator()(const LevelGrid::Levels& l) const
+    {
+        const auto code = static_cast<std::uint8_t>((l[0] << 5) | (l[1] << 2) | l[2]);
+        return {code, decodeColour8(code)};
+    }
+    Colour shown(std::uint8_t code) const { return decodeColour8(code); }
+};
+
+struct Make16 {
+    Choice<std::uint16_t> operator()(const LevelGrid::Levels& l) const
+    {
+        const auto code = static_cast<std::uint16_t>((l[0] << 11) | (l[1] << 6) | markerBit16 | l[2]);
+        return {code, decodeColour16(code)};
+    }
+    Colour shown(std::uint16_t code) const { return decodeColour16(code); }
+};
+
+std::uint32_t keyOf(Colour c)
+{
+    return (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
+}
+
 }  // namespace
 
 std::uint8_t nearestLevel5(std::uint8_t value)
@@ -204,28 +323,18 @@ std::uint8_t nearestLevel5(std::uint8_t value)
     return grid16().nearest({double(value), double(value), double(value)})[0];
 }
 
-std::vector<std::uint8_t> reduceTo8(const PixelView& picture, Dither dither)
+std::vector<std::uint8_t> reduceTo8(const PixelView& picture, Dither dither, std::span<const std::uint8_t> previous)
 {
-    const LevelGrid& grid = grid8();
-    // The ordered dither reaches one level step of each channel, the smaller where they differ (36 and 37), so
-    // that a colour on a level stays there.
-    return reduce<std::uint8_t>(picture, dither, {36, 36, 85}, transparencyCode8, [&](const std::array<double, 3>& v) {
-        const LevelGrid::Levels l = grid.nearest(v);
-        const auto code = static_cast<std::uint8_t>((l[0] << 5) | (l[1] << 2) | l[2]);
-        return Choice<std::uint8_t>{code, decodeColour8(code)};
-    });
+    // One level step of each channel, the smaller where they differ (36 and 37), so that a colour on a level
+    // stays there.
+    GridCoding<std::uint8_t, Make8> coding(grid8(), {36, 36, 85}, Make8{});
+    return reduce<std::uint8_t>(picture, dither, transparencyCode8, previous, coding);
 }
 
-std::vector<std::uint16_t> reduceTo16(const PixelView& picture, Dither dither)
+std::vector<std::uint16_t> reduceTo16(const PixelView& picture, Dither dither, std::span<const std::uint16_t> previous)
 {
-    const LevelGrid& grid = grid16();
-    return reduce<std::uint16_t>(picture, dither, {8, 8, 8}, transparencyCode16, [&](const std::array<double, 3>& v) {
-        const LevelGrid::Levels l = grid.nearest(v);
-        const auto code = static_cast<std::uint16_t>((l[0] << 11) | (l[1] << 6) | markerBit16 | l[2]);
-        return Choice<std::uint16_t>{code, Colour{static_cast<std::uint8_t>(grid.shown(0, l[0])),
-                                                  static_cast<std::uint8_t>(grid.shown(1, l[1])),
-                                                  static_cast<std::uint8_t>(grid.shown(2, l[2]))}};
-    });
+    GridCoding<std::uint16_t, Make16> coding(grid16(), {8, 8, 8}, Make16{});
+    return reduce<std::uint16_t>(picture, dither, transparencyCode16, previous, coding);
 }
 
 double paletteSpread(std::span<const Colour> palette, int transparentIndex)
@@ -254,39 +363,107 @@ double paletteSpread(std::span<const Colour> palette, int transparentIndex)
     return distances[distances.size() / 2];
 }
 
-std::vector<std::uint8_t> reduceToPalette(const PixelView& picture, std::span<const Colour> palette,
-                                          int transparentIndex, Dither dither, double spread)
-{
-    const std::size_t n = std::min<std::size_t>(palette.size(), 256);
+// The palette's coding, with what it learns kept: the search, each colour's mix, each flat colour's offStep.
+struct PaletteReducer::State {
+    static constexpr std::size_t mixSize = 16;
+    using Mix = std::array<std::uint8_t, mixSize>;
+
+    State(std::span<const Colour> p, int transparent) : search(p, transparent), palette(p.begin(), p.end())
+    {
+        for (std::size_t i = 0; i < palette.size() && i < 256; ++i)
+            if (static_cast<int>(i) != transparent)
+                opaque.push_back(static_cast<std::uint8_t>(i));
+        // Two typical steps between neighbouring entries, and never less than the 4-bit lattice's step.
+        const float r = static_cast<float>(std::max(17.0, 2 * paletteSpread(palette, transparent)));
+        reachOf = {r, r, r};
+    }
+
+    Choice<std::uint8_t> nearest(const std::array<float, 3>& v)
+    {
+        const std::uint8_t i = search.nearest(static_cast<int>(std::lround(v[0])), static_cast<int>(std::lround(v[1])),
+                                              static_cast<int>(std::lround(v[2])));
+        return {i, palette[i]};
+    }
+
+    // The entries whose mean is c, taken one by one as the nearest to c plus the error so far, in order of
+    // lightness; the threshold picks one.
+    Choice<std::uint8_t> ordered(Colour c, int threshold)
+    {
+        const auto [found, added] = mixes.try_emplace(keyOf(c));
+        Mix& mix = found->second;
+        if (added) {
+            std::array<int, 3> error{0, 0, 0};
+            for (std::uint8_t& m : mix) {
+                m = search.nearest(c.red + error[0], c.green + error[1], c.blue + error[2]);
+                error[0] += c.red - palette[m].red;
+                error[1] += c.green - palette[m].green;
+                error[2] += c.blue - palette[m].blue;
+            }
+            const auto lightness = [&](std::uint8_t i) {
+                const Colour e = palette[i];
+                return 299 * e.red + 587 * e.green + 114 * e.blue;
+            };
+            std::stable_sort(mix.begin(), mix.end(),
+                             [&](std::uint8_t a, std::uint8_t b) { return lightness(a) < lightness(b); });
+        }
+        const std::uint8_t i = mix[static_cast<std::size_t>(threshold) * mixSize / 64];
+        return {i, palette[i]};
+    }
+
+    Colour shown(std::uint8_t code) const { return palette[code]; }
+
+    // How far c lies from its nearest entry towards another, as a share of the way between the two entries:
+    // the largest over the other entries (0 on an entry, 0.5 halfway).
+    double offStep(Colour c)
+    {
+        const auto [found, added] = offSteps.try_emplace(keyOf(c), 0.0);
+        if (added) {
+            const Colour e = palette[search.nearest(c)];
+            const int dr = c.red - e.red, dg = c.green - e.green, db = c.blue - e.blue;
+            double most = 0;
+            for (std::uint8_t i : opaque) {
+                const int er = palette[i].red - e.red, eg = palette[i].green - e.green, eb = palette[i].blue - e.blue;
+                const int length = er * er + eg * eg + eb * eb;
+                if (length > 0)
+                    most = std::max(most, static_cast<double>(dr * er + dg * eg + db * eb) / length);
+            }
+            found->second = most;
+        }
+        return found->second;
+    }
+
+    std::array<float, 3> reach() const { return reachOf; }
+
+    PaletteSearch search;
+    std::vector<Colour> palette;
     std::vector<std::uint8_t> opaque;
-    for (std::size_t i = 0; i < n; ++i)
-        if (static_cast<int>(i) != transparentIndex)
-            opaque.push_back(static_cast<std::uint8_t>(i));
-    if (opaque.empty())
-        throw std::invalid_argument("a palette without an opaque colour");
-    if (dither == Dither::Ordered && spread <= 0)
-        spread = paletteSpread(palette, transparentIndex);
+    std::array<float, 3> reachOf{};
+    std::unordered_map<std::uint32_t, Mix> mixes;
+    std::unordered_map<std::uint32_t, double> offSteps;
+};
+
+PaletteReducer::PaletteReducer(std::span<const Colour> palette, int transparentIndex)
+    : state_(std::make_unique<State>(palette, transparentIndex))
+{ }
+
+PaletteReducer::~PaletteReducer() = default;
+
+std::vector<std::uint8_t> PaletteReducer::reduce(const PixelView& picture, Dither dither,
+                                                 std::span<const std::uint8_t> previous)
+{
+    const int transparentIndex = state_->search.transparentIndex();
     const std::uint8_t transparentCode = transparentIndex >= 0 ? static_cast<std::uint8_t>(transparentIndex) : 0;
     PixelView view = picture;
     if (transparentIndex < 0)
         view.transparent = {};
-    return reduce<std::uint8_t>(view, dither, {spread, spread, spread}, transparentCode,
-                                [&](const std::array<double, 3>& v) {
-                                    const auto distance = [&](Colour e) {
-                                        const double dr = e.red - v[0], dg = e.green - v[1], db = e.blue - v[2];
-                                        return dr * dr + dg * dg + db * db;
-                                    };
-                                    std::uint8_t best = opaque.front();
-                                    double bestDistance = distance(palette[best]);
-                                    for (const std::uint8_t i : opaque) {
-                                        const double d = distance(palette[i]);
-                                        if (d < bestDistance) {
-                                            bestDistance = d;
-                                            best = i;
-                                        }
-                                    }
-                                    return Choice<std::uint8_t>{best, palette[best]};
-                                });
+    return tarvin::reduce<std::uint8_t>(view, dither, transparentCode, previous, *state_);
+}
+
+std::vector<std::uint8_t> reduceToPalette(const PixelView& picture, std::span<const Colour> palette,
+                                          int transparentIndex, Dither dither)
+{
+    PaletteReducer reducer(palette, transparentIndex);
+    return reducer.reduce(picture, dither);
 }
 
 }  // namespace tarvin

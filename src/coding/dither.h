@@ -4,13 +4,25 @@
 // or a palette, with a choice of dither. Plain arithmetic on pixel buffers (rows top first).
 //
 //   none      each pixel takes the nearest colour
-//   ordered   a Bayer 8 x 8 threshold is added before the nearest colour is taken: the pattern is tied to
-//             the position, so a frame that changes a little changes a few pixels only
-//   diffuse   Floyd-Steinberg error diffusion, serpentine (rows alternate direction): the best for stills
+//   ordered   tied to the position by a Bayer 8 x 8 threshold, so a frame that changes a little changes a few
+//             pixels only. The fixed codings add the threshold, one level step wide, before the nearest level is
+//             taken; a palette mixes, for each colour, the entries whose mean is that colour (16 of them, taken
+//             one by one as the nearest to the colour plus the error of those before, and ordered by
+//             lightness), and the threshold picks one: this reaches between any two entries, whatever their
+//             distance.
+//   diffuse   Floyd-Steinberg error diffusion, serpentine (rows alternate direction): the best for stills. The
+//             error a pixel takes on is held to one step of the coding around its own colour, so that a distant
+//             colour never wins by an error piled up over many pixels.
+//
+// In both dithers a flat area (a pixel whose 5 x 5 neighbourhood is all its colour) that lies within a quarter
+// step of a colour the coding has takes that colour and passes no error on: no dots where the source has none.
+// A pixel marked still (as in the previous frame of an animation) keeps the previous frame's code, so that
+// an animation's dither does not boil where the picture stands still.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -26,9 +38,12 @@ struct PixelView {
     int height = 0;
     std::span<const Colour> colours;
     std::span<const std::uint8_t> transparent;  // nonzero: the pixel is transparent
+    // nonzero: the pixel is as in the previous frame, and keeps the code given for it (empty: none is)
+    std::span<const std::uint8_t> still = {};
 
     std::size_t size() const { return static_cast<std::size_t>(width) * static_cast<std::size_t>(height); }
     bool isTransparent(std::size_t i) const { return !transparent.empty() && transparent[i] != 0; }
+    bool isStill(std::size_t i) const { return !still.empty() && still[i] != 0; }
 };
 
 // Each entry 0..63: the order in which the cells of an 8 x 8 tile turn on.
@@ -49,17 +64,37 @@ std::uint8_t nearestLevel5(std::uint8_t value);
 // 8-bit codes. Opaque pixels take one of the 254 colours that the frame encoder keeps opaque: every code but
 // the transparency code 0xC0 and 0x1C (opaque pure green, which the encoder turns into transparency).
 // Transparent pixels take 0xC0.
-std::vector<std::uint8_t> reduceTo8(const PixelView& picture, Dither dither);
+// previous: the codes of the previous frame, which still pixels keep (needed when picture.still is given).
+std::vector<std::uint8_t> reduceTo8(const PixelView& picture, Dither dither,
+                                    std::span<const std::uint8_t> previous = {});
 // 16-bit codes with the marker bit. Opaque pixels never take 0x07E0 (pure green, coded as transparency);
 // transparent pixels take 0xE000.
-std::vector<std::uint16_t> reduceTo16(const PixelView& picture, Dither dither);
+std::vector<std::uint16_t> reduceTo16(const PixelView& picture, Dither dither,
+                                      std::span<const std::uint16_t> previous = {});
 
 // Palette indices. Opaque pixels take the nearest entry other than transparentIndex; transparent pixels take
 // transparentIndex (-1: the palette has no transparent entry, and transparent pixels are taken as opaque).
-// spread is the reach of the ordered dither in each channel; 0 gives paletteSpread(palette).
 std::vector<std::uint8_t> reduceToPalette(const PixelView& picture, std::span<const Colour> palette,
-                                          int transparentIndex, Dither dither, double spread = 0);
-// A reach for the ordered dither that suits the palette: the typical distance between neighbouring entries.
+                                          int transparentIndex, Dither dither);
+
+// reduceToPalette for many pictures of one palette: what it learns of the palette (the nearest entries of
+// each part of the colour cube, each colour's mix) is kept from one picture to the next.
+class PaletteReducer {
+public:
+    PaletteReducer(std::span<const Colour> palette, int transparentIndex);
+    ~PaletteReducer();
+    PaletteReducer(const PaletteReducer&) = delete;
+    PaletteReducer& operator=(const PaletteReducer&) = delete;
+
+    std::vector<std::uint8_t> reduce(const PixelView& picture, Dither dither,
+                                     std::span<const std::uint8_t> previous = {});
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// The typical distance between neighbouring entries, spread over the three channels.
 double paletteSpread(std::span<const Colour> palette, int transparentIndex = -1);
 
 }  // namespace tarvin

@@ -499,6 +499,44 @@ std::vector<Colour> quantize(const ColourHistogram& histogram, const QuantizeOpt
     return result;
 }
 
+void bracketPalette(std::vector<Colour>& palette, const ColourHistogram& histogram, const QuantizeOptions& options)
+{
+    const auto room = static_cast<std::size_t>(std::max(options.maxColours, 0));
+    if (options.bitsPerChannel != 4 || palette.empty() || palette.size() >= room)
+        return;
+    const Grid grid(options);
+    const NearestCentre nearest(palette);
+    std::unordered_map<std::uint32_t, double> weightOf;
+    const auto keyOf = [](Colour c) { return (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue; };
+    std::unordered_map<std::uint32_t, bool> inPalette;
+    for (Colour c : palette)
+        inPalette[keyOf(c)] = true;
+    for (const auto& [key, count] : histogram.counts()) {
+        const std::array<int, 3> v{int((key >> 16) & 255), int((key >> 8) & 255), int(key & 255)};
+        const Colour e = palette[nearest.of({double(v[0]), double(v[1]), double(v[2])})];
+        const std::array<int, 3> at{e.red, e.green, e.blue};
+        std::array<int, 3> beyond = at;
+        for (std::size_t ch = 0; ch < 3; ++ch)
+            if (v[ch] != at[ch])
+                beyond[ch] = std::clamp(at[ch] + (v[ch] > at[ch] ? Lattice::step : -Lattice::step), 0, 255);
+        const Colour b{static_cast<std::uint8_t>(beyond[0]), static_cast<std::uint8_t>(beyond[1]),
+                       static_cast<std::uint8_t>(beyond[2])};
+        if (b == e || grid.isExcluded(b) || inPalette.count(keyOf(b)) != 0)
+            continue;
+        weightOf[keyOf(b)] += double(count) * Grid::distance({double(v[0]), double(v[1]), double(v[2])}, e);
+    }
+    std::vector<std::pair<double, std::uint32_t>> ranked;
+    for (const auto& [key, weight] : weightOf)
+        ranked.emplace_back(-weight, key);
+    std::sort(ranked.begin(), ranked.end());
+    for (const auto& [weight, key] : ranked) {
+        if (palette.size() >= room)
+            break;
+        palette.push_back(Colour{static_cast<std::uint8_t>(key >> 16), static_cast<std::uint8_t>(key >> 8),
+                                 static_cast<std::uint8_t>(key)});
+    }
+}
+
 QuantizedPicture quantizePixels(std::span<const Colour> pixels, const QuantizeOptions& options)
 {
     ColourHistogram histogram;

@@ -51,6 +51,13 @@ struct QuantizeOptions {
 // histogram gives an empty palette.
 std::vector<Colour> quantize(const ColourHistogram& histogram, const QuantizeOptions& options = {});
 
+// With 4 bits a channel, the room left in a palette (up to options.maxColours) filled with the stored colours
+// that bracket the histogram's colours, so that a dither has entries on both sides of a colour to mix: for
+// each colour off its nearest entry, the stored colour one step beyond it in each channel where it lies off,
+// weighted by the colour's pixels and squared distance from the entry, the heaviest first. Colours that fit
+// the palette as they are get their neighbours this way; a full palette is left as it is.
+void bracketPalette(std::vector<Colour>& palette, const ColourHistogram& histogram, const QuantizeOptions& options);
+
 struct QuantizedPicture {
     std::vector<Colour> palette;
     std::vector<std::uint8_t> indices;  // one per pixel: the nearest entry

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "coding/colour_metrics.h"
@@ -179,7 +180,6 @@ Result convert(const Sources& sources, const Options& options, const Progress& p
 
     // MC60: one palette for the whole animation, from every shown frame's colours.
     int transparentIndex = -1;
-    double spread = 0;
     if (doc.paletteMode) {
         ColourHistogram histogram;
         bool anyTransparent = false;
@@ -194,48 +194,66 @@ Result convert(const Sources& sources, const Options& options, const Progress& p
         // The one stored colour that a palette entry cannot hold opaque.
         q.excluded = {transparencyColour};
         doc.palette = quantize(histogram, q);
+        bracketPalette(doc.palette, histogram, q);
         if (anyTransparent) {
             transparentIndex = static_cast<int>(doc.palette.size());
             doc.palette.push_back(transparencyColour);
         }
-        if (result.dither == Dither::Ordered && doc.palette.size() > 1)
-            spread = paletteSpread(doc.palette, transparentIndex);
         report(progress, 0.5);
     }
 
-    // Reduced and coded once per source frame; a frame shown twice is the same frame twice.
+    // Reduced and coded once per source frame; a frame shown twice is the same frame twice. A pixel whose
+    // source is as in the frame before keeps that frame's code, so that the dither does not boil.
     std::map<std::size_t, img> coded;
+    std::map<std::size_t, std::vector<std::uint16_t>> codesOf;
     DocumentListener quiet;
     std::set<std::uint32_t> used;
+    std::optional<PaletteReducer> reducer;
+    if (doc.paletteMode && doc.palette.size() > (transparentIndex >= 0 ? 1u : 0u))
+        reducer.emplace(doc.palette, transparentIndex);
     for (std::size_t k = 0; k < order.size(); ++k) {
         const std::size_t source = order[k];
         if (coded.count(source) == 0) {
             const FittedFrame& frame = fitted.at(source);
-            const PixelView view{size.width, size.height, frame.colours, frame.transparent};
+            PixelView view{size.width, size.height, frame.colours, frame.transparent};
+            std::vector<std::uint8_t> still;
+            std::vector<std::uint16_t> previous;
+            if (k > 0) {
+                const FittedFrame& before = fitted.at(order[k - 1]);
+                still.resize(view.size());
+                for (std::size_t i = 0; i < still.size(); ++i)
+                    still[i] = before.colours[i] == frame.colours[i] && before.transparent[i] == frame.transparent[i];
+                previous = codesOf.at(order[k - 1]);
+                view.still = still;
+            }
+            const auto narrow = [&] { return std::vector<std::uint8_t>(previous.begin(), previous.end()); };
             std::vector<Colour> shown(view.size());
             std::vector<std::uint8_t> data;
+            std::vector<std::uint16_t>& keep = codesOf[source];
             if (doc.paletteMode) {
-                const bool opaqueEntry = doc.palette.size() > (transparentIndex >= 0 ? 1u : 0u);
                 const std::vector<std::uint8_t> indices =
-                    opaqueEntry ? reduceToPalette(view, doc.palette, transparentIndex, result.dither, spread)
-                                : std::vector<std::uint8_t>(view.size(), static_cast<std::uint8_t>(transparentIndex));
+                    reducer ? reducer->reduce(view, result.dither, narrow())
+                            : std::vector<std::uint8_t>(view.size(), static_cast<std::uint8_t>(transparentIndex));
                 for (std::size_t i = 0; i < indices.size(); ++i)
                     shown[i] = doc.palette[indices[i]];
+                keep.assign(indices.begin(), indices.end());
                 // Every colour is in the palette already: the encoder only looks the indices up.
                 data = encodeFramePalette(pictureOf(size, shown), doc.palette, quiet);
             } else if (doc.highColour) {
-                const std::vector<std::uint16_t> codes = reduceTo16(view, result.dither);
+                const std::vector<std::uint16_t> codes = reduceTo16(view, result.dither, previous);
                 for (std::size_t i = 0; i < codes.size(); ++i) {
                     shown[i] = decodeColour16(codes[i]);
                     used.insert(codes[i]);
                 }
+                keep = codes;
                 data = encodeFrame16(pictureOf(size, shown));
             } else {
-                const std::vector<std::uint8_t> codes = reduceTo8(view, result.dither);
+                const std::vector<std::uint8_t> codes = reduceTo8(view, result.dither, narrow());
                 for (std::size_t i = 0; i < codes.size(); ++i) {
                     shown[i] = decodeColour8(codes[i]);
                     used.insert(codes[i]);
                 }
+                keep.assign(codes.begin(), codes.end());
                 data = encodeFrame8(pictureOf(size, shown));
             }
             img frameCode;

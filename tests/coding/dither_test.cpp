@@ -9,6 +9,7 @@
 
 #include "coding/colour_metrics.h"
 #include "coding/colours.h"
+#include "coding/quantize.h"
 
 namespace tarvin {
 namespace {
@@ -213,6 +214,156 @@ TEST(ReduceToPalette, OrderedDitherMixesTheTwoNearestEntries)
     EXPECT_EQ(count(2), 0);
     EXPECT_EQ(count(1), 32);
     EXPECT_EQ(count(0), 32);
+}
+
+// The three codings as one: a picture's shown colours, by each coding and dither.
+struct Coding {
+    const char* name;
+    std::vector<Colour> palette = {};  // empty: the fixed codings
+    bool sixteen = false;
+};
+
+std::vector<Colour> shownBy(const Coding& coding, const PixelView& view, Dither dither)
+{
+    std::vector<Colour> shown;
+    if (!coding.palette.empty()) {
+        for (std::uint8_t i : reduceToPalette(view, coding.palette, -1, dither))
+            shown.push_back(coding.palette[i]);
+    } else if (coding.sixteen) {
+        for (std::uint16_t c : reduceTo16(view, dither))
+            shown.push_back(decodeColour16(c));
+    } else {
+        for (std::uint8_t c : reduceTo8(view, dither))
+            shown.push_back(decodeColour8(c));
+    }
+    return shown;
+}
+
+std::vector<Colour> storedGreys()
+{
+    std::vector<Colour> greys;
+    for (int v = 0; v < 256; v += 17)
+        greys.push_back(grey(v));
+    return greys;
+}
+
+TEST(DitherFaults, AFlatAreaNearAColourStaysFlat)
+{
+    // A flat area a little off a colour of the coding, beside a busy one whose error could run into it. The
+    // palette holds off-hue entries near the grey, which an error piled up over many pixels would pick.
+    std::vector<Colour> palette = storedGreys();
+    for (Colour tint : {Colour{187, 170, 204}, Colour{170, 187, 204}, Colour{204, 187, 187}})
+        palette.push_back(tint);
+    const struct {
+        Coding coding;
+        Colour flat;
+    } cases[] = {
+        {{"8-bit"}, Colour{40, 40, 88}},
+        {{"16-bit", {}, true}, grey(17)},
+        {{"palette", palette}, grey(190)},
+    };
+    for (const auto& c : cases) {
+        Flat p(40, 20, c.flat);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 12; ++x)
+                p.colours[static_cast<std::size_t>(y * 40 + x)] =
+                    Colour{static_cast<std::uint8_t>(x * 20), static_cast<std::uint8_t>(y * 12), 90};
+        for (Dither d : {Dither::Ordered, Dither::Diffuse}) {
+            const std::vector<Colour> shown = shownBy(c.coding, p.view(), d);
+            std::set<std::uint32_t> inside;
+            for (int y = 0; y < 20; ++y)
+                for (int x = 14; x < 40; ++x) {
+                    const Colour s = shown[static_cast<std::size_t>(y * 40 + x)];
+                    inside.insert((std::uint32_t{s.red} << 16) | (std::uint32_t{s.green} << 8) | s.blue);
+                }
+            EXPECT_EQ(inside.size(), 1u) << c.coding.name << " dither " << int(d);
+        }
+    }
+}
+
+TEST(DitherFaults, AGradientHasNoWideBands)
+{
+    // A grey ramp of one level a pixel, 8 rows: a band is a stretch of columns all of one colour from top to
+    // bottom. Where the coding's colours are 17 to 85 apart, a dither that reaches a full step mixes the two
+    // around each column except near a colour: no band is a quarter of a 34 step (without dither one is a step). The
+    // palette's greys are 34 apart beside a crowd of reds 17 apart: a reach guessed from the typical distance between
+    // entries would be too short for the greys.
+    std::vector<Colour> palette;
+    for (int v = 0; v < 255; v += 34)
+        palette.push_back(grey(v));
+    palette.push_back(grey(255));
+    for (int v = 0; v < 256; v += 17)
+        for (int g : {0, 17})
+            palette.push_back(Colour{255, static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(v)});
+    const Coding codings[] = {{"8-bit"}, {"16-bit", {}, true}, {"palette", palette}};
+    Flat ramp(256, 8, grey(0));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 256; ++x)
+            ramp.colours[static_cast<std::size_t>(y * 256 + x)] = grey(x);
+    for (const Coding& coding : codings)
+        for (Dither d : {Dither::Ordered, Dither::Diffuse}) {
+            const std::vector<Colour> shown = shownBy(coding, ramp.view(), d);
+            const auto uniform = [&](int x) {
+                for (int y = 1; y < 8; ++y)
+                    if (shown[static_cast<std::size_t>(y * 256 + x)] != shown[static_cast<std::size_t>(x)])
+                        return false;
+                return true;
+            };
+            int band = 0, widest = 0;
+            for (int x = 0; x < 256; ++x) {
+                const bool continues =
+                    uniform(x)
+                    && (band > 0 && shown[static_cast<std::size_t>(x)] == shown[static_cast<std::size_t>(x - 1)]);
+                band = uniform(x) ? (continues ? band + 1 : 1) : 0;
+                widest = std::max(widest, band);
+            }
+            EXPECT_LE(widest, 8) << coding.name << " dither " << int(d);
+        }
+}
+
+TEST(DitherFaults, ADarkSceneKeepsItsBlackAndItsHue)
+{
+    // A dark scene: black, with dim grey shapes whose colours round to black or to the darkest stored colours.
+    // Its colours fit the table as they are: the table must still hold colours on both sides of them, and
+    // error diffusion must neither speckle the black nor tint the rest.
+    Flat scene(64, 48, grey(0));
+    for (int y = 8; y < 40; ++y)
+        for (int x = 8; x < 56; ++x) {
+            const int v = 3 + (x * 7 + y * 13) % 11;  // 3..13, noisy
+            scene.colours[static_cast<std::size_t>(y * 64 + x)] =
+                Colour{static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v + 1), static_cast<std::uint8_t>(v)};
+        }
+    ColourHistogram histogram;
+    histogram.add(scene.colours);
+    QuantizeOptions options;
+    options.bitsPerChannel = 4;
+    options.excluded = {Colour{0, 255, 0}};
+    std::vector<Colour> palette = quantize(histogram, options);
+    bracketPalette(palette, histogram, options);
+    for (Dither d : {Dither::Ordered, Dither::Diffuse}) {
+        std::vector<std::uint8_t> indices = reduceToPalette(scene.view(), palette, -1, d);
+        std::array<double, 3> shownSum{}, sourceSum{};
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const auto i = static_cast<std::size_t>(y * 64 + x);
+                const Colour s = palette[indices[i]];
+                const bool inside = x >= 8 && x < 56 && y >= 8 && y < 40;
+                if (!inside && (x < 6 || x >= 58 || y < 6 || y >= 42)) {
+                    EXPECT_EQ(s, grey(0)) << x << "," << y;
+                }
+                if (inside) {
+                    shownSum[0] += s.red;
+                    shownSum[1] += s.green;
+                    shownSum[2] += s.blue;
+                    sourceSum[0] += scene.colours[i].red;
+                    sourceSum[1] += scene.colours[i].green;
+                    sourceSum[2] += scene.colours[i].blue;
+                }
+            }
+        const double n = 48.0 * 32.0;
+        for (std::size_t ch = 0; ch < 3; ++ch)
+            EXPECT_NEAR(shownSum[ch] / n, sourceSum[ch] / n, 1.5) << "dither " << int(d) << " channel " << ch;
+    }
 }
 
 }  // namespace

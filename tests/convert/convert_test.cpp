@@ -428,6 +428,55 @@ TEST_F(ConvertTest, TransparencyInEveryCoding)
     }
 }
 
+TEST_F(ConvertTest, APixelWhoseSourceStandsStillKeepsItsColourInEveryDither)
+{
+    // A noisy picture (every pixel its own colour, the worst case for error diffusion) with a block that moves
+    // across it: the pixels the block leaves alone must not change from one frame to the next.
+    std::vector<QImage> images;
+    for (int n = 0; n < 4; ++n) {
+        QImage image(48, 40, QImage::Format_ARGB32);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 48; ++x)
+                image.setPixelColor(x, y, QColor((x * 37 + y * 11) % 256, (x * 5 + y * 29) % 256, (x * y * 7) % 256));
+        for (int y = 10; y < 20; ++y)
+            for (int x = 8 * n; x < 8 * n + 10; ++x)
+                image.setPixelColor(x, y, QColor(250, 200, 40));
+        images.push_back(image);
+    }
+    Sources sources;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        sources.inputs.push_back(SourceInput{.fileName = "f", .framesRead = 1, .firstFrame = i, .keptFrames = 1});
+        sources.frames.push_back(SourceFrame{.image = images[i], .input = i});
+    }
+    for (Options o : {Options{.model = Model::CF62, .colours = Colours::Bits8},
+                      Options{.model = Model::CF62, .colours = Colours::Bits16}, Options{.model = Model::MC60}}) {
+        o.size = Size{48, 40};
+        o.allFrames = true;
+        for (Dither d : {Dither::None, Dither::Ordered, Dither::Diffuse}) {
+            o.dither = d;
+            const Result r = convert(sources, o);
+            ASSERT_EQ(r.frames.size(), 4u);
+            for (std::size_t k = 1; k < 4; ++k) {
+                const std::vector<Colour> before = shownColours(r.document, k - 1);
+                const std::vector<Colour> after = shownColours(r.document, k);
+                int still = 0, kept = 0, moved = 0;
+                for (int y = 0; y < 40; ++y)
+                    for (int x = 0; x < 48; ++x) {
+                        const auto i = static_cast<std::size_t>(y * 48 + x);
+                        if (images[k - 1].pixel(x, y) == images[k].pixel(x, y)) {
+                            ++still;
+                            kept += before[i] == after[i];
+                        } else {
+                            moved += before[i] != after[i];
+                        }
+                    }
+                EXPECT_EQ(kept, still) << "model " << int(o.model) << " dither " << int(d) << " frame " << k;
+                EXPECT_GT(moved, 0);  // the block does move
+            }
+        }
+    }
+}
+
 TEST_F(ConvertTest, ThePaletteHasATransparentEntryOnlyWhenNeeded)
 {
     const std::string opaque = savePicture(folder_, "opaque.png", numbered(2));

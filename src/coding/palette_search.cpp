@@ -1,0 +1,80 @@
+#include "coding/palette_search.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+namespace tarvin {
+namespace {
+
+constexpr std::uint32_t notMade = std::numeric_limits<std::uint32_t>::max();
+
+// The squared distance from v to the nearest and to the furthest point of [low, high] in one channel.
+int nearSquare(int v, int low, int high)
+{
+    const int d = v < low ? low - v : (v > high ? v - high : 0);
+    return d * d;
+}
+int farSquare(int v, int low, int high)
+{
+    const int d = std::max(v - low, high - v);
+    return d * d;
+}
+
+}  // namespace
+
+PaletteSearch::PaletteSearch(std::span<const Colour> palette, int transparentIndex)
+    : palette_(palette.begin(),
+               palette.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(palette.size(), 256))),
+      transparentIndex_(transparentIndex), start_(cellCount, notMade), end_(cellCount, 0)
+{
+    for (std::size_t i = 0; i < palette_.size(); ++i)
+        if (static_cast<int>(i) != transparentIndex)
+            entries_.push_back({palette_[i].red, palette_[i].green, palette_[i].blue, static_cast<std::uint32_t>(i)});
+    if (entries_.empty())
+        throw std::invalid_argument("a palette without an opaque colour");
+}
+
+std::span<const PaletteSearch::Entry> PaletteSearch::cell(int red, int green, int blue)
+{
+    const int cr = red >> cellBits, cg = green >> cellBits, cb = blue >> cellBits;
+    const auto at = static_cast<std::size_t>((cr * cellsPerSide + cg) * cellsPerSide + cb);
+    if (start_[at] == notMade) {
+        constexpr int size = (1 << cellBits) - 1;
+        const int r0 = cr << cellBits, g0 = cg << cellBits, b0 = cb << cellBits;
+        // No colour of the cell is further from its nearest entry than this.
+        int bound = std::numeric_limits<int>::max();
+        for (const Entry& e : entries_)
+            bound = std::min(bound, farSquare(e.red, r0, r0 + size) + farSquare(e.green, g0, g0 + size)
+                                        + farSquare(e.blue, b0, b0 + size));
+        start_[at] = static_cast<std::uint32_t>(candidates_.size());
+        for (const Entry& e : entries_)
+            if (nearSquare(e.red, r0, r0 + size) + nearSquare(e.green, g0, g0 + size)
+                    + nearSquare(e.blue, b0, b0 + size)
+                <= bound)
+                candidates_.push_back(e);
+        end_[at] = static_cast<std::uint32_t>(candidates_.size());
+    }
+    return {candidates_.data() + start_[at], candidates_.data() + end_[at]};
+}
+
+std::uint8_t PaletteSearch::nearest(int red, int green, int blue)
+{
+    red = std::clamp(red, 0, 255);
+    green = std::clamp(green, 0, 255);
+    blue = std::clamp(blue, 0, 255);
+    const std::span<const Entry> list = cell(red, green, blue);
+    std::uint32_t best = list.front().index;
+    int bestDistance = std::numeric_limits<int>::max();
+    for (const Entry& e : list) {
+        const int dr = e.red - red, dg = e.green - green, db = e.blue - blue;
+        const int d = dr * dr + dg * dg + db * db;
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = e.index;
+        }
+    }
+    return static_cast<std::uint8_t>(best);
+}
+
+}  // namespace tarvin
