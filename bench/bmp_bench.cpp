@@ -15,7 +15,7 @@ namespace {
 
 void writeBmp(benchmark::State& state, ColourMode mode, Kind kind)
 {
-    const CodedFrame frame = codeFrame(benchPicture(kind), mode);
+    const FrameCode frame = codeFrame(benchPicture(kind), mode);
     Picture picture = framePicture(mode, frameSide, frameSide, frame.palette);
     decodeFrameInto(frame.code, mode, frame.palette, picture);
     std::size_t size = 0;

@@ -63,7 +63,7 @@ void trapCopy(benchmark::State& state)
 // Showing a frame as the window gets it: a new picture of the mode, the frame decoded into it.
 void showFrame(benchmark::State& state, Kind kind, ColourMode mode)
 {
-    const CodedFrame frame = codeFrame(benchPicture(kind), mode);
+    const FrameCode frame = codeFrame(benchPicture(kind), mode);
     for (auto _ : state) {
         Picture picture = framePicture(mode, frameSide, frameSide, frame.palette);
         decodeFrameInto(frame.code, mode, frame.palette, picture);

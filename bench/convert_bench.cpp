@@ -165,7 +165,7 @@ Quality ours(const std::vector<QImage>& frames, const Options& options, const st
     for (std::size_t k = 0; k < frames.size(); ++k) {
         shown.push_back(shownColours(read, k));
         reference.push_back(coloursOfImage(frames[k]));
-        size += read.frames[k].size;
+        size += read.frames()[k].size;
     }
     Quality q = compare(shown, reference, frames[0].width(), frames[0].height());
     q.size = size / double(frames.size());

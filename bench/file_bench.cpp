@@ -47,7 +47,7 @@ void readBytes(benchmark::State& state)
     for (auto _ : state) {
         Animation doc;
         readAnimationFromBytes(doc, bytes, "bench.sba", quiet);
-        benchmark::DoNotOptimize(doc.frames.data());
+        benchmark::DoNotOptimize(doc.frames().data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
 }
@@ -69,7 +69,7 @@ void readFile(benchmark::State& state)
     for (auto _ : state) {
         Animation doc;
         readAnimation(doc, name, quiet);
-        benchmark::DoNotOptimize(doc.frames.data());
+        benchmark::DoNotOptimize(doc.frames().data());
     }
     std::remove(name.c_str());
 }

@@ -7,6 +7,7 @@
 
 #include "coding/colours.h"
 #include "coding/encoder.h"
+#include "support/animation_builder.h"
 #include "support/bmp_bytes.h"
 
 namespace tarvin::bench {
@@ -228,9 +229,9 @@ Picture benchPicture(Kind kind, int shift)
     return picture;
 }
 
-CodedFrame codeFrame(const Picture& picture, ColourMode mode)
+FrameCode codeFrame(const Picture& picture, ColourMode mode)
 {
-    CodedFrame frame;
+    FrameCode frame;
     DocumentListener quiet;
     switch (mode) {
     case ColourMode::Colour8: frame.code = encodeFrame8(picture); break;
@@ -242,26 +243,13 @@ CodedFrame codeFrame(const Picture& picture, ColourMode mode)
 
 Animation benchAnimation(Kind kind, ColourMode mode, int frames, bool moving)
 {
-    Animation doc;
-    doc.frameWidth = frameSide;
-    doc.frameHeight = frameSide;
-    doc.paletteMode = mode == ColourMode::Palette;
-    doc.highColour = mode != ColourMode::Colour8;
+    support::AnimationBuilder doc;
+    doc.size(frameSide, frameSide).mode(mode);
+    std::vector<Colour> palette;
     DocumentListener quiet;
-    for (int k = 0; k < frames; ++k) {
-        const Picture picture = benchPicture(kind, moving ? k : 0);
-        std::vector<std::uint8_t> code;
-        switch (mode) {
-        case ColourMode::Colour8: code = encodeFrame8(picture); break;
-        case ColourMode::Colour16: code = encodeFrame16(picture); break;
-        case ColourMode::Palette: code = encodeFramePalette(picture, doc.palette, quiet); break;
-        }
-        const auto size = static_cast<std::int32_t>(code.size());
-        doc.frames.push_back(img{std::move(code), size});
-        doc.totalSize += size + 4;
-    }
-    doc.lastFrame = static_cast<std::uint8_t>(frames - 1);
-    return doc;
+    for (int k = 0; k < frames; ++k)
+        doc.frame(encodeFrame(benchPicture(kind, moving ? k : 0), mode, palette, quiet));
+    return doc.palette(std::move(palette)).build();
 }
 
 std::vector<std::uint8_t> bmp24(const Picture& picture)

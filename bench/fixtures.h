@@ -33,11 +33,11 @@ const std::vector<Colour>& distinctColours();
 // A 128 x 128 Rgb32 picture of the kind; shift moves the figure, so that frames of an animation differ.
 Picture benchPicture(Kind kind, int shift = 0);
 
-struct CodedFrame {
+struct FrameCode {
     std::vector<std::uint8_t> code;
     std::vector<Colour> palette;  // the colour table of palette frames, else empty
 };
-CodedFrame codeFrame(const Picture& picture, ColourMode mode);
+FrameCode codeFrame(const Picture& picture, ColourMode mode);
 
 // An animation of frames of this kind and mode (a palette animation holds at most 255 frames).
 Animation benchAnimation(Kind kind, ColourMode mode, int frames, bool moving);

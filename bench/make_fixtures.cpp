@@ -16,6 +16,7 @@
 #include "coding/decoder.h"
 #include "fixtures.h"
 #include "sba/sba_file.h"
+#include "support/animation_builder.h"
 
 using namespace tarvin;
 using namespace tarvin::bench;
@@ -56,7 +57,7 @@ int main(int argc, char** argv)
         writeAnimation(moving, (folder / "export.sba").string(), true);
         for (int k = 0; k < moving.frameCount(); ++k)
             writeBmp(folder / "export-bmp" / (numbered(k + 1, 3) + ".bmp"),
-                     decodeFrame(moving, moving.frames[static_cast<std::size_t>(k)].data));
+                     decodeFrame(moving, moving.frames()[static_cast<std::size_t>(k)].data));
 
         for (int k = 0; k < 9; ++k)
             writeBmp(folder / "new" / (std::to_string(k + 1) + ".bmp"), benchPicture(Kind::Sprite, 3 * k));
@@ -75,19 +76,14 @@ int main(int argc, char** argv)
                        true);
 
         // Repeat runs of one 16-bit code, the last run cut short: any bytes are a frame's code.
-        Animation largest;
-        largest.frameWidth = frameSide;
-        largest.frameHeight = frameSide;
-        largest.highColour = true;
+        support::AnimationBuilder largest;
+        largest.size(frameSide, frameSide).mode(ColourMode::Colour16);
         std::vector<std::uint8_t> code(65535);
         for (std::size_t i = 0; i < code.size(); ++i)
             code[i] = i % 3 == 0 ? 0x7F : static_cast<std::uint8_t>(i / 3);
-        for (int k = 0; k < maxFrames; ++k) {
-            largest.frames.push_back(img{code, static_cast<std::int32_t>(code.size())});
-            largest.totalSize += static_cast<std::int32_t>(code.size()) + 4;
-        }
-        largest.lastFrame = static_cast<std::uint8_t>(maxFrames - 1);
-        writeAnimation(largest, (folder / "largest.sba").string(), true);
+        for (int k = 0; k < maxFrames; ++k)
+            largest.frame(code);
+        writeAnimation(largest.build(), (folder / "largest.sba").string(), true);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -74,8 +74,8 @@ int newMc60(int runs, std::vector<std::string> pictures)
         timer.start();
         command->trigger();
         times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-        if (window.document().frames.size() != toolkit.pictures.size()) {
-            std::fprintf(stderr, "the animation has %zu frames, not %zu\n", window.document().frames.size(),
+        if (window.document().frames().size() != toolkit.pictures.size()) {
+            std::fprintf(stderr, "the animation has %zu frames, not %zu\n", window.document().frames().size(),
                          toolkit.pictures.size());
             return 1;
         }

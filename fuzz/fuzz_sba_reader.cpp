@@ -18,11 +18,10 @@ struct Loop : DocumentListener {
 
 void checkConsistent(const Animation& doc)
 {
-    check(!doc.frames.empty(), "a read document has a frame");
-    check(doc.frames.size() <= static_cast<std::size_t>(maxFrames), "at most 256 frames");
-    check(doc.frames.size() == static_cast<std::size_t>(doc.lastFrame) + 1, "lastFrame counts the frames");
-    check(doc.currentFrame == 0, "reading starts at frame 0");
-    for (const img& frame : doc.frames)
+    check(!doc.frames().empty(), "a read document has a frame");
+    check(doc.frames().size() <= static_cast<std::size_t>(maxFrames), "at most 256 frames");
+    check(doc.currentFrame() == 0, "reading starts at frame 0");
+    for (const CodedFrame& frame : doc.frames())
         check(frame.size >= 0 && static_cast<std::size_t>(frame.size) == frame.data.size(), "frame size is its bytes");
 }
 
@@ -35,16 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         readAnimationFromBytes(doc, {data, size}, "fuzz.sba", listener);
     } catch (const FileError&) {
-        check(doc.frames.empty() && doc.palette.empty(), "a failed read leaves no frames");
+        check(doc.frames().empty() && doc.palette().empty(), "a failed read leaves no frames");
         return 0;
     }
     checkConsistent(doc);
-    check(doc.totalSize == static_cast<std::int32_t>(size), "totalSize is the file size");
+    check(doc.totalSize() == static_cast<std::int32_t>(size), "totalSize is the file size");
 
-    for (const img& frame : doc.frames) {
+    for (const CodedFrame& frame : doc.frames()) {
         for (ColourMode mode : {ColourMode::Colour8, ColourMode::Colour16, ColourMode::Palette}) {
-            Picture picture = framePicture(mode, doc.frameWidth, doc.frameHeight, doc.palette);
-            decodeFrameInto(frame.data, mode, doc.palette, picture);
+            Picture picture = framePicture(mode, doc.frameWidth(), doc.frameHeight(), doc.palette());
+            decodeFrameInto(frame.data, mode, doc.palette(), picture);
         }
     }
 
@@ -55,13 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     readAnimationFromBytes(again, bytes, "again.sba", listenerAgain);
     checkConsistent(again);
     check(listenerAgain.loop == listener.loop, "loop flag survives");
-    check(again.frameWidth == doc.frameWidth && again.frameHeight == doc.frameHeight, "size survives");
-    check(again.paletteMode == doc.paletteMode && again.highColour == doc.highColour
-              && again.colourMode() == doc.colourMode(),
-          "colour mode survives");
-    check(again.palette == doc.palette, "palette survives");
-    check(again.frames.size() == doc.frames.size(), "frame count survives");
-    for (std::size_t k = 0; k < doc.frames.size(); ++k)
-        check(again.frames[k].data == doc.frames[k].data, "frame bytes survive");
+    check(again.frameWidth() == doc.frameWidth() && again.frameHeight() == doc.frameHeight(), "size survives");
+    check(again.colourMode() == doc.colourMode(), "colour mode survives");
+    check(again.palette() == doc.palette(), "palette survives");
+    check(again.frames().size() == doc.frames().size(), "frame count survives");
+    for (std::size_t k = 0; k < doc.frames().size(); ++k)
+        check(again.frames()[k].data == doc.frames()[k].data, "frame bytes survive");
     return 0;
 }

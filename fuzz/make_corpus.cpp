@@ -11,6 +11,7 @@
 
 #include "coding/encoder.h"
 #include "sba/sba_file.h"
+#include "support/animation_builder.h"
 #include "support/bmp_bytes.h"
 #include "support/sba_bytes.h"
 #include "support/temp_folder.h"
@@ -49,20 +50,16 @@ Picture testPicture(int width, int height)
 
 Animation animation(ColourMode mode, int width, int height, int frames)
 {
-    Animation doc;
-    doc.frameWidth = static_cast<std::uint8_t>(width);
-    doc.frameHeight = static_cast<std::uint8_t>(height);
-    doc.paletteMode = mode == ColourMode::Palette;
-    doc.highColour = mode != ColourMode::Colour8;
+    support::AnimationBuilder doc;
+    doc.size(width, height).mode(mode);
+    std::vector<Colour> palette;
     DocumentListener quiet;
     for (int k = 0; k < frames; ++k) {
         Picture picture = testPicture(width, height);
         picture.setPixel(k % width, height - 1, Colour{static_cast<std::uint8_t>(60 * k), 200, 17});
-        Bytes code = encodeFrame(picture, doc, quiet);
-        doc.frames.push_back(img{code, static_cast<std::int32_t>(code.size())});
+        doc.frame(encodeFrame(picture, mode, palette, quiet));
     }
-    doc.lastFrame = static_cast<std::uint8_t>(frames - 1);
-    return doc;
+    return doc.palette(std::move(palette)).build();
 }
 
 void sbaSeeds()
@@ -95,9 +92,9 @@ void decoderSeeds()
     for (int m = 0; m < 3; ++m) {
         const auto mode = static_cast<ColourMode>(m);
         Animation doc = animation(mode, 9, 4, 1);
-        const std::size_t colours = mode == ColourMode::Palette ? doc.palette.size() : 0;
+        const std::size_t colours = mode == ColourMode::Palette ? doc.palette().size() : 0;
         Bytes in{9, 4, static_cast<std::uint8_t>(m), static_cast<std::uint8_t>(colours), 0};
-        in.insert(in.end(), doc.frames[0].data.begin(), doc.frames[0].data.end());
+        in.insert(in.end(), doc.frames()[0].data.begin(), doc.frames()[0].data.end());
         put(t, std::string(names[m]) + ".bin", in);
     }
     // Zero repeat, 0x80 literal cut short, a repeat that crosses rows, a lone last byte.

@@ -113,7 +113,7 @@ int deleteCommand(const Invocation& call)
     requireFrame(doc, frame, file);
     if (doc.frameCount() < 2)
         throw Refusal("Cannot delete the only frame: " + shownName(file));
-    doc.currentFrame = static_cast<std::uint8_t>(frame - 1);
+    doc.setCurrentFrame(frame - 1);
     doc.deleteCurrentFrame();
     writeAnimation(doc, target, opened.loop);
     return exitDone;

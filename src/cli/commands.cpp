@@ -53,7 +53,7 @@ public:
     // Every frame, as exportFrames would save them, the pictures made and written by several threads.
     void saveAllFrames(Animation& doc, const std::string& file)
     {
-        if (doc.frameWidth == 0 || doc.frameHeight == 0) {
+        if (doc.frameWidth() == 0 || doc.frameHeight() == 0) {
             // No BMP form: the first frame's error comes before its file is looked at, as it does here.
             exportFrames(doc, file, *this);
             return;
@@ -107,7 +107,7 @@ int exportCommand(const Invocation& call)
     const std::string firstName = host.placed(exportName(file, first));
     requireFolder(fs::path(firstName).parent_path().string(), firstName);
     if (frame) {
-        doc.currentFrame = static_cast<std::uint8_t>(*frame - 1);
+        doc.setCurrentFrame(*frame - 1);
         host.savePictureOnShow(exportName(file, *frame - 1));
     } else {
         host.saveAllFrames(doc, file);
@@ -152,7 +152,7 @@ int addCommand(const Invocation& call)
     checkOutput(target, pictures);
     Animation& doc = opened.doc;
     requireFrame(doc, after, file);
-    doc.currentFrame = static_cast<std::uint8_t>(after - 1);
+    doc.setCurrentFrame(after - 1);
     ConsoleHost host(std::cerr);
     if (!importAccepted(addFrames(doc, pictures, host), host, target))
         return exitFailed;

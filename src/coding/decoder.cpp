@@ -226,8 +226,8 @@ std::array<std::uint8_t, 256> paletteMap(std::span<const Colour> palette, std::s
 
 Picture decodeFrameAs(ColourMode mode, const Animation& doc, std::span<const std::uint8_t> code)
 {
-    Picture picture = framePicture(mode, doc.frameWidth, doc.frameHeight, doc.palette);
-    decodeFrameInto(code, mode, doc.palette, picture);
+    Picture picture = framePicture(mode, doc.frameWidth(), doc.frameHeight(), doc.palette());
+    decodeFrameInto(code, mode, doc.palette(), picture);
     return picture;
 }
 

@@ -275,10 +275,11 @@ std::vector<std::uint8_t> encodeFramePalette(const Picture& picture, std::vector
     return packCodes<std::uint8_t, true>(codes);
 }
 
-std::vector<std::uint8_t> encodeFrame(const Picture& picture, Animation& doc, DocumentListener& listener)
+std::vector<std::uint8_t> encodeFrame(const Picture& picture, ColourMode mode, std::vector<Colour>& palette,
+                                      DocumentListener& listener)
 {
-    switch (doc.colourMode()) {
-    case ColourMode::Palette: return encodeFramePalette(picture, doc.palette, listener);
+    switch (mode) {
+    case ColourMode::Palette: return encodeFramePalette(picture, palette, listener);
     case ColourMode::Colour16: return encodeFrame16(picture);
     case ColourMode::Colour8: break;
     }

@@ -25,7 +25,8 @@ std::vector<std::uint8_t> encodeFrame16(const Picture& picture);
 // Adds the picture's new colours to palette, telling the listener as it goes.
 std::vector<std::uint8_t> encodeFramePalette(const Picture& picture, std::vector<Colour>& palette,
                                              DocumentListener& listener);
-// The coding of the document's colour mode, palette mode first.
-std::vector<std::uint8_t> encodeFrame(const Picture& picture, Animation& doc, DocumentListener& listener);
+// The coding of the colour mode; palette mode adds the picture's new colours to palette.
+std::vector<std::uint8_t> encodeFrame(const Picture& picture, ColourMode mode, std::vector<Colour>& palette,
+                                      DocumentListener& listener);
 
 }  // namespace tarvin

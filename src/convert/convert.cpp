@@ -61,13 +61,13 @@ std::vector<Colour> shownColours(const Animation& document, std::size_t k)
 {
     // The palette as the file stores it and reads it back.
     std::vector<Colour> palette;
-    for (const Colour c : document.palette) {
+    for (const Colour c : document.palette()) {
         const std::uint16_t entry = encodePaletteEntry(c);
         palette.push_back(decodePaletteEntry(static_cast<std::uint8_t>(entry), static_cast<std::uint8_t>(entry >> 8)));
     }
     const ColourMode mode = document.colourMode();
-    Picture picture = framePicture(mode, document.frameWidth, document.frameHeight, palette);
-    decodeFrameInto(document.frames.at(k).data, mode, palette, picture);
+    Picture picture = framePicture(mode, document.frameWidth(), document.frameHeight(), palette);
+    decodeFrameInto(document.frames().at(k).data, mode, palette, picture);
     std::vector<Colour> colours;
     colours.reserve(static_cast<std::size_t>(picture.width()) * static_cast<std::size_t>(picture.height()));
     for (int y = 0; y < picture.height(); ++y)
@@ -172,15 +172,13 @@ Result convert(const Sources& sources, const Options& options, const Progress& p
         report(progress, 0.3 * double(k + 1) / double(order.size()));
     }
 
-    Animation& doc = result.document;
-    doc.frameWidth = static_cast<std::uint8_t>(size.width);
-    doc.frameHeight = static_cast<std::uint8_t>(size.height);
-    doc.paletteMode = options.model == Model::MC60;
-    doc.highColour = doc.paletteMode || options.colours == Colours::Bits16;
+    const bool paletteMode = options.model == Model::MC60;
+    const bool highColour = options.colours == Colours::Bits16;
+    std::vector<Colour> palette;
 
     // MC60: one palette for the whole animation, from every shown frame's colours.
     int transparentIndex = -1;
-    if (doc.paletteMode) {
+    if (paletteMode) {
         ColourHistogram histogram;
         bool anyTransparent = false;
         for (std::size_t source : order) {
@@ -193,24 +191,25 @@ Result convert(const Sources& sources, const Options& options, const Progress& p
         q.maxColours = anyTransparent ? 255 : 256;
         // The one stored colour that a palette entry cannot hold opaque.
         q.excluded = {transparencyColour};
-        doc.palette = quantize(histogram, q);
-        bracketPalette(doc.palette, histogram, q);
+        palette = quantize(histogram, q);
+        bracketPalette(palette, histogram, q);
         if (anyTransparent) {
-            transparentIndex = static_cast<int>(doc.palette.size());
-            doc.palette.push_back(transparencyColour);
+            transparentIndex = static_cast<int>(palette.size());
+            palette.push_back(transparencyColour);
         }
         report(progress, 0.5);
     }
 
     // Reduced and coded once per source frame; a frame shown twice is the same frame twice. A pixel whose
     // source is as in the frame before keeps that frame's code, so that the dither does not boil.
-    std::map<std::size_t, img> coded;
+    std::map<std::size_t, CodedFrame> coded;
     std::map<std::size_t, std::vector<std::uint16_t>> codesOf;
+    std::vector<CodedFrame> frames;
     DocumentListener quiet;
     std::set<std::uint32_t> used;
     std::optional<PaletteReducer> reducer;
-    if (doc.paletteMode && doc.palette.size() > (transparentIndex >= 0 ? 1u : 0u))
-        reducer.emplace(doc.palette, transparentIndex);
+    if (paletteMode && palette.size() > (transparentIndex >= 0 ? 1u : 0u))
+        reducer.emplace(palette, transparentIndex);
     for (std::size_t k = 0; k < order.size(); ++k) {
         const std::size_t source = order[k];
         if (coded.count(source) == 0) {
@@ -230,16 +229,16 @@ Result convert(const Sources& sources, const Options& options, const Progress& p
             std::vector<Colour> shown(view.size());
             std::vector<std::uint8_t> data;
             std::vector<std::uint16_t>& keep = codesOf[source];
-            if (doc.paletteMode) {
+            if (paletteMode) {
                 const std::vector<std::uint8_t> indices =
                     reducer ? reducer->reduce(view, result.dither, narrow())
                             : std::vector<std::uint8_t>(view.size(), static_cast<std::uint8_t>(transparentIndex));
                 for (std::size_t i = 0; i < indices.size(); ++i)
-                    shown[i] = doc.palette[indices[i]];
+                    shown[i] = palette[indices[i]];
                 keep.assign(indices.begin(), indices.end());
                 // Every colour is in the palette already: the encoder only looks the indices up.
-                data = encodeFramePalette(pictureOf(size, shown), doc.palette, quiet);
-            } else if (doc.highColour) {
+                data = encodeFramePalette(pictureOf(size, shown), palette, quiet);
+            } else if (highColour) {
                 const std::vector<std::uint16_t> codes = reduceTo16(view, result.dither, previous);
                 for (std::size_t i = 0; i < codes.size(); ++i) {
                     shown[i] = decodeColour16(codes[i]);
@@ -256,26 +255,27 @@ Result convert(const Sources& sources, const Options& options, const Progress& p
                 keep.assign(codes.begin(), codes.end());
                 data = encodeFrame8(pictureOf(size, shown));
             }
-            img frameCode;
-            frameCode.size = static_cast<std::int32_t>(data.size());
-            frameCode.data = std::move(data);
-            coded.emplace(source, std::move(frameCode));
+            coded.emplace(source, CodedFrame::of(std::move(data)));
         }
-        doc.frames.push_back(coded.at(source));
+        frames.push_back(coded.at(source));
         report(progress, 0.5 + 0.5 * double(k + 1) / double(order.size()));
     }
-    doc.lastFrame = static_cast<std::uint8_t>(doc.frames.size() - 1);
-    doc.currentFrame = 0;
-    doc.totalSize = static_cast<std::int32_t>(headerSize);
-    for (const img& frame : doc.frames)
-        doc.totalSize += frame.size + static_cast<std::int32_t>(recordHeadSize);
-    result.colours = doc.paletteMode ? static_cast<int>(doc.palette.size()) : static_cast<int>(used.size());
+    result.colours = paletteMode ? static_cast<int>(palette.size()) : static_cast<int>(used.size());
+    Animation& doc = result.document;
+    doc.startAnimation(static_cast<std::uint8_t>(size.width), static_cast<std::uint8_t>(size.height),
+                       paletteMode  ? ColourMode::Palette
+                       : highColour ? ColourMode::Colour16
+                                    : ColourMode::Colour8);
+    doc.setPalette(std::move(palette));
+    for (CodedFrame& frame : frames)
+        doc.appendFrame(std::move(frame));
+    doc.setCurrentFrame(0);
 
     // The figures are taken from the frames as the file holds them, decoded again.
     for (std::size_t k = 0; k < order.size(); ++k) {
         OutputFrame out;
         out.source = order[k];
-        out.codedSize = doc.frames[k].size;
+        out.codedSize = doc.frame(static_cast<int>(k)).size;
         out.psnr = psnr(shownColours(doc, k), fittedColours(fitted.at(order[k])));
         result.frames.push_back(out);
     }

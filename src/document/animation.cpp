@@ -4,11 +4,65 @@
 #include <utility>
 
 namespace tarvin {
+namespace {
+
+constexpr auto recordHead = static_cast<std::int32_t>(recordHeadSize);
+
+std::int32_t recordBytes(const std::vector<CodedFrame>& frames)
+{
+    std::int32_t bytes = 0;
+    for (const CodedFrame& frame : frames)
+        bytes += frame.size + recordHead;
+    return bytes;
+}
+
+}  // namespace
+
+std::int32_t Animation::totalSize() const
+{
+    return otherBytes_ + recordBytes(frames_);
+}
 
 void Animation::clearAnimation()
 {
-    frames.clear();
-    palette.clear();
+    otherBytes_ = totalSize();
+    frames_.clear();
+    palette_.clear();
+}
+
+void Animation::startAnimation(std::uint8_t width, std::uint8_t height, ColourMode mode)
+{
+    frames_.clear();
+    frameWidth_ = width;
+    frameHeight_ = height;
+    mode_ = mode;
+    currentFrame_ = 0;
+    otherBytes_ = static_cast<std::int32_t>(headerSize);
+}
+
+void Animation::setFrameSize(std::uint8_t width, std::uint8_t height)
+{
+    frameWidth_ = width;
+    frameHeight_ = height;
+}
+
+void Animation::setColourMode(ColourMode mode)
+{
+    mode_ = mode;
+}
+
+void Animation::loadFrames(std::vector<CodedFrame> frames, std::vector<Colour> palette, std::int32_t fileSize)
+{
+    frames_ = std::move(frames);
+    palette_ = std::move(palette);
+    currentFrame_ = 0;
+    otherBytes_ = fileSize - recordBytes(frames_);
+}
+
+void Animation::setCurrentFrame(int index)
+{
+    if (index >= 0 && index < frameCount())
+        currentFrame_ = static_cast<std::uint8_t>(index);
 }
 
 // The window offers stepping only while there are frames; an empty document stays put.
@@ -16,34 +70,40 @@ void Animation::previousFrame()
 {
     if (empty())
         return;
-    currentFrame = currentFrame == 0 ? lastFrame : static_cast<std::uint8_t>(currentFrame - 1);
+    currentFrame_ = currentFrame_ == 0 ? lastFrame() : static_cast<std::uint8_t>(currentFrame_ - 1);
 }
 
 void Animation::nextFrame()
 {
     if (empty())
         return;
-    currentFrame = currentFrame == lastFrame ? 0 : static_cast<std::uint8_t>(currentFrame + 1);
+    currentFrame_ = currentFrame_ == lastFrame() ? 0 : static_cast<std::uint8_t>(currentFrame_ + 1);
 }
 
 void Animation::deleteCurrentFrame()
 {
-    if (frames.size() < 2)
+    if (frames_.size() < 2)
         return;  // the only frame is never deleted
-    totalSize -= frames[currentFrame].size + static_cast<std::int32_t>(recordHeadSize);
-    frames.erase(frames.begin() + currentFrame);
-    if (currentFrame == lastFrame)
-        --currentFrame;
-    --lastFrame;
+    const bool last = currentFrame_ == lastFrame();
+    frames_.erase(frames_.begin() + currentFrame_);
+    if (last)
+        --currentFrame_;
 }
 
-void Animation::insertFrameAfterCurrent()
+void Animation::insertFrameAfterCurrent(CodedFrame frame)
 {
-    if (empty() || frames.size() >= static_cast<std::size_t>(maxFrames))
+    if (empty() || frames_.size() >= static_cast<std::size_t>(maxFrames))
         return;
-    frames.insert(frames.begin() + currentFrame + 1, img{});
-    ++lastFrame;
-    ++currentFrame;
+    frames_.insert(frames_.begin() + currentFrame_ + 1, std::move(frame));
+    ++currentFrame_;
+}
+
+void Animation::appendFrame(CodedFrame frame)
+{
+    if (frames_.size() >= static_cast<std::size_t>(maxFrames))
+        return;
+    frames_.push_back(std::move(frame));
+    currentFrame_ = lastFrame();
 }
 
 void Animation::moveFrame(int from, int to)
@@ -51,36 +111,39 @@ void Animation::moveFrame(int from, int to)
     const int count = frameCount();
     if (from < 0 || from >= count || to < 0 || to >= count)
         return;
-    const auto first = frames.begin();
+    const auto first = frames_.begin();
     if (from < to)
         std::rotate(first + from, first + from + 1, first + to + 1);
     else
         std::rotate(first + to, first + from, first + from + 1);
-    currentFrame = static_cast<std::uint8_t>(to);
+    currentFrame_ = static_cast<std::uint8_t>(to);
 }
 
 void Animation::duplicateCurrentFrame()
 {
-    if (empty() || frames.size() >= static_cast<std::size_t>(maxFrames))
+    if (empty())
         return;
-    const img copy = frames[currentFrame];
-    frames.insert(frames.begin() + currentFrame + 1, copy);
-    totalSize += copy.size + static_cast<std::int32_t>(recordHeadSize);
-    ++lastFrame;
-    ++currentFrame;
+    insertFrameAfterCurrent(frames_[currentFrame_]);
 }
 
-ColourMode Animation::colourMode() const
+void Animation::replaceFrames(int first, int count, std::vector<CodedFrame> with)
 {
-    if (paletteMode)
-        return ColourMode::Palette;
-    return highColour ? ColourMode::Colour16 : ColourMode::Colour8;
+    const int size = frameCount();
+    first = std::clamp(first, 0, size);
+    count = std::clamp(count, 0, size - first);
+    const auto at = frames_.begin() + first;
+    frames_.erase(at, at + count);
+    frames_.insert(frames_.begin() + first, std::make_move_iterator(with.begin()), std::make_move_iterator(with.end()));
+    if (frames_.size() > static_cast<std::size_t>(maxFrames))
+        frames_.resize(static_cast<std::size_t>(maxFrames));
+    if (currentFrame_ > lastFrame())
+        currentFrame_ = lastFrame();
 }
 
 std::string coloursLabel(const Animation& doc)
 {
     switch (doc.colourMode()) {
-    case ColourMode::Palette: return std::to_string(doc.palette.size());
+    case ColourMode::Palette: return std::to_string(doc.palette().size());
     case ColourMode::Colour16: return "16bit";
     case ColourMode::Colour8: break;
     }

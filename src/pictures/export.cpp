@@ -26,8 +26,8 @@ std::string exportFrames(Animation& doc, const std::string& openName, ExportHost
     std::string list;
     if (doc.empty())
         return list;
-    for (int k = 0; k <= doc.lastFrame; ++k) {
-        doc.currentFrame = static_cast<std::uint8_t>(k);
+    for (int k = 0; k < doc.frameCount(); ++k) {
+        doc.setCurrentFrame(k);
         host.showCurrentFrame();
         const std::string name = exportName(openName, k);
         host.savePictureOnShow(name);
@@ -47,7 +47,7 @@ std::vector<std::uint8_t> currentFramePicture(const Animation& doc, const std::s
 }
 
 FramePictureMaker::FramePictureMaker(const Animation& doc)
-    : doc_(doc), picture_(framePicture(doc.colourMode(), doc.frameWidth, doc.frameHeight, doc.palette))
+    : doc_(doc), picture_(framePicture(doc.colourMode(), doc.frameWidth(), doc.frameHeight(), doc.palette()))
 { }
 
 std::span<const std::uint8_t> FramePictureMaker::bytes(std::size_t index, const std::string& nameForErrors)
@@ -59,7 +59,7 @@ std::span<const std::uint8_t> FramePictureMaker::bytes(std::size_t index, const 
         std::fill_n(reinterpret_cast<std::uint32_t*>(bits.data()), bits.size() / 4, packRgb32(Colour{}));
     else
         std::fill(bits.begin(), bits.end(), std::uint8_t{0});
-    decodeFrameInto(doc_.frames.at(index).code(), doc_.colourMode(), doc_.palette, picture_);
+    decodeFrameInto(doc_.frames().at(index).code(), doc_.colourMode(), doc_.palette(), picture_);
     bmpBytesInto(picture_, bytes_, nameForErrors);
     return bytes_;
 }

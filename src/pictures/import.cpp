@@ -16,7 +16,8 @@ constexpr int smallSizeFrames = 6;
 // Width and height must equal the animation's; a picture without pixels never makes a frame.
 bool matchesFrames(const PictureHeader& header, const Animation& doc)
 {
-    return header.width > 0 && header.height > 0 && header.width == doc.frameWidth && header.height == doc.frameHeight;
+    return header.width > 0 && header.height > 0 && header.width == doc.frameWidth()
+           && header.height == doc.frameHeight();
 }
 
 void warnLimit(const Animation& doc, ImportHost& host)
@@ -24,18 +25,11 @@ void warnLimit(const Animation& doc, ImportHost& host)
     host.message(warningCaption, isFullSize(doc) ? fullSizeLimitText : smallSizeLimitText);
 }
 
-// Takes the unfilled slot at currentFrame out again, with the colours its picture added.
-void removeSlot(Animation& doc, std::size_t paletteBefore, ImportHost& host)
+// A picture that made no frame: the colours it added are not kept, and the label says so.
+void dropColours(const Animation& doc, const std::vector<Colour>& palette, ImportHost& host)
 {
-    doc.frames.erase(doc.frames.begin() + doc.currentFrame);
-    if (doc.currentFrame > 0)
-        --doc.currentFrame;
-    if (doc.lastFrame > 0)
-        --doc.lastFrame;
-    if (doc.paletteMode && doc.palette.size() > paletteBefore) {
-        doc.palette.resize(paletteBefore);
-        host.coloursText(std::to_string(doc.palette.size()));
-    }
+    if (doc.colourMode() == ColourMode::Palette && palette.size() > doc.palette().size())
+        host.coloursText(std::to_string(doc.palette().size()));
 }
 
 }  // namespace
@@ -47,8 +41,8 @@ ModelSize largestPicture(bool paletteMode)
 
 bool isFullSize(const Animation& doc)
 {
-    const ModelSize largest = largestPicture(doc.paletteMode);
-    return doc.frameWidth == largest.width && doc.frameHeight == largest.height;
+    const ModelSize largest = largestPicture(doc.colourMode() == ColourMode::Palette);
+    return doc.frameWidth() == largest.width && doc.frameHeight() == largest.height;
 }
 
 int frameLimit(const Animation& doc)
@@ -64,9 +58,9 @@ std::string frameTooLargeText(std::int32_t size)
 
 void startNewAnimation(Animation& doc, bool paletteMode)
 {
-    doc.palette.clear();
-    doc.paletteMode = paletteMode;
     doc.clearAnimation();
+    // A CF62 animation's coding is its first picture's.
+    doc.setColourMode(paletteMode ? ColourMode::Palette : ColourMode::Colour8);
 }
 
 ImportStatus buildAnimation(Animation& doc, const std::vector<std::string>& pictures, ImportHost& host)
@@ -74,7 +68,8 @@ ImportStatus buildAnimation(Animation& doc, const std::vector<std::string>& pict
     if (pictures.empty())
         return ImportStatus::Done;
     const PictureHeader first = probePicture(pictures.front());
-    const ModelSize largest = largestPicture(doc.paletteMode);
+    const bool paletteMode = doc.colourMode() == ColourMode::Palette;
+    const ModelSize largest = largestPicture(paletteMode);
     if (first.width == 0 || first.height == 0) {
         host.message(errorCaption, wrongSizeText);
         host.pictureRefused(pictures.front(), first.width, first.height);
@@ -86,17 +81,14 @@ ImportStatus buildAnimation(Animation& doc, const std::vector<std::string>& pict
         host.pictureRefused(pictures.front(), first.width, first.height);
         return ImportStatus::Refused;
     }
-    doc.highColour = first.bitsPerPixel > 8;
-    doc.frameWidth = static_cast<std::uint8_t>(first.width);
-    doc.frameHeight = static_cast<std::uint8_t>(first.height);
-    host.dimensionsText(dimensionsLabel(doc.frameWidth, doc.frameHeight));
-    if (doc.paletteMode)
-        doc.highColour = true;  // the colours label is the palette builder's
-    else
-        host.coloursText(doc.highColour ? "16bit" : "8bit");
-    doc.totalSize = static_cast<std::int32_t>(headerSize);
-    doc.lastFrame = 0;
-    doc.currentFrame = 0;
+    const ColourMode mode = paletteMode              ? ColourMode::Palette
+                            : first.bitsPerPixel > 8 ? ColourMode::Colour16
+                                                     : ColourMode::Colour8;
+    doc.startAnimation(static_cast<std::uint8_t>(first.width), static_cast<std::uint8_t>(first.height), mode);
+    host.dimensionsText(dimensionsLabel(doc.frameWidth(), doc.frameHeight()));
+    // In palette mode the colours label is the palette builder's.
+    if (!paletteMode)
+        host.coloursText(mode == ColourMode::Colour16 ? "16bit" : "8bit");
 
     ImportStatus status = ImportStatus::Done;
     std::size_t n = pictures.size();
@@ -114,10 +106,6 @@ ImportStatus buildAnimation(Animation& doc, const std::vector<std::string>& pict
             host.pictureRefused(pictures[i], header.width, header.height);
             return ImportStatus::Refused;
         }
-        if (i > 0) {
-            doc.lastFrame = static_cast<std::uint8_t>(i);
-            doc.currentFrame = static_cast<std::uint8_t>(i);
-        }
         if (!addPicture(doc, pictures[i], host))
             return ImportStatus::Refused;
     }
@@ -129,7 +117,7 @@ ImportStatus addFrames(Animation& doc, const std::vector<std::string>& pictures,
     if (doc.empty() || pictures.empty())
         return ImportStatus::Done;
     // Signed: an animation read from a file may hold more frames than the limit.
-    const long long room = frameLimit(doc) - 1 - static_cast<long long>(doc.lastFrame);
+    const long long room = frameLimit(doc) - static_cast<long long>(doc.frameCount());
     auto n = static_cast<long long>(pictures.size());
     ImportStatus status = ImportStatus::Done;
     if (n > room) {
@@ -145,7 +133,6 @@ ImportStatus addFrames(Animation& doc, const std::vector<std::string>& pictures,
             host.pictureRefused(picture, header.width, header.height);
             return ImportStatus::Refused;
         }
-        doc.insertFrameAfterCurrent();
         if (!addPicture(doc, picture, host))
             return ImportStatus::Refused;
     }
@@ -154,40 +141,42 @@ ImportStatus addFrames(Animation& doc, const std::vector<std::string>& pictures,
 
 bool addPicture(Animation& doc, const std::string& fileName, ImportHost& host)
 {
-    doc.frames.resize(static_cast<std::size_t>(doc.lastFrame) + 1);
-    const std::size_t paletteBefore = doc.palette.size();
+    // The picture's new colours go into a copy, kept only with the frame.
+    std::vector<Colour> palette = doc.palette();
     std::vector<std::uint8_t> code;
     try {
-        code = encodePictureFile(fileName, doc, host);
+        code = encodePictureFile(fileName, doc, palette, host);
     } catch (...) {
-        removeSlot(doc, paletteBefore, host);
+        dropColours(doc, palette, host);
         throw;
     }
     const auto size = static_cast<std::int32_t>(code.size());
     // Only an animation read from a file can be this large; a record could not carry the frame.
     if (size > maxFrameSize) {
-        removeSlot(doc, paletteBefore, host);
+        dropColours(doc, palette, host);
         host.message(errorCaption, frameTooLargeText(size));
-        host.pictureRefused(fileName, doc.frameWidth, doc.frameHeight);
+        host.pictureRefused(fileName, doc.frameWidth(), doc.frameHeight());
         return false;
     }
-    img& frame = doc.frames[doc.currentFrame];
-    frame.data = std::move(code);
-    frame.size = size;
-    doc.totalSize += size + static_cast<std::int32_t>(recordHeadSize);
+    if (doc.empty())
+        doc.appendFrame(CodedFrame::of(std::move(code)));
+    else
+        doc.insertFrameAfterCurrent(CodedFrame::of(std::move(code)));
+    doc.setPalette(std::move(palette));
     host.frameAdded();
     return true;
 }
 
-std::vector<std::uint8_t> encodePictureFile(const std::string& fileName, Animation& doc, DocumentListener& listener,
+std::vector<std::uint8_t> encodePictureFile(const std::string& fileName, const Animation& doc,
+                                            std::vector<Colour>& palette, DocumentListener& listener,
                                             const PictureDecoder& decode)
 {
     std::vector<std::uint8_t> bytes = readPictureFile(fileName);
     // 128 x 128 pictures come from a copy whose image-size byte is cleared, so that a header stating
     // 49154 bytes is read like one stating 49152.
-    if (doc.frameWidth == 128 && doc.frameHeight == 128)
+    if (doc.frameWidth() == 128 && doc.frameHeight() == 128)
         clearImageSizeByte(bytes);
-    return encodeFrame(decode(bytes, fileName), doc, listener);
+    return encodeFrame(decode(bytes, fileName), doc.colourMode(), palette, listener);
 }
 
 }  // namespace tarvin

@@ -57,19 +57,19 @@ public:
 // Limited: a frame-limit warning was shown (and no error). Refused: an "Error:" box was shown.
 enum class ImportStatus { Done, Limited, Refused };
 
-// Empties palette and the frames and sets the model, as both New commands do before their dialog.
+// Empties palette and the frames and sets the model (palette mode for MC60), as both New commands do
+// before their dialog.
 void startNewAnimation(Animation& doc, bool paletteMode);
 
-// The steps of a new animation after its dialog: the caller has reset the document and set paletteMode
-// and palette for the model. pictures in the dialog's order. FileError from probing or loading passes
-// through; the frames coded before stay.
+// The steps of a new animation after its dialog: the caller has started it (startNewAnimation). pictures in the
+// dialog's order. FileError from probing or loading passes through; the frames coded before stay.
 ImportStatus buildAnimation(Animation& doc, const std::vector<std::string>& pictures, ImportHost& host);
 // Inserts the pictures after the current frame (the document holds frames). Errors as buildAnimation.
 ImportStatus addFrames(Animation& doc, const std::vector<std::string>& pictures, ImportHost& host);
-// Codes the picture into the current frame, which the caller has made (currentFrame, lastFrame), then
-// calls host.frameAdded(). When the loader fails (FileError, rethrown) or the frame codes to more than a
-// record holds ("Error:" box, false returned), the slot is removed and the frame before it is current;
-// colours added to palette for it are taken back.
+// Codes the picture into a new frame after the current one (the first of an empty animation), made
+// current, then calls host.frameAdded(). When the loader fails (FileError, rethrown) or the frame codes
+// to more than a record holds ("Error:" box, false returned), no frame is added and the palette keeps
+// none of the picture's colours.
 bool addPicture(Animation& doc, const std::string& fileName, ImportHost& host);
 
 // Turns a picture file's bytes into a picture: loadPictureFromBytes, or in tests one that watches.
@@ -77,8 +77,10 @@ using PictureDecoder = std::function<Picture(std::span<const std::uint8_t> bytes
 
 // The encoder of the document's colour mode, given the picture's file: reads it, hands its bytes to decode
 // (for 128 x 128 frames a copy whose image-size byte at offset 34 is cleared; the file is only read) and
-// codes the picture. FileError from reading or decoding passes through.
-std::vector<std::uint8_t> encodePictureFile(const std::string& fileName, Animation& doc, DocumentListener& listener,
+// codes the picture, in palette mode adding its new colours to palette. FileError from reading or
+// decoding passes through.
+std::vector<std::uint8_t> encodePictureFile(const std::string& fileName, const Animation& doc,
+                                            std::vector<Colour>& palette, DocumentListener& listener,
                                             const PictureDecoder& decode = loadPictureFromBytes);
 
 }  // namespace tarvin

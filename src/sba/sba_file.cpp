@@ -118,51 +118,42 @@ std::vector<Colour> paletteOf(const std::vector<std::uint8_t>& record)
 void readRecords(Animation& doc, const ByteReader& file, const std::string& fileName, DocumentListener& listener)
 {
     // Each hand-over as soon as its bytes are read: a cut header still hands over what it holds.
-    doc.frameWidth = file.at(widthOffset);
-    doc.frameHeight = file.at(heightOffset);
-    listener.dimensionsText(dimensionsLabel(doc.frameWidth, doc.frameHeight));
+    doc.setFrameSize(file.at(widthOffset), file.at(heightOffset));
+    listener.dimensionsText(dimensionsLabel(doc.frameWidth(), doc.frameHeight()));
     listener.loopFlag(file.at(loopFlagOffset) == 0x01);
 
     switch (file.at(headerSize)) {
     case recordFrame8:
-        doc.paletteMode = false;
-        doc.highColour = false;
+        doc.setColourMode(ColourMode::Colour8);
         listener.coloursText("8bit");
         break;
-    case recordPalette:
-        doc.paletteMode = true;
-        doc.highColour = true;
-        break;
+    case recordPalette: doc.setColourMode(ColourMode::Palette); break;
     case recordFrame16:
-        doc.paletteMode = false;
-        doc.highColour = true;
+        doc.setColourMode(ColourMode::Colour16);
         listener.coloursText("16bit");
         break;
     default: break;  // an unknown type keeps the mode as it was
     }
-    doc.totalSize = static_cast<std::int32_t>(file.size());
+    const bool paletteMode = doc.colourMode() == ColourMode::Palette;
 
     // Collected apart, so that whatever the document still held is replaced, never added to.
-    std::vector<img> records;
+    std::vector<CodedFrame> records;
     walkRecords(file, fileName, [&](std::size_t index, std::size_t offset, std::size_t size) {
-        if (index == 0 && doc.paletteMode)
+        if (index == 0 && paletteMode)
             listener.coloursText(std::to_string(size / 2));
-        img record{std::vector<std::uint8_t>(size), static_cast<std::int32_t>(size)};
+        CodedFrame record{std::vector<std::uint8_t>(size), static_cast<std::int32_t>(size)};
         file.read(offset, record.data.data(), size);
         records.push_back(std::move(record));
     });
 
     std::vector<Colour> palette;
-    if (doc.paletteMode && !records.empty()) {
+    if (paletteMode && !records.empty()) {
         palette = paletteOf(records.front().data);
         records.erase(records.begin());
     }
     if (records.empty())
         throw FileError(Cause::NoFrames, fileName);
-    doc.frames = std::move(records);
-    doc.palette = std::move(palette);
-    doc.lastFrame = static_cast<std::uint8_t>(doc.frames.size() - 1);
-    doc.currentFrame = 0;
+    doc.loadFrames(std::move(records), std::move(palette), static_cast<std::int32_t>(file.size()));
 }
 
 AnimationInfo readInfo(const ByteReader& file, const std::string& fileName)
@@ -293,16 +284,15 @@ void checkStorable(const Animation& doc, const std::string& fileName)
 {
     if (doc.empty())
         throw FileError(Cause::CannotStore, fileName, "it has no frame");
-    if (doc.frames.size() != static_cast<std::size_t>(doc.lastFrame) + 1)
-        throw FileError(Cause::CannotStore, fileName, "its frame count and last frame index disagree");
-    if (doc.frames.size() + (doc.paletteMode ? 1 : 0) > static_cast<std::size_t>(maxFrames))
+    const bool paletteMode = doc.colourMode() == ColourMode::Palette;
+    if (doc.frames().size() + (paletteMode ? 1 : 0) > static_cast<std::size_t>(maxFrames))
         throw FileError(Cause::TooManyRecords, fileName);
-    if (doc.paletteMode && 2 * doc.palette.size() > static_cast<std::size_t>(maxFrameSize))
+    if (paletteMode && 2 * doc.palette().size() > static_cast<std::size_t>(maxFrameSize))
         throw FileError(Cause::CannotStore, fileName,
-                        std::to_string(doc.palette.size()) + " colours, at most " + std::to_string(maxFrameSize / 2)
+                        std::to_string(doc.palette().size()) + " colours, at most " + std::to_string(maxFrameSize / 2)
                             + " fit in a record");
-    for (std::size_t k = 0; k < doc.frames.size(); ++k) {
-        const img& frame = doc.frames[k];
+    for (std::size_t k = 0; k < doc.frames().size(); ++k) {
+        const CodedFrame& frame = doc.frames()[k];
         const std::string which = "frame " + std::to_string(k + 1);
         if (frame.size < 0 || frame.size > maxFrameSize)
             throw FileError(Cause::CannotStore, fileName,
@@ -324,9 +314,9 @@ void putAnimation(const Animation& doc, bool loop, const BytesPut& put)
     std::array<std::uint8_t, headerSize> header{};
     std::copy(headerSignature.begin(), headerSignature.end(), header.begin());
     std::copy(headerConstant.begin(), headerConstant.end(), header.begin() + headerConstantOffset);
-    header[widthOffset] = doc.frameWidth;
-    header[heightOffset] = doc.frameHeight;
-    header[frameCountOffset] = static_cast<std::uint8_t>((doc.lastFrame + 1) % 256);
+    header[widthOffset] = doc.frameWidth();
+    header[heightOffset] = doc.frameHeight();
+    header[frameCountOffset] = static_cast<std::uint8_t>(doc.frameCount() % 256);
     header[loopFlagOffset] = loop ? 0x01 : 0x00;
     put(header);
     auto putRecordHead = [&put](std::uint8_t type, std::size_t size) {
@@ -334,18 +324,21 @@ void putAnimation(const Animation& doc, bool loop, const BytesPut& put)
                                                             static_cast<std::uint8_t>((size / 256) % 256)};
         put(head);
     };
-    if (doc.paletteMode) {
-        putRecordHead(recordPalette, 2 * doc.palette.size());
+    const ColourMode mode = doc.colourMode();
+    if (mode == ColourMode::Palette) {
+        putRecordHead(recordPalette, 2 * doc.palette().size());
         std::vector<std::uint8_t> table;
-        for (const Colour& colour : doc.palette) {
+        for (const Colour& colour : doc.palette()) {
             const std::uint16_t entry = encodePaletteEntry(colour);
             table.push_back(static_cast<std::uint8_t>(entry & 0xFF));
             table.push_back(static_cast<std::uint8_t>(entry >> 8));
         }
         put(table);
     }
-    const std::uint8_t type = doc.paletteMode ? recordFramePalette : doc.highColour ? recordFrame16 : recordFrame8;
-    for (const img& frame : doc.frames) {
+    const std::uint8_t type = mode == ColourMode::Palette    ? recordFramePalette
+                              : mode == ColourMode::Colour16 ? recordFrame16
+                                                             : recordFrame8;
+    for (const CodedFrame& frame : doc.frames()) {
         putRecordHead(type, static_cast<std::size_t>(frame.size));
         put(frame.code());
     }

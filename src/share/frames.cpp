@@ -10,7 +10,7 @@ namespace tarvin {
 
 Picture decodedFrame(const Animation& doc, int index)
 {
-    return decodeFrame(doc, doc.frames.at(static_cast<std::size_t>(index)).code());
+    return decodeFrame(doc, doc.frame(index).code());
 }
 
 Picture scaledPicture(const Picture& picture, int scale)

@@ -174,8 +174,8 @@ struct Frames {
 Frames collectFrames(const Animation& doc)
 {
     Frames frames;
-    frames.width = doc.frameWidth;
-    frames.height = doc.frameHeight;
+    frames.width = doc.frameWidth();
+    frames.height = doc.frameHeight();
     frames.global.emplace();
     for (int k = 0; k < doc.frameCount(); ++k) {
         frames.colours.push_back(shownColours(decodedFrame(doc, k)));

@@ -27,8 +27,8 @@ SheetLayout sheetLayout(const Animation& doc, int scale, int columns, const std:
     SheetLayout layout;
     layout.columns = columns <= 0 || columns > frames ? frames : columns;
     layout.rows = layout.columns == 0 ? 0 : (frames + layout.columns - 1) / layout.columns;
-    layout.cellWidth = doc.frameWidth * scale;
-    layout.cellHeight = doc.frameHeight * scale;
+    layout.cellWidth = doc.frameWidth() * scale;
+    layout.cellHeight = doc.frameHeight() * scale;
     const std::int64_t pixels = std::int64_t{layout.width()} * layout.height();
     if (pixels > maxSheetPixels)
         throw FileError(FileError::Cause::CannotStore, nameForErrors,
@@ -76,7 +76,7 @@ std::vector<std::uint8_t> sheetJson(const Animation& doc, bool loop, int scale, 
             {"duration", frameDelayMs},
         });
     }
-    const bool indexed = !doc.highColour || doc.paletteMode;
+    const bool indexed = doc.colourMode() != ColourMode::Colour16;
     const QJsonObject meta{
         {"app", "Tarvin"},
         {"image", QString::fromStdString(imageName)},

@@ -52,8 +52,8 @@ std::vector<std::uint8_t> webpBytes(const Animation& doc, bool loop, int scale, 
     auto fail = [&](const std::string& detail) {
         return FileError(FileError::Cause::CannotStore, nameForErrors, detail);
     };
-    const int width = doc.frameWidth * scale;
-    const int height = doc.frameHeight * scale;
+    const int width = doc.frameWidth() * scale;
+    const int height = doc.frameHeight() * scale;
 
     WebPAnimEncoderOptions options;
     if (!WebPAnimEncoderOptionsInit(&options))

@@ -11,11 +11,9 @@
 
 namespace tarvin {
 
-// The document but its frames, with the state of the "Loop" box.
+// The document but its frames (whose count and sizes give the rest), with the state of the "Loop" box.
 struct DocumentState {
     std::uint8_t currentFrame = 0;
-    std::uint8_t lastFrame = 0;
-    std::int32_t totalSize = 0;
     std::vector<Colour> palette;
     bool loop = false;
 
@@ -27,14 +25,14 @@ DocumentState stateOf(const Animation& doc, bool loop);
 // From frame `first` on, `removed` became `inserted`; before and after are the rest of the document.
 struct DocumentChange {
     int first = 0;
-    std::vector<img> removed;
-    std::vector<img> inserted;
+    std::vector<CodedFrame> removed;
+    std::vector<CodedFrame> inserted;
     DocumentState before;
     DocumentState after;
 };
 
 // The frames [first, first + count) of doc.
-std::vector<img> framesOf(const Animation& doc, int first, int count);
+std::vector<CodedFrame> framesOf(const Animation& doc, int first, int count);
 
 // Puts the document where the change left it (redo) or where it found it (undo); the loop of the state
 // reached is the caller's to show.

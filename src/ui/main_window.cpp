@@ -450,12 +450,12 @@ void MainWindow::refreshStrip()
     // At most 2 x: the strip stays a row of small pictures.
     const int scale = std::min(zoom_, 2);
     std::vector<QImage> thumbnails;
-    thumbnails.reserve(doc_.frames.size());
-    for (const img& frame : doc_.frames) {
+    thumbnails.reserve(doc_.frames().size());
+    for (const CodedFrame& frame : doc_.frames()) {
         const QImage image = toQImage(decodeFrame(doc_, frame.data));
         thumbnails.push_back(image.scaled(image.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation));
     }
-    strip_->setFrames(std::move(thumbnails), doc_.empty() ? -1 : doc_.currentFrame);
+    strip_->setFrames(std::move(thumbnails), doc_.empty() ? -1 : doc_.currentFrame());
     layoutControls();
 }
 
@@ -615,8 +615,8 @@ void MainWindow::showCurrentFrame()
     tarvin::showCurrentFrame(doc_, *picture_);
     paintLabels();
     if (!stripArea_->isHidden()) {
-        strip_->setCurrent(doc_.currentFrame);
-        const QRect cell = strip_->cellRect(doc_.currentFrame);
+        strip_->setCurrent(doc_.currentFrame());
+        const QRect cell = strip_->cellRect(doc_.currentFrame());
         stripArea_->ensureVisible(cell.center().x(), cell.center().y(), cell.width() / 2 + 1, 0);
     }
 }
@@ -625,7 +625,7 @@ void MainWindow::showFrame(int index)
 {
     if (index < 0 || index >= doc_.frameCount())
         return;
-    doc_.currentFrame = static_cast<std::uint8_t>(index);
+    doc_.setCurrentFrame(index);
     showCurrentFrame();
     updateFrameLabels();
 }
@@ -662,14 +662,14 @@ void MainWindow::updateFrameLabels()
 {
     if (doc_.empty())
         return;
-    setLabel(sizeLabel_, std::to_string(doc_.current().size) + "/" + std::to_string(doc_.totalSize) + "b");
-    setLabel(frameLabel_, std::to_string(doc_.currentFrame + 1) + "/" + std::to_string(doc_.lastFrame + 1));
+    setLabel(sizeLabel_, std::to_string(doc_.current().size) + "/" + std::to_string(doc_.totalSize()) + "b");
+    setLabel(frameLabel_, std::to_string(doc_.currentFrame() + 1) + "/" + std::to_string(doc_.lastFrame() + 1));
 }
 
 void MainWindow::updateActions()
 {
     const bool frames = !doc_.empty();
-    const bool several = frames && doc_.lastFrame > 0;
+    const bool several = frames && doc_.lastFrame() > 0;
     // An animation without frames cannot be stored, so it is never offered.
     saveAsAction_->setEnabled(frames && changed_);
     addFramesAction_->setEnabled(frames);
@@ -761,8 +761,8 @@ void MainWindow::keepConversion(const convert::Result& result, const std::string
     doc_ = result.document;
     doc_.stopRequested = stopRequested;
     // As the New commands end: the last frame current and on show.
-    doc_.currentFrame = doc_.lastFrame;
-    dimensionsText(dimensionsLabel(doc_.frameWidth, doc_.frameHeight));
+    doc_.setCurrentFrame(doc_.lastFrame());
+    dimensionsText(dimensionsLabel(doc_.frameWidth(), doc_.frameHeight()));
     coloursText(coloursLabel(doc_));
     // Named after the first picture, as a new animation is.
     openDialog_.fileName = firstSource;
@@ -873,7 +873,7 @@ void MainWindow::deleteFrame()
         return;
     changed_ = true;
     if (doc_.frameCount() > 1) {
-        const int current = doc_.currentFrame;
+        const int current = doc_.currentFrame();
         DocumentChange change{current, framesOf(doc_, current, 1), {}, stateOf(doc_, loop()), {}};
         doc_.deleteCurrentFrame();
         change.after = stateOf(doc_, loop());
@@ -935,11 +935,11 @@ void MainWindow::duplicateFrame()
     if (doc_.empty())
         return;
     // The frame limits of the import hold here too: an animation at its limit takes no copy.
-    if (doc_.lastFrame + 1 >= frameLimit(doc_) || doc_.frameCount() >= maxFrames) {
+    if (doc_.frameCount() >= frameLimit(doc_) || doc_.frameCount() >= maxFrames) {
         toolkit_.messageBox(warningCaption, isFullSize(doc_) ? fullSizeLimitText : smallSizeLimitText);
         return;
     }
-    const int current = doc_.currentFrame;
+    const int current = doc_.currentFrame();
     DocumentChange change{current + 1, {}, framesOf(doc_, current, 1), stateOf(doc_, loop()), {}};
     doc_.duplicateCurrentFrame();
     change.after = stateOf(doc_, loop());
@@ -968,13 +968,13 @@ void MainWindow::moveFrame(int from, int to)
 void MainWindow::moveFrameLeft()
 {
     if (!doc_.empty())
-        moveFrame(doc_.currentFrame, doc_.currentFrame - 1);
+        moveFrame(doc_.currentFrame(), doc_.currentFrame() - 1);
 }
 
 void MainWindow::moveFrameRight()
 {
     if (!doc_.empty())
-        moveFrame(doc_.currentFrame, doc_.currentFrame + 1);
+        moveFrame(doc_.currentFrame(), doc_.currentFrame() + 1);
 }
 
 void MainWindow::showFrameMenu(int index, QPoint globalPosition)
@@ -991,7 +991,7 @@ void MainWindow::play()
 {
     doc_.stopRequested = false;
     playButton_->hide();
-    doc_.currentFrame = 0;
+    doc_.setCurrentFrame(0);
     std::uint8_t frameOnShow = 0;
     bool lastCycle = false;
     // Each cycle starts one pause after the one before did, so that the work of showing a frame does
@@ -1005,12 +1005,12 @@ void MainWindow::play()
         const auto workStart = toolkit_.now();
         showCurrentFrame();
         emit frameShown();
-        frameOnShow = doc_.currentFrame;
+        frameOnShow = doc_.currentFrame();
         updateFrameLabels();
-        if (doc_.currentFrame < doc_.lastFrame)
-            ++doc_.currentFrame;
+        if (doc_.currentFrame() < doc_.lastFrame())
+            doc_.setCurrentFrame(doc_.currentFrame() + 1);
         else if (loop())
-            doc_.currentFrame = 0;
+            doc_.setCurrentFrame(0);
         else
             lastCycle = true;
         const auto now = toolkit_.now();
@@ -1022,7 +1022,7 @@ void MainWindow::play()
             std::max(next - now, std::chrono::steady_clock::duration::zero())));
         cycleStart = next;
         if (lastCycle || doc_.stopRequested)
-            doc_.currentFrame = frameOnShow;
+            doc_.setCurrentFrame(frameOnShow);
     } while (!lastCycle && !doc_.stopRequested);
     doc_.stopRequested = true;
     playButton_->show();

@@ -134,7 +134,7 @@ void MainWindow::addFrames()
         return;
     PictureImport host(*this);
     const int countBefore = doc_.frameCount();
-    DocumentChange change{doc_.currentFrame + 1, {}, {}, stateOf(doc_, loop()), {}};
+    DocumentChange change{doc_.currentFrame() + 1, {}, {}, stateOf(doc_, loop()), {}};
     // The frames added before an error are kept, and can be undone with the others.
     const AtExit keep([&] {
         const int added = doc_.frameCount() - countBefore;
@@ -152,7 +152,7 @@ void MainWindow::exportFrame()
 {
     saveDialog_.filterIndex = 1;
     saveDialog_.defaultExt = "bmp";
-    saveDialog_.fileName = exportName(openDialog_.fileName, doc_.currentFrame);
+    saveDialog_.fileName = exportName(openDialog_.fileName, doc_.currentFrame());
     if (!saveDialog_.execute())
         return;
     savePicture(pictureOnShow(), saveDialog_.fileName);

@@ -19,6 +19,7 @@
 #include "coding/colours.h"
 #include "document/animation.h"
 #include "sba/sba_file.h"
+#include "support/animation_builder.h"
 #include "support/bmp_bytes.h"
 #include "support/qt_application.h"
 #include "support/sba_bytes.h"
@@ -75,7 +76,7 @@ Pixels plain(Colour c)
 // A frame of one colour begins with a repeat run: its pixel unit is the code of that colour.
 int firstCode(const Animation& doc, int frame)
 {
-    const img& f = doc.frames.at(static_cast<std::size_t>(frame));
+    const CodedFrame& f = doc.frames().at(static_cast<std::size_t>(frame));
     if (doc.colourMode() == ColourMode::Colour16)
         return f.data.at(1) | (f.data.at(2) << 8);
     return f.data.at(1);
@@ -96,23 +97,17 @@ public:
 Animation animationOf(ColourMode mode, int width, int height, const std::vector<int>& codes,
                       std::vector<Colour> palette = {})
 {
-    Animation doc;
-    doc.paletteMode = mode == ColourMode::Palette;
-    doc.highColour = mode != ColourMode::Colour8;
-    doc.frameWidth = static_cast<std::uint8_t>(width);
-    doc.frameHeight = static_cast<std::uint8_t>(height);
-    doc.palette = std::move(palette);
+    support::AnimationBuilder doc;
+    doc.mode(mode).size(width, height).palette(std::move(palette));
     for (int code : codes) {
         // Fewer than 128 pixels: one repeat run.
-        img frame;
-        frame.data = {static_cast<std::uint8_t>(width * height), static_cast<std::uint8_t>(code & 0xFF)};
+        std::vector<std::uint8_t> run{static_cast<std::uint8_t>(width * height),
+                                      static_cast<std::uint8_t>(code & 0xFF)};
         if (mode == ColourMode::Colour16)
-            frame.data.push_back(static_cast<std::uint8_t>(code >> 8));
-        frame.size = static_cast<std::int32_t>(frame.data.size());
-        doc.frames.push_back(frame);
+            run.push_back(static_cast<std::uint8_t>(code >> 8));
+        doc.frame(std::move(run));
     }
-    doc.lastFrame = static_cast<std::uint8_t>(codes.size() - 1);
-    return doc;
+    return doc.build();
 }
 
 class CliTest : public ::testing::Test {
@@ -578,8 +573,8 @@ TEST_F(CliTest, NewCodesThePicturesInTheModelsColours)
         const Animation& doc = loaded.doc;
         EXPECT_EQ(loaded.loop, c.loop);
         EXPECT_EQ(doc.colourMode(), c.mode);
-        EXPECT_EQ(doc.frameWidth, 5);
-        EXPECT_EQ(doc.frameHeight, 4);
+        EXPECT_EQ(doc.frameWidth(), 5);
+        EXPECT_EQ(doc.frameHeight(), 4);
         ASSERT_EQ(doc.frameCount(), 3);
         for (int k = 0; k < 3; ++k) {
             const Colour colour = pictureColour(k);
@@ -588,7 +583,7 @@ TEST_F(CliTest, NewCodesThePicturesInTheModelsColours)
             case ColourMode::Colour8: EXPECT_EQ(firstCode(doc, k), encodeColour8(colour)); break;
             case ColourMode::Palette:
                 EXPECT_EQ(firstCode(doc, k), k);
-                EXPECT_EQ(doc.palette.at(static_cast<std::size_t>(k)),
+                EXPECT_EQ(doc.palette().at(static_cast<std::size_t>(k)),
                           decodePaletteEntry(static_cast<std::uint8_t>(encodePaletteEntry(colour) & 0xFF),
                                              static_cast<std::uint8_t>(encodePaletteEntry(colour) >> 8)));
                 break;
@@ -607,7 +602,7 @@ TEST_F(CliTest, NewWarnsWhenTheColourTableIsFull)
     const Result full = run({"new", "--mc60", "-o", "full.sba", "many.bmp"});
     ASSERT_EQ(full.status, 0) << full.err.toStdString();
     EXPECT_TRUE(full.err.startsWith("Warning: Colors: 256[cutted!]\n")) << full.err.toStdString();
-    EXPECT_EQ(load("full.sba").doc.palette.size(), 256u);
+    EXPECT_EQ(load("full.sba").doc.palette().size(), 256u);
 
     const Result fits = run({"new", "--mc60", "-o", "fits.sba", "few.bmp"});
     ASSERT_EQ(fits.status, 0);
@@ -639,7 +634,7 @@ TEST_F(CliTest, NewKeepsToTheFrameLimits)
         EXPECT_EQ(result.err, c.warning);
         const Loaded loaded = load("limit.sba");
         ASSERT_EQ(loaded.doc.frameCount(), c.frames);
-        if (!loaded.doc.paletteMode) {
+        if (loaded.doc.colourMode() != ColourMode::Palette) {
             for (int k = 0; k < c.frames; ++k)
                 EXPECT_EQ(firstCode(loaded.doc, k), encodeColour16(pictureColour(k))) << k;
         }
@@ -751,8 +746,8 @@ TEST_F(CliTest, AddToAnotherFileLeavesTheInputAlone)
     EXPECT_EQ(read("pal.sba"), original);
     const Loaded loaded = load("more.sba");
     EXPECT_EQ(codes(loaded.doc), (std::vector<int>{0, 1}));
-    ASSERT_EQ(loaded.doc.palette.size(), 2u);
-    EXPECT_EQ(loaded.doc.palette[0], (Colour{255, 255, 255}));
+    ASSERT_EQ(loaded.doc.palette().size(), 2u);
+    EXPECT_EQ(loaded.doc.palette()[0], (Colour{255, 255, 255}));
     EXPECT_FALSE(loaded.loop);
 }
 

@@ -19,6 +19,7 @@
 #include "cli_process.h"
 #include "document/animation.h"
 #include "sba/sba_file.h"
+#include "support/animation_builder.h"
 #include "support/temp_folder.h"
 
 namespace tarvin {
@@ -30,23 +31,19 @@ using Bytes = std::vector<std::uint8_t>;
 // An 8-bit animation of frames frames of size bytes each; frame k's bytes are all k.
 Bytes animationFile(int frames, bool loop, std::size_t size = 2)
 {
-    Animation doc;
-    doc.frameWidth = 16;
-    doc.frameHeight = 16;
+    support::AnimationBuilder doc;
+    doc.size(16, 16);
     for (int k = 0; k < frames; ++k)
-        doc.frames.push_back(img{Bytes(size, static_cast<std::uint8_t>(k)), static_cast<std::int32_t>(size)});
-    doc.lastFrame = static_cast<std::uint8_t>(frames - 1);
-    return animationBytes(doc, loop);
+        doc.frame(Bytes(size, static_cast<std::uint8_t>(k)));
+    return animationBytes(doc.build(), loop);
 }
 
 // A 16-bit animation of frames frames of side x side pixels, every pixel of every frame its own colour:
 // literal runs of 128 pixels. Every third frame's runs stop halfway: the rest of it is black.
 Bytes colourAnimationFile(int frames, int side)
 {
-    Animation doc;
-    doc.highColour = true;
-    doc.frameWidth = static_cast<std::uint8_t>(side);
-    doc.frameHeight = static_cast<std::uint8_t>(side);
+    support::AnimationBuilder doc;
+    doc.mode(ColourMode::Colour16).size(side, side);
     const int pixels = side * side;
     for (int k = 0; k < frames; ++k) {
         Bytes code;
@@ -58,11 +55,9 @@ Bytes colourAnimationFile(int frames, int side)
                 code.push_back(static_cast<std::uint8_t>(value >> 8));
             }
         }
-        const auto size = static_cast<std::int32_t>(code.size());
-        doc.frames.push_back(img{std::move(code), size});
+        doc.frame(std::move(code));
     }
-    doc.lastFrame = static_cast<std::uint8_t>(frames - 1);
-    return animationBytes(doc, false);
+    return animationBytes(doc.build(), false);
 }
 
 std::string pictureName(const std::string& folder, int frame)

@@ -16,6 +16,7 @@
 
 #include "document/animation.h"
 #include "sba/sba_file.h"
+#include "support/animation_builder.h"
 #include "support/qt_application.h"
 #include "support/temp_folder.h"
 
@@ -46,16 +47,11 @@ Bytes literal16(const std::vector<std::uint16_t>& units)
 Bytes fileBytes(ColourMode mode, int width, int height, const std::vector<Bytes>& frames,
                 const std::vector<Colour>& palette = {})
 {
-    Animation doc;
-    doc.frameWidth = static_cast<std::uint8_t>(width);
-    doc.frameHeight = static_cast<std::uint8_t>(height);
-    doc.paletteMode = mode == ColourMode::Palette;
-    doc.highColour = mode != ColourMode::Colour8;
-    doc.palette = palette;
+    support::AnimationBuilder doc;
+    doc.size(width, height).mode(mode).palette(palette);
     for (const Bytes& code : frames)
-        doc.frames.push_back(img{code, static_cast<std::int32_t>(code.size())});
-    doc.lastFrame = static_cast<std::uint8_t>(frames.size() - 1);
-    return animationBytes(doc, false);
+        doc.frame(code);
+    return animationBytes(doc.build(), false);
 }
 
 const Bytes twoFrames = fileBytes(ColourMode::Colour8, 2, 1, {literal8({0xE0, 0x03}), literal8({0x03, 0xE0})});

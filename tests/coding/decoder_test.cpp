@@ -14,6 +14,7 @@
 
 #include "coding/colours.h"
 #include "colour_print.h"
+#include "support/animation_builder.h"
 #include "support/reference_decoder.h"
 
 namespace tarvin {
@@ -285,10 +286,7 @@ class DecodeFrame : public testing::TestWithParam<DecodeCase> { };
 TEST_P(DecodeFrame, ColoursFormatTableAndIndices)
 {
     const DecodeCase& c = GetParam();
-    Animation doc;
-    doc.frameWidth = static_cast<std::uint8_t>(c.width);
-    doc.frameHeight = static_cast<std::uint8_t>(c.height);
-    doc.palette = c.palette;
+    const Animation doc = support::AnimationBuilder().size(c.width, c.height).palette(c.palette).build();
     Sink sink;
     switch (c.mode) {
     case ColourMode::Colour8: showFrame8(doc, c.code, sink); break;
@@ -337,36 +335,32 @@ TEST_P(DecodeFrame, ColoursFormatTableAndIndices)
 INSTANTIATE_TEST_SUITE_P(Cases, DecodeFrame, testing::ValuesIn(decodeCases),
                          [](const testing::TestParamInfo<DecodeCase>& test) { return test.param.name; });
 
-// The decoder by colour mode, palette mode first; only the frame's size bytes are decoded.
+// The decoder by colour mode; only the frame's size bytes are decoded.
 TEST(ShowCurrentFrame, ChoosesTheDecoderByColourMode)
 {
     struct Row {
-        bool paletteMode;
-        bool highColour;
+        ColourMode mode;
         PixelFormat format;
         std::size_t tableSize;
         Colour first;
         Colour second;
     };
     const Row rows[] = {
-        {true, true, PixelFormat::Indexed8, 4, white, white},
-        {true, false, PixelFormat::Indexed8, 4, white, white},
-        {false, true, PixelFormat::Rgb32, 0, decodeColour16(0x0101), black},
-        {false, false, PixelFormat::Indexed8, 256, colourTable8[0x01], colourTable8[0x01]},
+        {ColourMode::Palette, PixelFormat::Indexed8, 4, white, white},
+        {ColourMode::Colour16, PixelFormat::Rgb32, 0, decodeColour16(0x0101), black},
+        {ColourMode::Colour8, PixelFormat::Indexed8, 256, colourTable8[0x01], colourTable8[0x01]},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << "paletteMode " << row.paletteMode << ", highColour " << row.highColour);
-        Animation doc;
-        doc.frameWidth = 3;
-        doc.frameHeight = 1;
-        doc.paletteMode = row.paletteMode;
-        doc.highColour = row.highColour;
-        doc.palette = fourEntries;
+        SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(row.mode));
         // The second frame is current; its size leaves out the run 02 03, which would fill the last pixel.
-        doc.frames.push_back(img{{0x03, 0x00, 0x00}, 3});
-        doc.frames.push_back(img{{0x01, 0x01, 0x01, 0x01, 0x02, 0x03, 0x03}, 4});
-        doc.lastFrame = 1;
-        doc.currentFrame = 1;
+        const Animation doc = support::AnimationBuilder()
+                                  .size(3, 1)
+                                  .mode(row.mode)
+                                  .palette(fourEntries)
+                                  .frame(CodedFrame{{0x03, 0x00, 0x00}, 3})
+                                  .frame(CodedFrame{{0x01, 0x01, 0x01, 0x01, 0x02, 0x03, 0x03}, 4})
+                                  .current(1)
+                                  .build();
         Sink sink;
         showCurrentFrame(doc, sink);
         ASSERT_EQ(sink.shown.size(), 1u);

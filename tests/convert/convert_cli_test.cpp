@@ -82,7 +82,7 @@ TEST_F(ConvertCliTest, WritesTheAnimationAndTellsWhatItDid)
     DocumentListener quiet;
     readAnimation(doc, folder_.path("out.sba"), quiet);
     EXPECT_EQ(doc.frameCount(), 2);
-    EXPECT_EQ(static_cast<int>(doc.palette.size()), o["colours"].toInt());
+    EXPECT_EQ(static_cast<int>(doc.palette().size()), o["colours"].toInt());
 
     const Outcome text = run({a, "--cf62", "--colours", "8bit", "--size", "64x48", "--fit", "contain", "--dither",
                               "none", "--loop", "on", "-o", path("small.sba")});

@@ -357,9 +357,9 @@ TEST_F(ConvertTest, EveryCodingGivesTheFileTheReaderOpens)
         readAnimation(read, out, quiet);
         EXPECT_EQ(read.colourMode(), c.mode);
         EXPECT_EQ(read.frameCount(), 2);
-        EXPECT_EQ(read.frameWidth, c.size.width);
+        EXPECT_EQ(read.frameWidth(), c.size.width);
         for (std::size_t k = 0; k < 2; ++k) {
-            EXPECT_EQ(read.frames[k].data, r.document.frames[k].data);
+            EXPECT_EQ(read.frames()[k].data, r.document.frames()[k].data);
             EXPECT_EQ(shownColours(read, k), shownColours(r.document, k));
             EXPECT_TRUE(std::isinf(r.frames[k].psnr)) << k << ": " << r.frames[k].psnr;
         }
@@ -383,10 +383,10 @@ TEST_F(ConvertTest, OnePaletteForAllFrames)
     const Result r = convert(loadSources({animatedWebp(folder_, "many.webp", frames)}),
                              Options{.model = Model::MC60, .dither = Dither::None});
     ASSERT_EQ(r.frames.size(), 9u);
-    EXPECT_EQ(r.document.palette.size(), 256u);
+    EXPECT_EQ(r.document.palette().size(), 256u);
     EXPECT_EQ(r.colours, 256);
     std::set<std::uint32_t> distinct;
-    for (Colour c : r.document.palette) {
+    for (Colour c : r.document.palette()) {
         EXPECT_TRUE(c.red % 17 == 0 && c.green % 17 == 0 && c.blue % 17 == 0);
         distinct.insert(packRgb32(c));
     }
@@ -481,7 +481,7 @@ TEST_F(ConvertTest, ThePaletteHasATransparentEntryOnlyWhenNeeded)
 {
     const std::string opaque = savePicture(folder_, "opaque.png", numbered(2));
     const Result a = convert(loadSources({opaque}), Options{.model = Model::MC60});
-    for (Colour c : a.document.palette)
+    for (Colour c : a.document.palette())
         EXPECT_NE(encodePaletteEntry(c), transparentPaletteEntry);
     QImage hole = numbered(2);
     for (int y = 40; y < 60; ++y)
@@ -489,7 +489,7 @@ TEST_F(ConvertTest, ThePaletteHasATransparentEntryOnlyWhenNeeded)
             hole.setPixelColor(x, y, Qt::transparent);
     const std::string holed = savePicture(folder_, "hole.png", hole);
     const Result b = convert(loadSources({holed}), Options{.model = Model::MC60, .fit = Fit::Stretch});
-    EXPECT_EQ(std::count_if(b.document.palette.begin(), b.document.palette.end(),
+    EXPECT_EQ(std::count_if(b.document.palette().begin(), b.document.palette().end(),
                             [](Colour c) { return encodePaletteEntry(c) == transparentPaletteEntry; }),
               1);
 }

@@ -38,7 +38,7 @@ Colour kept(const Animation& doc, QRgb drawn)
 {
     const Colour c{static_cast<std::uint8_t>(qRed(drawn)), static_cast<std::uint8_t>(qGreen(drawn)),
                    static_cast<std::uint8_t>(qBlue(drawn))};
-    return !doc.paletteMode && doc.highColour ? decodeColour16(encodeColour16(c)) : c;
+    return doc.colourMode() == ColourMode::Colour16 ? decodeColour16(encodeColour16(c)) : c;
 }
 
 class Samples : public testing::TestWithParam<examples::Sample> { };
@@ -49,11 +49,11 @@ TEST_P(Samples, EveryFrameIsThePictureDrawnForIt)
     Animation doc;
     Quiet quiet;
     readAnimation(doc, std::string(TARVIN_EXAMPLES_DIR "/") + sample.name + ".sba", quiet);
-    ASSERT_EQ(doc.frames.size(), static_cast<std::size_t>(sample.frames));
+    ASSERT_EQ(doc.frames().size(), static_cast<std::size_t>(sample.frames));
     for (int k = 0; k < sample.frames; ++k) {
         SCOPED_TRACE("frame " + std::to_string(k + 1));
         const QImage drawn = sample.draw(k);
-        const Picture shown = decodeFrame(doc, doc.frames[static_cast<std::size_t>(k)].data);
+        const Picture shown = decodeFrame(doc, doc.frames()[static_cast<std::size_t>(k)].data);
         ASSERT_EQ(shown.width(), drawn.width());
         ASSERT_EQ(shown.height(), drawn.height());
         int wrong = 0;

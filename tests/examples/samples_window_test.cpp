@@ -74,8 +74,8 @@ TEST_P(SamplesTest, OpensWithItsFactsOnShow)
 
     // The samples are drawn without transparent pixels, which the window would show in pure green.
     const Picture& picture = f.pictureOnShow();
-    ASSERT_EQ(picture.width(), f.document().frameWidth);
-    ASSERT_EQ(picture.height(), f.document().frameHeight);
+    ASSERT_EQ(picture.width(), f.document().frameWidth());
+    ASSERT_EQ(picture.height(), f.document().frameHeight());
     int green = 0;
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)

@@ -14,6 +14,7 @@
 #include "coding/colours.h"
 #include "coding/decoder.h"
 #include "document/file_error.h"
+#include "support/animation_builder.h"
 #include "support/bmp_bytes.h"
 #include "support/temp_folder.h"
 
@@ -48,13 +49,8 @@ const std::vector<Colour> fourEntries{{0, 0, 0}, {255, 255, 255}, {219, 0, 0}, {
 // The picture the window shows for a frame, as the export saves it.
 Picture frame(ColourMode mode, int width, int height, std::vector<Colour> palette, const Bytes& code)
 {
-    Animation doc;
-    doc.frameWidth = static_cast<std::uint8_t>(width);
-    doc.frameHeight = static_cast<std::uint8_t>(height);
-    doc.paletteMode = mode == ColourMode::Palette;
-    doc.highColour = mode == ColourMode::Colour16;
-    doc.palette = std::move(palette);
-    return decodeFrame(doc, code);
+    return decodeFrame(support::AnimationBuilder().size(width, height).mode(mode).palette(std::move(palette)).build(),
+                       code);
 }
 
 struct SaveCase {

@@ -18,6 +18,7 @@
 #include "pictures/bitmap.h"
 #include "pictures/export.h"
 #include "sba/sba_file.h"
+#include "support/animation_builder.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -91,11 +92,7 @@ namespace fs = std::filesystem;
 
 Animation oneFrame()
 {
-    Animation doc;
-    doc.frameWidth = 2;
-    doc.frameHeight = 1;
-    doc.frames = {img{{0x02, 0xE0}, 2}};
-    return doc;
+    return support::AnimationBuilder().size(2, 1).frame({0x02, 0xE0}).build();
 }
 
 // Whether the file that was renamed onto target had been synced whole before, with size bytes.

@@ -8,6 +8,7 @@
 
 #include "coding/colours.h"
 #include "document/file_error.h"
+#include "support/animation_builder.h"
 #include "support/bmp_bytes.h"
 #include "support/temp_folder.h"
 
@@ -58,10 +59,10 @@ public:
     std::vector<std::string> saved;
     std::vector<int> savedFrame;
 
-    void showCurrentFrame() override { shown.push_back(doc_.currentFrame); }
+    void showCurrentFrame() override { shown.push_back(doc_.currentFrame()); }
     void savePictureOnShow(const std::string& fileName) override
     {
-        if (doc_.currentFrame == failAt_)
+        if (doc_.currentFrame() == failAt_)
             throw FileError(FileError::Cause::AccessDenied, fileName);
         saved.push_back(fileName);
         savedFrame.push_back(shown.empty() ? -1 : shown.back());
@@ -74,12 +75,11 @@ private:
 
 Animation framesDocument(int count)
 {
-    Animation doc;
-    doc.frameWidth = 2;
-    doc.frameHeight = 2;
-    doc.frames.resize(static_cast<std::size_t>(count));
-    doc.lastFrame = static_cast<std::uint8_t>(count - 1);
-    return doc;
+    support::AnimationBuilder doc;
+    doc.size(2, 2);
+    for (int k = 0; k < count; ++k)
+        doc.frame(CodedFrame{});
+    return doc.build();
 }
 
 TEST(ExportFrames, EveryFrameInTurnAndTheList)
@@ -87,7 +87,7 @@ TEST(ExportFrames, EveryFrameInTurnAndTheList)
     for (int n : {1, 3, 256}) {
         SCOPED_TRACE(n);
         Animation doc = framesDocument(n);
-        doc.currentFrame = static_cast<std::uint8_t>(n / 2);
+        doc.setCurrentFrame(n / 2);
         RecordingExport host(doc);
         const std::string list = exportFrames(doc, "/a/logo.sba", host);
 
@@ -100,7 +100,7 @@ TEST(ExportFrames, EveryFrameInTurnAndTheList)
             expected += name + "\n\r";
         }
         EXPECT_EQ(list, expected);
-        EXPECT_EQ(doc.currentFrame, n - 1);
+        EXPECT_EQ(doc.currentFrame(), n - 1);
     }
 }
 
@@ -110,14 +110,13 @@ TEST(ExportFrames, AFailedSaveStopsAtThatFrame)
     RecordingExport host(doc, 2);
     EXPECT_THROW(exportFrames(doc, "x.sba", host), FileError);
     EXPECT_EQ(host.saved, (std::vector<std::string>{"x[1].bmp", "x[2].bmp"}));
-    EXPECT_EQ(doc.currentFrame, 2);
+    EXPECT_EQ(doc.currentFrame(), 2);
     EXPECT_EQ(host.shown.back(), 2);
 }
 
 struct FormatCase {
     std::string name;
-    bool paletteMode;
-    bool highColour;
+    ColourMode mode;
     Bytes code;
     int depth;
     int colourCount;
@@ -134,13 +133,12 @@ TEST_P(SavedFormat, IsThePictureOnShow)
 {
     const FormatCase& c = GetParam();
     TempFolder folder;
-    Animation doc;
-    doc.paletteMode = c.paletteMode;
-    doc.highColour = c.highColour;
-    doc.frameWidth = 3;
-    doc.frameHeight = 1;
-    doc.palette = {Colour{0, 0, 0}, Colour{255, 255, 255}, Colour{219, 0, 0}, Colour{0, 255, 0}};
-    doc.frames.push_back(img{c.code, static_cast<std::int32_t>(c.code.size())});
+    const Animation doc = support::AnimationBuilder()
+                              .mode(c.mode)
+                              .size(3, 1)
+                              .palette({Colour{0, 0, 0}, Colour{255, 255, 255}, Colour{219, 0, 0}, Colour{0, 255, 0}})
+                              .frame(c.code)
+                              .build();
     const std::string file = folder.path("frame.bmp");
 
     saveCurrentFrame(doc, file);
@@ -161,20 +159,17 @@ TEST_P(SavedFormat, IsThePictureOnShow)
 
 INSTANTIATE_TEST_SUITE_P(Export, SavedFormat,
                          testing::Values(FormatCase{.name = "bits16",
-                                                    .paletteMode = false,
-                                                    .highColour = true,
+                                                    .mode = ColourMode::Colour16,
                                                     .code = {0xFD, 0xFF, 0xFF, 0x00, 0xE0, 0x20, 0x00},
                                                     .depth = 32,
                                                     .colourCount = 0},
                                          FormatCase{.name = "bits8",
-                                                    .paletteMode = false,
-                                                    .highColour = false,
+                                                    .mode = ColourMode::Colour8,
                                                     .code = {0xFD, 0xFF, 0xC0, 0x00},
                                                     .depth = 8,
                                                     .colourCount = 256},
                                          FormatCase{.name = "palette",
-                                                    .paletteMode = true,
-                                                    .highColour = true,
+                                                    .mode = ColourMode::Palette,
                                                     .code = {0xFD, 0x01, 0x02, 0x00},
                                                     .depth = 8,
                                                     .colourCount = 4}),
@@ -183,8 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Export, SavedFormat,
 TEST(SaveCurrentFrame, UnwritableFolderIsAFileError)
 {
     TempFolder folder;
-    Animation doc = framesDocument(1);
-    doc.frames[0] = img{{0x04, 0x00}, 2};
+    const Animation doc = support::AnimationBuilder().size(2, 2).frame({0x04, 0x00}).build();
     EXPECT_THROW(saveCurrentFrame(doc, folder.path("missing/frame.bmp")), FileError);
 }
 

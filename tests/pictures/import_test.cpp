@@ -11,6 +11,7 @@
 #include "coding/encoder.h"
 #include "document/file_error.h"
 #include "sba/sba_file.h"
+#include "support/animation_builder.h"
 #include "support/bmp_bytes.h"
 #include "support/temp_folder.h"
 
@@ -55,8 +56,8 @@ public:
     void coloursText(const std::string& text) override { colours.push_back(text); }
     void frameAdded() override
     {
-        const img& frame = doc_.frames.at(doc_.currentFrame);
-        added.push_back({doc_.currentFrame, doc_.lastFrame, doc_.frames.size(), frame.size,
+        const CodedFrame& frame = doc_.frames().at(doc_.currentFrame());
+        added.push_back({doc_.currentFrame(), doc_.lastFrame(), doc_.frames().size(), frame.size,
                          frame.data.size() == static_cast<std::size_t>(frame.size)});
     }
 
@@ -83,7 +84,7 @@ support::ColourAt plain(Colour c)
 }
 
 // The top-left colour of a frame as decoded.
-Colour firstPixel(const Animation& doc, const img& frame)
+Colour firstPixel(const Animation& doc, const CodedFrame& frame)
 {
     return decodeFrame(doc, frame.data).pixel(0, 0);
 }
@@ -107,12 +108,14 @@ std::vector<std::string> numberedPictures(const TempFolder& folder, const std::s
 
 Animation newDocument(bool mc60)
 {
-    Animation doc;
-    doc.frameWidth = 7;  // what an earlier animation left
-    doc.frameHeight = 9;
-    doc.totalSize = 777;
-    doc.frames.resize(3);
-    doc.lastFrame = 2;
+    // What an earlier animation left.
+    Animation doc = support::AnimationBuilder()
+                        .size(7, 9)
+                        .frame(CodedFrame{})
+                        .frame(CodedFrame{})
+                        .frame(CodedFrame{})
+                        .totalSize(777)
+                        .build();
     startNewAnimation(doc, mc60);
     return doc;
 }
@@ -145,14 +148,14 @@ TEST_P(NewAnimationLimits, TakesTheFirstPicturesUpToTheLimit)
 
     EXPECT_EQ(buildAnimation(doc, pictures, host), c.status);
     EXPECT_EQ(host.messages, c.messages);
-    ASSERT_EQ(doc.frames.size(), static_cast<std::size_t>(c.frames));
-    EXPECT_EQ(doc.lastFrame, c.frames - 1);
-    EXPECT_EQ(doc.currentFrame, c.frames - 1);
-    EXPECT_EQ(doc.frameWidth, c.width);
-    EXPECT_EQ(doc.frameHeight, c.height);
+    ASSERT_EQ(doc.frames().size(), static_cast<std::size_t>(c.frames));
+    EXPECT_EQ(doc.lastFrame(), c.frames - 1);
+    EXPECT_EQ(doc.currentFrame(), c.frames - 1);
+    EXPECT_EQ(doc.frameWidth(), c.width);
+    EXPECT_EQ(doc.frameHeight(), c.height);
     EXPECT_EQ(host.dimensions, (std::vector<std::string>{std::to_string(c.width) + "x" + std::to_string(c.height)}));
     for (int k = 0; k < c.frames; ++k)
-        EXPECT_EQ(firstPixel(doc, doc.frames[static_cast<std::size_t>(k)]),
+        EXPECT_EQ(firstPixel(doc, doc.frames()[static_cast<std::size_t>(k)]),
                   c.mc60 ? colourNumber(k) : decodeColour16(encodeColour16(colourNumber(k))))
             << "frame " << k;
     // Each frame was shown as it was made, the last one last.
@@ -260,12 +263,12 @@ TEST_P(FirstPictureRefused, LeavesTheStateOfACancel)
 
     EXPECT_EQ(buildAnimation(doc, pictures, host), ImportStatus::Refused);
     EXPECT_EQ(host.messages, std::vector<Message>{c.message});
-    EXPECT_TRUE(doc.frames.empty());
-    EXPECT_TRUE(doc.palette.empty());
-    EXPECT_EQ(doc.paletteMode, c.mc60);
-    EXPECT_EQ(doc.frameWidth, 7);
-    EXPECT_EQ(doc.frameHeight, 9);
-    EXPECT_EQ(doc.totalSize, 777);
+    EXPECT_TRUE(doc.frames().empty());
+    EXPECT_TRUE(doc.palette().empty());
+    EXPECT_EQ(doc.colourMode() == ColourMode::Palette, c.mc60);
+    EXPECT_EQ(doc.frameWidth(), 7);
+    EXPECT_EQ(doc.frameHeight(), 9);
+    EXPECT_EQ(doc.totalSize(), 777);
     EXPECT_TRUE(host.dimensions.empty());
     EXPECT_TRUE(host.colours.empty());
     EXPECT_TRUE(host.added.empty());
@@ -288,7 +291,7 @@ struct DepthCase {
     bool mc60;
     int firstBits;
     int secondBits;
-    bool highColour;
+    ColourMode mode;
     std::vector<std::string> colours;  // what the colours label was told
     std::int32_t frameSize;            // a one-colour 4 x 4 frame: 2 bytes with one-byte units, 3 with 16-bit codes
 };
@@ -312,13 +315,12 @@ TEST_P(FirstPictureDepth, ChoosesTheCoding)
         picture(folder, "second.bmp", 4, 4, plain(white), BmpOptions{.bitsPerPixel = c.secondBits})};
 
     EXPECT_EQ(buildAnimation(doc, pictures, host), ImportStatus::Done);
-    EXPECT_EQ(doc.highColour, c.highColour);
-    EXPECT_EQ(doc.paletteMode, c.mc60);
+    EXPECT_EQ(doc.colourMode(), c.mode);
     EXPECT_EQ(host.colours, c.colours);
-    ASSERT_EQ(doc.frames.size(), 2u);
-    EXPECT_EQ(doc.frames[0].size, c.frameSize);
-    EXPECT_EQ(doc.frames[1].size, c.frameSize);  // later pictures take the first one's coding
-    EXPECT_EQ(firstPixel(doc, doc.frames[1]), white);
+    ASSERT_EQ(doc.frames().size(), 2u);
+    EXPECT_EQ(doc.frames()[0].size, c.frameSize);
+    EXPECT_EQ(doc.frames()[1].size, c.frameSize);  // later pictures take the first one's coding
+    EXPECT_EQ(firstPixel(doc, doc.frames()[1]), white);
 }
 
 INSTANTIATE_TEST_SUITE_P(Import, FirstPictureDepth,
@@ -326,35 +328,35 @@ INSTANTIATE_TEST_SUITE_P(Import, FirstPictureDepth,
                                                    .mc60 = false,
                                                    .firstBits = 24,
                                                    .secondBits = 8,
-                                                   .highColour = true,
+                                                   .mode = ColourMode::Colour16,
                                                    .colours = {"16bit"},
                                                    .frameSize = 3},
                                          DepthCase{.name = "cf62_32",
                                                    .mc60 = false,
                                                    .firstBits = 32,
                                                    .secondBits = 1,
-                                                   .highColour = true,
+                                                   .mode = ColourMode::Colour16,
                                                    .colours = {"16bit"},
                                                    .frameSize = 3},
                                          DepthCase{.name = "cf62_8",
                                                    .mc60 = false,
                                                    .firstBits = 8,
                                                    .secondBits = 24,
-                                                   .highColour = false,
+                                                   .mode = ColourMode::Colour8,
                                                    .colours = {"8bit"},
                                                    .frameSize = 2},
                                          DepthCase{.name = "cf62_4",
                                                    .mc60 = false,
                                                    .firstBits = 4,
                                                    .secondBits = 24,
-                                                   .highColour = false,
+                                                   .mode = ColourMode::Colour8,
                                                    .colours = {"8bit"},
                                                    .frameSize = 2},
                                          DepthCase{.name = "cf62_1",
                                                    .mc60 = false,
                                                    .firstBits = 1,
                                                    .secondBits = 24,
-                                                   .highColour = false,
+                                                   .mode = ColourMode::Colour8,
                                                    .colours = {"8bit"},
                                                    .frameSize = 2},
                                          // One colour: the palette builder leaves the label alone.
@@ -362,14 +364,14 @@ INSTANTIATE_TEST_SUITE_P(Import, FirstPictureDepth,
                                                    .mc60 = true,
                                                    .firstBits = 24,
                                                    .secondBits = 8,
-                                                   .highColour = true,
+                                                   .mode = ColourMode::Palette,
                                                    .colours = {},
                                                    .frameSize = 2},
                                          DepthCase{.name = "mc60_1",
                                                    .mc60 = true,
                                                    .firstBits = 1,
                                                    .secondBits = 24,
-                                                   .highColour = true,
+                                                   .mode = ColourMode::Palette,
                                                    .colours = {},
                                                    .frameSize = 2}),
                          [](const testing::TestParamInfo<DepthCase>& row) { return row.param.name; });
@@ -385,9 +387,9 @@ TEST(NewAnimation, PaletteGrowsOverAllPictures)
         picture(folder, "b.bmp", 2, 1, [&](int x, int) { return x == 0 ? white : red; })};
 
     EXPECT_EQ(buildAnimation(doc, pictures, host), ImportStatus::Done);
-    EXPECT_EQ(doc.palette, (std::vector<Colour>{red, blue, white}));
+    EXPECT_EQ(doc.palette(), (std::vector<Colour>{red, blue, white}));
     EXPECT_EQ(host.colours, (std::vector<std::string>{"2", "3"}));
-    EXPECT_EQ(doc.frames[1].data, (Bytes{0xFE, 0x02, 0x00}));
+    EXPECT_EQ(doc.frames()[1].data, (Bytes{0xFE, 0x02, 0x00}));
 }
 
 TEST(NewAnimation, WrongSizeSecondPictureKeepsTheFirstFrame)
@@ -401,11 +403,11 @@ TEST(NewAnimation, WrongSizeSecondPictureKeepsTheFirstFrame)
 
     EXPECT_EQ(buildAnimation(doc, pictures, host), ImportStatus::Refused);
     EXPECT_EQ(host.messages, std::vector<Message>{wrongSize});
-    ASSERT_EQ(doc.frames.size(), 1u);
-    EXPECT_EQ(doc.lastFrame, 0);
-    EXPECT_EQ(doc.currentFrame, 0);
+    ASSERT_EQ(doc.frames().size(), 1u);
+    EXPECT_EQ(doc.lastFrame(), 0);
+    EXPECT_EQ(doc.currentFrame(), 0);
     ASSERT_EQ(host.added.size(), 1u);  // the first frame is the one on show
-    EXPECT_EQ(doc.totalSize, 18 + doc.frames[0].size + 4);
+    EXPECT_EQ(doc.totalSize(), 18 + doc.frames()[0].size + 4);
 }
 
 TEST(NewAnimation, TopDownFirstPictureIsRefusedInTheLoop)
@@ -418,14 +420,14 @@ TEST(NewAnimation, TopDownFirstPictureIsRefusedInTheLoop)
 
     EXPECT_EQ(buildAnimation(doc, pictures, host), ImportStatus::Refused);
     EXPECT_EQ(host.messages, std::vector<Message>{wrongSize});
-    EXPECT_TRUE(doc.frames.empty());
+    EXPECT_TRUE(doc.frames().empty());
     EXPECT_TRUE(host.added.empty());
     // The fields of the steps before the loop are set: -64 keeps its low 8 bits.
-    EXPECT_EQ(doc.frameWidth, 64);
-    EXPECT_EQ(doc.frameHeight, 192);
+    EXPECT_EQ(doc.frameWidth(), 64);
+    EXPECT_EQ(doc.frameHeight(), 192);
     EXPECT_EQ(host.dimensions, (std::vector<std::string>{"64x192"}));
     EXPECT_EQ(host.colours, (std::vector<std::string>{"16bit"}));
-    EXPECT_EQ(doc.totalSize, 18);
+    EXPECT_EQ(doc.totalSize(), 18);
 }
 
 TEST(NewAnimation, NoPicturesChangeNothing)
@@ -433,7 +435,7 @@ TEST(NewAnimation, NoPicturesChangeNothing)
     Animation doc = newDocument(false);
     RecordingHost host(doc);
     EXPECT_EQ(buildAnimation(doc, {}, host), ImportStatus::Done);
-    EXPECT_EQ(doc.frameWidth, 7);
+    EXPECT_EQ(doc.frameWidth(), 7);
     EXPECT_TRUE(host.messages.empty());
     EXPECT_TRUE(host.dimensions.empty());
 }
@@ -461,28 +463,23 @@ TEST(NewAnimation, TotalSizeCountsHeaderAndRecords)
                                    BmpOptions{.bitsPerPixel = 8}));
 
     EXPECT_EQ(buildAnimation(doc, pictures, host), ImportStatus::Done);
-    ASSERT_EQ(doc.frames.size(), 3u);
-    EXPECT_EQ(doc.frames[0].size, 100);
-    EXPECT_EQ(doc.frames[1].size, 200);
-    EXPECT_EQ(doc.frames[2].size, 300);
-    EXPECT_EQ(doc.totalSize, 630);
+    ASSERT_EQ(doc.frames().size(), 3u);
+    EXPECT_EQ(doc.frames()[0].size, 100);
+    EXPECT_EQ(doc.frames()[1].size, 200);
+    EXPECT_EQ(doc.frames()[2].size, 300);
+    EXPECT_EQ(doc.totalSize(), 630);
     EXPECT_EQ(host.added.back().size, 300);
 }
 
-// A document of frames 0 .. count-1, each frame's data a single marker byte.
-Animation framesDocument(int count, int width, int height, bool mc60 = false)
+// A document of frames 0 .. count-1, each frame's data a single marker byte, the last one current.
+Animation framesDocument(int count, int width, int height, ColourMode mode = ColourMode::Colour16,
+                         std::vector<Colour> palette = {}, int current = -1)
 {
-    Animation doc;
-    doc.paletteMode = mc60;
-    doc.highColour = true;
-    doc.frameWidth = static_cast<std::uint8_t>(width);
-    doc.frameHeight = static_cast<std::uint8_t>(height);
+    support::AnimationBuilder doc;
+    doc.mode(mode).size(width, height).palette(std::move(palette)).current(current < 0 ? count - 1 : current);
     for (int k = 0; k < count; ++k)
-        doc.frames.push_back(img{{static_cast<std::uint8_t>(0xA0 + k)}, 1});
-    doc.lastFrame = static_cast<std::uint8_t>(count - 1);
-    doc.currentFrame = doc.lastFrame;
-    doc.totalSize = 18 + 5 * count;
-    return doc;
+        doc.frame({static_cast<std::uint8_t>(0xA0 + k)});
+    return doc.build();
 }
 
 struct AddCase {
@@ -508,20 +505,20 @@ TEST_P(AddLimits, AddsWhatTheRoomAllows)
     TempFolder folder;
     Animation doc = framesDocument(c.frames, c.width, c.height);
     RecordingHost host(doc);
-    const std::int32_t totalBefore = doc.totalSize;
+    const std::int32_t totalBefore = doc.totalSize();
 
     const ImportStatus status = addFrames(doc, numberedPictures(folder, "p", 0, c.pictures, c.width, c.height), host);
     EXPECT_EQ(status, c.messages.empty() ? ImportStatus::Done : ImportStatus::Limited);
     EXPECT_EQ(host.messages, c.messages);
     const auto total = static_cast<std::size_t>(c.frames + c.added);
-    ASSERT_EQ(doc.frames.size(), total);
-    EXPECT_EQ(doc.lastFrame, c.frames + c.added - 1);
-    EXPECT_EQ(doc.currentFrame, c.frames + c.added - 1);
+    ASSERT_EQ(doc.frames().size(), total);
+    EXPECT_EQ(doc.lastFrame(), c.frames + c.added - 1);
+    EXPECT_EQ(doc.currentFrame(), c.frames + c.added - 1);
     EXPECT_EQ(host.added.size(), static_cast<std::size_t>(c.added));
     std::int32_t grown = 0;
     for (std::size_t k = static_cast<std::size_t>(c.frames); k < total; ++k)
-        grown += doc.frames[k].size + 4;
-    EXPECT_EQ(doc.totalSize, totalBefore + grown);
+        grown += doc.frames()[k].size + 4;
+    EXPECT_EQ(doc.totalSize(), totalBefore + grown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Import, AddLimits,
@@ -572,40 +569,38 @@ INSTANTIATE_TEST_SUITE_P(Import, AddLimits,
 TEST(AddFrames, NoRoomInTwelveFramesReadFromAFile)
 {
     TempFolder folder;
-    Animation source = framesDocument(12, 128, 128);
-    source.highColour = false;
+    const Animation source = framesDocument(12, 128, 128, ColourMode::Colour8);
     const std::string file = folder.path("twelve.sba");
     writeAnimation(source, file, false);
     Animation doc;
     DocumentListener quiet;
     readAnimation(doc, file, quiet);
-    ASSERT_EQ(doc.frames.size(), 12u);
+    ASSERT_EQ(doc.frames().size(), 12u);
     RecordingHost host(doc);
 
     EXPECT_EQ(addFrames(doc, numberedPictures(folder, "p", 0, 2, 128, 128), host), ImportStatus::Limited);
     EXPECT_EQ(host.messages, std::vector<Message>{fullWarning});
-    EXPECT_EQ(doc.frames.size(), 12u);
-    EXPECT_EQ(doc.currentFrame, 0);
+    EXPECT_EQ(doc.frames().size(), 12u);
+    EXPECT_EQ(doc.currentFrame(), 0);
     EXPECT_TRUE(host.added.empty());
 }
 
 TEST(AddFrames, InsertsAfterTheCurrentFrameInListOrder)
 {
     TempFolder folder;
-    Animation doc = framesDocument(5, 128, 128);
-    doc.currentFrame = 2;
+    Animation doc = framesDocument(5, 128, 128, ColourMode::Colour16, {}, 2);
     RecordingHost host(doc);
     const auto pq = numberedPictures(folder, "p", 10, 2, 128, 128);
 
     EXPECT_EQ(addFrames(doc, pq, host), ImportStatus::Done);
-    ASSERT_EQ(doc.frames.size(), 7u);
-    EXPECT_EQ(doc.lastFrame, 6);
-    EXPECT_EQ(doc.currentFrame, 4);  // Q, on show
+    ASSERT_EQ(doc.frames().size(), 7u);
+    EXPECT_EQ(doc.lastFrame(), 6);
+    EXPECT_EQ(doc.currentFrame(), 4);  // Q, on show
     const std::vector<std::uint8_t> markers{0xA0, 0xA1, 0xA2, 0, 0, 0xA3, 0xA4};
     for (std::size_t k : {0u, 1u, 2u, 5u, 6u})
-        EXPECT_EQ(doc.frames[k].data, Bytes{markers[k]}) << k;
-    EXPECT_EQ(firstPixel(doc, doc.frames[3]), decodeColour16(encodeColour16(colourNumber(10))));
-    EXPECT_EQ(firstPixel(doc, doc.frames[4]), decodeColour16(encodeColour16(colourNumber(11))));
+        EXPECT_EQ(doc.frames()[k].data, Bytes{markers[k]}) << k;
+    EXPECT_EQ(firstPixel(doc, doc.frames()[3]), decodeColour16(encodeColour16(colourNumber(10))));
+    EXPECT_EQ(firstPixel(doc, doc.frames()[4]), decodeColour16(encodeColour16(colourNumber(11))));
     ASSERT_EQ(host.added.size(), 2u);
     EXPECT_EQ(host.added[0].currentFrame, 3);
     EXPECT_EQ(host.added[1].currentFrame, 4);
@@ -614,8 +609,7 @@ TEST(AddFrames, InsertsAfterTheCurrentFrameInListOrder)
 TEST(AddFrames, WrongSizePictureStopsTheList)
 {
     TempFolder folder;
-    Animation doc = framesDocument(2, 64, 64);
-    doc.currentFrame = 0;
+    Animation doc = framesDocument(2, 64, 64, ColourMode::Colour16, {}, 0);
     RecordingHost host(doc);
     const std::vector<std::string> pictures{picture(folder, "a.bmp", 64, 64, plain(colourNumber(0))),
                                             picture(folder, "b.bmp", 64, 63, plain(colourNumber(1))),
@@ -623,10 +617,10 @@ TEST(AddFrames, WrongSizePictureStopsTheList)
 
     EXPECT_EQ(addFrames(doc, pictures, host), ImportStatus::Refused);
     EXPECT_EQ(host.messages, std::vector<Message>{wrongSize});
-    ASSERT_EQ(doc.frames.size(), 3u);
-    EXPECT_EQ(doc.currentFrame, 1);
-    EXPECT_EQ(doc.lastFrame, 2);
-    EXPECT_EQ(doc.frames[2].data, Bytes{0xA1});
+    ASSERT_EQ(doc.frames().size(), 3u);
+    EXPECT_EQ(doc.currentFrame(), 1);
+    EXPECT_EQ(doc.lastFrame(), 2);
+    EXPECT_EQ(doc.frames()[2].data, Bytes{0xA1});
 }
 
 TEST(AddFrames, ZeroSizedPictureNeverMatches)
@@ -637,20 +631,19 @@ TEST(AddFrames, ZeroSizedPictureNeverMatches)
     RecordingHost host(doc);
     EXPECT_EQ(addFrames(doc, {picture(folder, "empty.bmp", 0, 4, plain(Colour{}))}, host), ImportStatus::Refused);
     EXPECT_EQ(host.messages, std::vector<Message>{wrongSize});
-    EXPECT_EQ(doc.frames.size(), 1u);
+    EXPECT_EQ(doc.frames().size(), 1u);
 }
 
 TEST(AddFrames, InPaletteModeColoursJoinThePalette)
 {
     TempFolder folder;
-    Animation doc = framesDocument(1, 2, 1, true);
     const Colour red{255, 0, 0}, blue{0, 0, 255};
-    doc.palette = {blue};
+    Animation doc = framesDocument(1, 2, 1, ColourMode::Palette, {blue});
     RecordingHost host(doc);
     EXPECT_EQ(addFrames(doc, {picture(folder, "a.bmp", 2, 1, [&](int x, int) { return x == 0 ? red : blue; })}, host),
               ImportStatus::Done);
-    EXPECT_EQ(doc.palette, (std::vector<Colour>{blue, red}));
-    EXPECT_EQ(doc.frames[1].data, (Bytes{0xFE, 0x01, 0x00}));
+    EXPECT_EQ(doc.palette(), (std::vector<Colour>{blue, red}));
+    EXPECT_EQ(doc.frames()[1].data, (Bytes{0xFE, 0x01, 0x00}));
 }
 
 // A file whose header probes well but that the picture loader cannot read.
@@ -671,10 +664,10 @@ TEST(AddPicture, LoaderFailureInANewAnimationRemovesTheSlot)
     pictures.push_back(picture(folder, "after.bmp", 16, 16, plain(Colour{})));
 
     EXPECT_THROW(buildAnimation(doc, pictures, host), FileError);
-    ASSERT_EQ(doc.frames.size(), 2u);
-    EXPECT_EQ(doc.lastFrame, 1);
-    EXPECT_EQ(doc.currentFrame, 1);
-    EXPECT_EQ(doc.totalSize, 18 + doc.frames[0].size + 4 + doc.frames[1].size + 4);
+    ASSERT_EQ(doc.frames().size(), 2u);
+    EXPECT_EQ(doc.lastFrame(), 1);
+    EXPECT_EQ(doc.currentFrame(), 1);
+    EXPECT_EQ(doc.totalSize(), 18 + doc.frames()[0].size + 4 + doc.frames()[1].size + 4);
     EXPECT_EQ(host.added.size(), 2u);
 }
 
@@ -684,28 +677,27 @@ TEST(AddPicture, LoaderFailureOnTheFirstPictureLeavesNoFrame)
     Animation doc = newDocument(true);
     RecordingHost host(doc);
     EXPECT_THROW(buildAnimation(doc, {unreadablePicture(folder, "bad.bmp", 16, 16)}, host), FileError);
-    EXPECT_TRUE(doc.frames.empty());
-    EXPECT_EQ(doc.totalSize, 18);
+    EXPECT_TRUE(doc.frames().empty());
+    EXPECT_EQ(doc.totalSize(), 18);
 }
 
 TEST(AddPicture, LoaderFailureInAddKeepsTheOrder)
 {
     TempFolder folder;
-    Animation doc = framesDocument(4, 16, 16);
-    doc.currentFrame = 2;
+    Animation doc = framesDocument(4, 16, 16, ColourMode::Colour16, {}, 2);
     RecordingHost host(doc);
-    const std::int32_t totalBefore = doc.totalSize;
+    const std::int32_t totalBefore = doc.totalSize();
     const std::vector<std::string> pictures{picture(folder, "p.bmp", 16, 16, plain(colourNumber(0))),
                                             unreadablePicture(folder, "bad.bmp", 16, 16)};
 
     EXPECT_THROW(addFrames(doc, pictures, host), FileError);
     EXPECT_TRUE(host.messages.empty());  // room for both
-    ASSERT_EQ(doc.frames.size(), 5u);
-    EXPECT_EQ(doc.lastFrame, 4);
-    EXPECT_EQ(doc.currentFrame, 3);  // P, the frame added last
-    EXPECT_EQ(doc.frames[2].data, Bytes{0xA2});
-    EXPECT_EQ(doc.frames[4].data, Bytes{0xA3});
-    EXPECT_EQ(doc.totalSize, totalBefore + doc.frames[3].size + 4);
+    ASSERT_EQ(doc.frames().size(), 5u);
+    EXPECT_EQ(doc.lastFrame(), 4);
+    EXPECT_EQ(doc.currentFrame(), 3);  // P, the frame added last
+    EXPECT_EQ(doc.frames()[2].data, Bytes{0xA2});
+    EXPECT_EQ(doc.frames()[4].data, Bytes{0xA3});
+    EXPECT_EQ(doc.totalSize(), totalBefore + doc.frames()[3].size + 4);
 }
 
 TEST(AddPicture, MissingFileIsAFileError)
@@ -714,15 +706,14 @@ TEST(AddPicture, MissingFileIsAFileError)
     Animation doc = framesDocument(1, 16, 16);
     RecordingHost host(doc);
     EXPECT_THROW(addFrames(doc, {folder.path("nowhere.bmp")}, host), FileError);
-    EXPECT_EQ(doc.frames.size(), 1u);
-    EXPECT_EQ(doc.currentFrame, 0);
+    EXPECT_EQ(doc.frames().size(), 1u);
+    EXPECT_EQ(doc.currentFrame(), 0);
 }
 
 // Only a file brings 255 x 255 frames; two colours in turn code to more than a record holds.
 struct LargeCase {
     std::string name;
-    bool mc60 = false;
-    bool highColour = false;
+    ColourMode mode = ColourMode::Colour8;
     bool alternating = true;  // red and blue in turn, else all red
     int opening = 0;          // pixels of white before them, in scan order
     std::int32_t codeSize;    // what the picture codes to: more than 65535 bytes is refused
@@ -739,11 +730,9 @@ TEST_P(LargeFrames, NoFrameOverTheRecordLimitEntersTheDocument)
 {
     const LargeCase& c = GetParam();
     TempFolder folder;
-    Animation doc = framesDocument(1, 255, 255, c.mc60);
-    doc.highColour = c.highColour;
-    doc.palette = {Colour{1, 1, 1}};
+    Animation doc = framesDocument(1, 255, 255, c.mode, {Colour{1, 1, 1}});
     RecordingHost host(doc);
-    const std::int32_t totalBefore = doc.totalSize;
+    const std::int32_t totalBefore = doc.totalSize();
     const auto pattern = [&](int x, int y) {
         const int i = 255 * y + x - c.opening;
         if (i < 0)
@@ -752,20 +741,20 @@ TEST_P(LargeFrames, NoFrameOverTheRecordLimitEntersTheDocument)
     };
     const std::string large = picture(folder, "large.bmp", 255, 255, pattern);
     {
-        Animation probe = doc;
+        std::vector<Colour> palette = doc.palette();
         DocumentListener quiet;
-        ASSERT_EQ(encodePictureFile(large, probe, quiet).size(), static_cast<std::size_t>(c.codeSize))
+        ASSERT_EQ(encodePictureFile(large, doc, palette, quiet).size(), static_cast<std::size_t>(c.codeSize))
             << "the fixture is not the size it should be";
     }
 
     const ImportStatus status = addFrames(doc, {large}, host);
-    for (const img& frame : doc.frames)
+    for (const CodedFrame& frame : doc.frames())
         EXPECT_LE(frame.size, 65535);
     if (c.codeSize <= 65535) {
         EXPECT_EQ(status, ImportStatus::Done);
-        ASSERT_EQ(doc.frames.size(), 2u);
-        EXPECT_EQ(doc.frames[1].size, c.codeSize);
-        EXPECT_EQ(doc.totalSize, totalBefore + c.codeSize + 4);
+        ASSERT_EQ(doc.frames().size(), 2u);
+        EXPECT_EQ(doc.frames()[1].size, c.codeSize);
+        EXPECT_EQ(doc.totalSize(), totalBefore + c.codeSize + 4);
         EXPECT_TRUE(host.messages.empty());
         return;
     }
@@ -774,14 +763,14 @@ TEST_P(LargeFrames, NoFrameOverTheRecordLimitEntersTheDocument)
     EXPECT_EQ(host.messages[0].caption, "Error:");
     EXPECT_EQ(host.messages[0].text, "Frame too large: the picture codes to " + std::to_string(c.codeSize)
                                          + " bytes,\n\rmore than the 65535 a frame can hold.\n\rNo frame was added.");
-    EXPECT_EQ(doc.frames.size(), 1u);
-    EXPECT_EQ(doc.currentFrame, 0);
-    EXPECT_EQ(doc.lastFrame, 0);
-    EXPECT_EQ(doc.totalSize, totalBefore);
+    EXPECT_EQ(doc.frames().size(), 1u);
+    EXPECT_EQ(doc.currentFrame(), 0);
+    EXPECT_EQ(doc.lastFrame(), 0);
+    EXPECT_EQ(doc.totalSize(), totalBefore);
     EXPECT_TRUE(host.added.empty());
     // The colours of the refused frame are taken back.
-    EXPECT_EQ(doc.palette, (std::vector<Colour>{Colour{1, 1, 1}}));
-    if (c.mc60) {
+    EXPECT_EQ(doc.palette(), (std::vector<Colour>{Colour{1, 1, 1}}));
+    if (c.mode == ColourMode::Palette) {
         ASSERT_FALSE(host.colours.empty());
         EXPECT_EQ(host.colours.back(), "1");
     }
@@ -790,9 +779,10 @@ TEST_P(LargeFrames, NoFrameOverTheRecordLimitEntersTheDocument)
 INSTANTIATE_TEST_SUITE_P(
     Import, LargeFrames,
     testing::Values(LargeCase{.name = "bits8_alternating", .codeSize = 65538},
-                    LargeCase{.name = "bits16_alternating", .highColour = true, .codeSize = 130563},
-                    LargeCase{.name = "palette_alternating", .mc60 = true, .highColour = true, .codeSize = 65538},
-                    LargeCase{.name = "bits16_plain", .highColour = true, .alternating = false, .codeSize = 1539},
+                    LargeCase{.name = "bits16_alternating", .mode = ColourMode::Colour16, .codeSize = 130563},
+                    LargeCase{.name = "palette_alternating", .mode = ColourMode::Palette, .codeSize = 65538},
+                    LargeCase{
+                        .name = "bits16_plain", .mode = ColourMode::Colour16, .alternating = false, .codeSize = 1539},
                     // The largest record, and one byte more.
                     LargeCase{.name = "bits8_largest_record", .opening = 4, .codeSize = 65535},
                     LargeCase{.name = "bits8_one_byte_over", .opening = 3, .codeSize = 65536}),
@@ -820,22 +810,24 @@ TEST(EncodePictureFile, ImageSizeByteClearedForFullSizeFramesOnly)
         Bytes handed = stated;
         handed[support::bmpField::imageSize] = row.cleared ? 0x00 : 0x02;
 
-        Animation doc = framesDocument(1, row.width, row.height);
+        const Animation doc = framesDocument(1, row.width, row.height);
+        std::vector<Colour> palette;
         DocumentListener quiet;
         std::vector<Bytes> seen;
         const Picture black(row.width, row.height, PixelFormat::Rgb32);
-        const Bytes code =
-            encodePictureFile(file, doc, quiet, [&](std::span<const std::uint8_t> bytes, const std::string& name) {
-                seen.emplace_back(bytes.begin(), bytes.end());
-                EXPECT_EQ(name, file);
-                return black;
-            });
+        const Bytes code = encodePictureFile(file, doc, palette, quiet,
+                                             [&](std::span<const std::uint8_t> bytes, const std::string& name) {
+                                                 seen.emplace_back(bytes.begin(), bytes.end());
+                                                 EXPECT_EQ(name, file);
+                                                 return black;
+                                             });
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_EQ(seen[0], handed);
-        EXPECT_EQ(code, encodeFrame(black, doc, quiet)) << "coded from what the decoder gave";
+        EXPECT_EQ(code, encodeFrame(black, doc.colourMode(), palette, quiet)) << "coded from what the decoder gave";
         EXPECT_EQ(support::readFile(file), stated);
         // And by the real decoder the picture itself.
-        EXPECT_EQ(encodePictureFile(file, doc, quiet), encodeFrame(loadPictureFromBytes(stated, file), doc, quiet));
+        EXPECT_EQ(encodePictureFile(file, doc, palette, quiet),
+                  encodeFrame(loadPictureFromBytes(stated, file), doc.colourMode(), palette, quiet));
     }
 }
 
@@ -845,17 +837,11 @@ TEST(ModelSizes, LargestAndFull)
     EXPECT_EQ(largestPicture(true).height, 80);
     EXPECT_EQ(largestPicture(false).width, 128);
     EXPECT_EQ(largestPicture(false).height, 128);
-    Animation doc;
-    doc.frameWidth = 128;
-    doc.frameHeight = 128;
-    EXPECT_TRUE(isFullSize(doc));
-    doc.paletteMode = true;
-    EXPECT_FALSE(isFullSize(doc));
-    doc.frameWidth = 101;
-    doc.frameHeight = 80;
-    EXPECT_TRUE(isFullSize(doc));
-    doc.frameHeight = 79;
-    EXPECT_FALSE(isFullSize(doc));
+    using support::AnimationBuilder;
+    EXPECT_TRUE(isFullSize(AnimationBuilder().size(128, 128).build()));
+    EXPECT_FALSE(isFullSize(AnimationBuilder().size(128, 128).mode(ColourMode::Palette).build()));
+    EXPECT_TRUE(isFullSize(AnimationBuilder().size(101, 80).mode(ColourMode::Palette).build()));
+    EXPECT_FALSE(isFullSize(AnimationBuilder().size(101, 79).mode(ColourMode::Palette).build()));
 }
 
 }  // namespace

@@ -55,15 +55,15 @@ TEST_F(FrameRead, EachFrameIsTheFullReadersFrame)
         Animation whole;
         DocumentListener quiet;
         readAnimation(whole, file, quiet);
-        for (std::size_t k = 0; k < whole.frames.size(); ++k) {
+        for (std::size_t k = 0; k < whole.frames().size(); ++k) {
             SCOPED_TRACE(file + " frame " + std::to_string(k));
             const AnimationFrame frame = readAnimationFrame(file, k);
-            EXPECT_EQ(frame.width, whole.frameWidth);
-            EXPECT_EQ(frame.height, whole.frameHeight);
+            EXPECT_EQ(frame.width, whole.frameWidth());
+            EXPECT_EQ(frame.height, whole.frameHeight());
             EXPECT_EQ(frame.mode, whole.colourMode());
-            EXPECT_EQ(frame.palette, whole.palette);
+            EXPECT_EQ(frame.palette, whole.palette());
             ASSERT_TRUE(frame.code.has_value());
-            EXPECT_EQ(*frame.code, whole.frames[k].data);
+            EXPECT_EQ(*frame.code, whole.frames()[k].data);
             EXPECT_EQ(frame.frameCount, k + 1);
         }
     }

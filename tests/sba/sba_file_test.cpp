@@ -23,6 +23,7 @@
 #include "coding/colours.h"
 #include "document/file_error.h"
 #include "files/child_process.h"
+#include "support/animation_builder.h"
 #include "support/save_checks.h"
 #include "support/sba_bytes.h"
 #include "support/temp_folder.h"
@@ -60,9 +61,9 @@ TEST(SbaLayout, TheExampleFileByteForByte)
                                   0x04, 0x00, 0xFA, 0x00, 0x01, 0x00, 0x04, 0x00, 0x02, 0x00, 0x02, 0xE0}));
 }
 
-img frameOf(const Bytes& data)
+CodedFrame frameOf(const Bytes& data)
 {
-    return img{data, static_cast<std::int32_t>(data.size())};
+    return CodedFrame::of(data);
 }
 
 struct RecordingListener : DocumentListener {
@@ -77,17 +78,16 @@ class SbaFile : public support::SaveFolderTest { };
 // Frames, sizes, dimensions, colour mode and palette.
 void expectSameContent(const Animation& actual, const Animation& expected, const std::string& what)
 {
-    ASSERT_EQ(actual.frames.size(), expected.frames.size()) << what;
-    for (std::size_t k = 0; k < expected.frames.size(); ++k) {
-        EXPECT_EQ(actual.frames[k].size, expected.frames[k].size) << what << " frame " << k;
-        EXPECT_EQ(actual.frames[k].data, expected.frames[k].data) << what << " frame " << k;
+    ASSERT_EQ(actual.frames().size(), expected.frames().size()) << what;
+    for (std::size_t k = 0; k < expected.frames().size(); ++k) {
+        EXPECT_EQ(actual.frames()[k].size, expected.frames()[k].size) << what << " frame " << k;
+        EXPECT_EQ(actual.frames()[k].data, expected.frames()[k].data) << what << " frame " << k;
     }
-    EXPECT_EQ(actual.lastFrame, expected.lastFrame) << what;
-    EXPECT_EQ(actual.frameWidth, expected.frameWidth) << what;
-    EXPECT_EQ(actual.frameHeight, expected.frameHeight) << what;
-    EXPECT_EQ(actual.paletteMode, expected.paletteMode) << what;
-    EXPECT_EQ(actual.highColour, expected.highColour) << what;
-    EXPECT_EQ(actual.palette, expected.palette) << what;
+    EXPECT_EQ(actual.lastFrame(), expected.lastFrame()) << what;
+    EXPECT_EQ(actual.frameWidth(), expected.frameWidth()) << what;
+    EXPECT_EQ(actual.frameHeight(), expected.frameHeight()) << what;
+    EXPECT_EQ(actual.colourMode(), expected.colourMode()) << what;
+    EXPECT_EQ(actual.palette(), expected.palette()) << what;
 }
 
 TEST_F(SbaFile, ExampleFileReads)
@@ -97,17 +97,17 @@ TEST_F(SbaFile, ExampleFileReads)
     RecordingListener listener;
     readAnimation(doc, file, listener);
 
-    ASSERT_EQ(doc.frames.size(), 1u);
-    EXPECT_EQ(doc.frames[0].size, 2);
-    EXPECT_EQ(doc.frames[0].data, (Bytes{0x02, 0xE0}));
-    EXPECT_EQ(doc.frameWidth, 2);
-    EXPECT_EQ(doc.frameHeight, 1);
-    EXPECT_FALSE(doc.paletteMode);
-    EXPECT_FALSE(doc.highColour);
-    EXPECT_EQ(doc.totalSize, 24);
-    EXPECT_EQ(doc.lastFrame, 0);
-    EXPECT_EQ(doc.currentFrame, 0);
-    EXPECT_TRUE(doc.palette.empty());
+    ASSERT_EQ(doc.frames().size(), 1u);
+    EXPECT_EQ(doc.frames()[0].size, 2);
+    EXPECT_EQ(doc.frames()[0].data, (Bytes{0x02, 0xE0}));
+    EXPECT_EQ(doc.frameWidth(), 2);
+    EXPECT_EQ(doc.frameHeight(), 1);
+    EXPECT_NE(doc.colourMode(), ColourMode::Palette);
+    EXPECT_EQ(doc.colourMode(), ColourMode::Colour8);
+    EXPECT_EQ(doc.totalSize(), 24);
+    EXPECT_EQ(doc.lastFrame(), 0);
+    EXPECT_EQ(doc.currentFrame(), 0);
+    EXPECT_TRUE(doc.palette().empty());
     EXPECT_EQ(listener.events, (std::vector<std::string>{"dimensions 2x1", "loop on", "colours 8bit"}));
 }
 
@@ -116,18 +116,19 @@ TEST_F(SbaFile, ReadingReplacesWhatTheDocumentHeld)
     Bytes bytes = sbaHeader({.width = 2, .height = 1, .frameCount = 1, .loop = 0});
     bytes += sbaRecord(6, {0x4A, 0xF7});
     bytes += sbaRecord(7, {0x02, 0x00});
-    Animation doc;
-    doc.frames = {frameOf({0x11}), frameOf({0x12, 0x13})};
-    doc.palette = {{1, 2, 3}, {4, 5, 6}};
-    doc.currentFrame = 1;
-    doc.lastFrame = 1;
+    Animation doc = support::AnimationBuilder()
+                        .frame({0x11})
+                        .frame({0x12, 0x13})
+                        .palette({{1, 2, 3}, {4, 5, 6}})
+                        .current(1)
+                        .build();
     RecordingListener listener;
     readAnimation(doc, store("replace.sba", bytes), listener);
-    ASSERT_EQ(doc.frames.size(), 1u);
-    EXPECT_EQ(doc.frames[0].data, (Bytes{0x02, 0x00}));
-    EXPECT_EQ(doc.palette, (std::vector<Colour>{{119, 68, 170}}));
-    EXPECT_EQ(doc.currentFrame, 0);
-    EXPECT_EQ(doc.lastFrame, 0);
+    ASSERT_EQ(doc.frames().size(), 1u);
+    EXPECT_EQ(doc.frames()[0].data, (Bytes{0x02, 0x00}));
+    EXPECT_EQ(doc.palette(), (std::vector<Colour>{{119, 68, 170}}));
+    EXPECT_EQ(doc.currentFrame(), 0);
+    EXPECT_EQ(doc.lastFrame(), 0);
     EXPECT_EQ(listener.events, (std::vector<std::string>{"dimensions 2x1", "loop off", "colours 1"}));
 }
 
@@ -142,21 +143,17 @@ std::vector<WriterCase> writerCases()
 {
     std::vector<WriterCase> cases;
 
-    WriterCase example{"8-bit example", {}, true, exampleFile};
-    example.doc.frameWidth = 2;
-    example.doc.frameHeight = 1;
-    example.doc.frames = {frameOf({0x02, 0xE0})};
-    cases.push_back(example);
+    cases.push_back(
+        {"8-bit example", support::AnimationBuilder().size(2, 1).frame({0x02, 0xE0}).build(), true, exampleFile});
 
     WriterCase high{"16-bit, sizes 300 and 5",
-                    {},
-                    false,
-                    sbaHeader({.width = 128, .height = 128, .frameCount = 0x02, .loop = 0x00})};
-    high.doc.frameWidth = 128;
-    high.doc.frameHeight = 128;
-    high.doc.highColour = true;
-    high.doc.frames = {frameOf(pattern(300, 1)), frameOf(pattern(5, 2))};
-    high.doc.lastFrame = 1;
+                    support::AnimationBuilder()
+                        .size(128, 128)
+                        .mode(ColourMode::Colour16)
+                        .frame(pattern(300, 1))
+                        .frame(pattern(5, 2))
+                        .build(),
+                    false, sbaHeader({.width = 128, .height = 128, .frameCount = 0x02, .loop = 0x00})};
     high.expected += Bytes{0x09, 0x00, 0x2C, 0x01};
     high.expected += pattern(300, 1);
     high.expected += Bytes{0x09, 0x00, 0x05, 0x00};
@@ -164,15 +161,13 @@ std::vector<WriterCase> writerCases()
     cases.push_back(high);
 
     WriterCase palette{"palette of three colours",
-                       {},
-                       false,
-                       sbaHeader({.width = 101, .height = 80, .frameCount = 0x01, .loop = 0x00})};
-    palette.doc.frameWidth = 101;
-    palette.doc.frameHeight = 80;
-    palette.doc.paletteMode = true;
-    palette.doc.highColour = true;
-    palette.doc.palette = {{119, 68, 170}, {0, 255, 0}, {0, 0, 0}};
-    palette.doc.frames = {frameOf({0xFE, 0x00, 0x01})};
+                       support::AnimationBuilder()
+                           .size(101, 80)
+                           .mode(ColourMode::Palette)
+                           .palette({{119, 68, 170}, {0, 255, 0}, {0, 0, 0}})
+                           .frame({0xFE, 0x00, 0x01})
+                           .build(),
+                       false, sbaHeader({.width = 101, .height = 80, .frameCount = 0x01, .loop = 0x00})};
     palette.expected += Bytes{0x06, 0x00, 0x06, 0x00, 0x4A, 0xF7, 0xFF, 0x0F, 0x00, 0xF0};
     palette.expected += Bytes{0x07, 0x00, 0x03, 0x00, 0xFE, 0x00, 0x01};
     cases.push_back(palette);
@@ -197,7 +192,7 @@ TEST_F(SbaFile, PaletteExampleReadsBack)
     RecordingListener listener;
     readAnimation(back, file, listener);
     expectSameContent(back, c.doc, c.name);
-    EXPECT_EQ(back.totalSize, static_cast<std::int32_t>(c.expected.size()));
+    EXPECT_EQ(back.totalSize(), static_cast<std::int32_t>(c.expected.size()));
     EXPECT_EQ(listener.events, (std::vector<std::string>{"dimensions 101x80", "loop off", "colours 3"}));
 }
 TEST_F(SbaFile, HeaderBytesOtherThanSizeAndLoopAreNotRead)
@@ -211,15 +206,15 @@ TEST_F(SbaFile, HeaderBytesOtherThanSizeAndLoopAreNotRead)
         Animation doc;
         RecordingListener listener;
         readAnimation(doc, store("one.sba", one), listener);
-        EXPECT_EQ(doc.frames.size(), 1u) << "offset " << offset;
+        EXPECT_EQ(doc.frames().size(), 1u) << "offset " << offset;
         EXPECT_EQ(listener.events, (std::vector<std::string>{"dimensions 2x1", "loop on", "colours 8bit"}))
             << "offset " << offset;
     }
     Animation doc;
     RecordingListener listener;
     readAnimation(doc, store("all.sba", scrambled), listener);
-    ASSERT_EQ(doc.frames.size(), 1u);
-    EXPECT_EQ(doc.frames[0].data, (Bytes{0x02, 0xE0}));
+    ASSERT_EQ(doc.frames().size(), 1u);
+    EXPECT_EQ(doc.frames()[0].data, (Bytes{0x02, 0xE0}));
     EXPECT_EQ(listener.events, (std::vector<std::string>{"dimensions 2x1", "loop on", "colours 8bit"}));
 }
 
@@ -249,56 +244,53 @@ TEST_F(SbaFile, LaterRecordTypesAndSecondBytesAreNotRead)
     Animation doc;
     RecordingListener listener;
     readAnimation(doc, store("types.sba", bytes), listener);
-    ASSERT_EQ(doc.frames.size(), 3u);
-    EXPECT_EQ(doc.frames[0].data, (Bytes{0x01, 0x02}));
-    EXPECT_EQ(doc.frames[1].data, (Bytes{0x03}));
-    EXPECT_EQ(doc.frames[2].size, 0);
-    EXPECT_TRUE(doc.frames[2].data.empty());
-    EXPECT_TRUE(doc.highColour);
-    EXPECT_EQ(doc.lastFrame, 2);
+    ASSERT_EQ(doc.frames().size(), 3u);
+    EXPECT_EQ(doc.frames()[0].data, (Bytes{0x01, 0x02}));
+    EXPECT_EQ(doc.frames()[1].data, (Bytes{0x03}));
+    EXPECT_EQ(doc.frames()[2].size, 0);
+    EXPECT_TRUE(doc.frames()[2].data.empty());
+    EXPECT_NE(doc.colourMode(), ColourMode::Colour8);
+    EXPECT_EQ(doc.lastFrame(), 2);
 }
 
 TEST_F(SbaFile, FirstRecordTypeGivesTheColourMode)
 {
     struct Case {
         std::uint8_t type;
-        bool paletteBefore, highBefore;
-        bool paletteAfter, highAfter;
+        ColourMode before;
+        ColourMode after;
         std::vector<std::string> colours;  // colours text handed over, if any
         std::size_t frames;
     };
     const Case cases[] = {
-        {4, true, true, false, false, {"colours 8bit"}, 2},
-        {9, false, false, false, true, {"colours 16bit"}, 2},
-        {6, false, false, true, true, {"colours 1"}, 1},
-        // An unknown type keeps both flags, whatever they were.
-        {5, false, false, false, false, {}, 2},
-        {5, false, true, false, true, {}, 2},
-        {0, false, true, false, true, {}, 2},
-        {5, true, true, true, true, {"colours 1"}, 1},
+        {4, ColourMode::Palette, ColourMode::Colour8, {"colours 8bit"}, 2},
+        {9, ColourMode::Colour8, ColourMode::Colour16, {"colours 16bit"}, 2},
+        {6, ColourMode::Colour8, ColourMode::Palette, {"colours 1"}, 1},
+        // An unknown type keeps the mode, whatever it was.
+        {5, ColourMode::Colour8, ColourMode::Colour8, {}, 2},
+        {5, ColourMode::Colour16, ColourMode::Colour16, {}, 2},
+        {0, ColourMode::Colour16, ColourMode::Colour16, {}, 2},
+        {5, ColourMode::Palette, ColourMode::Palette, {"colours 1"}, 1},
     };
     for (const Case& c : cases) {
         Bytes bytes = sbaHeader({.width = 4, .height = 4, .frameCount = 2, .loop = 0});
         bytes += sbaRecord(c.type, {0x4A, 0xF7});
         bytes += sbaRecord(4, {0x01, 0x02});
-        Animation doc;
-        doc.paletteMode = c.paletteBefore;
-        doc.highColour = c.highBefore;
+        Animation doc = support::AnimationBuilder().mode(c.before).build();
         RecordingListener listener;
         readAnimation(doc, store("mode.sba", bytes), listener);
 
-        const std::string what = "type " + std::to_string(c.type) + " after " + std::to_string(c.paletteBefore)
-                                 + std::to_string(c.highBefore);
-        EXPECT_EQ(doc.paletteMode, c.paletteAfter) << what;
-        EXPECT_EQ(doc.highColour, c.highAfter) << what;
-        EXPECT_EQ(doc.frames.size(), c.frames) << what;
+        const std::string what =
+            "type " + std::to_string(c.type) + " after mode " + std::to_string(static_cast<int>(c.before));
+        EXPECT_EQ(doc.colourMode(), c.after) << what;
+        EXPECT_EQ(doc.frames().size(), c.frames) << what;
         std::vector<std::string> expected{"dimensions 4x4", "loop off"};
         expected.insert(expected.end(), c.colours.begin(), c.colours.end());
         EXPECT_EQ(listener.events, expected) << what;
-        if (c.paletteAfter)
-            EXPECT_EQ(doc.palette, (std::vector<Colour>{{119, 68, 170}})) << what;
+        if (c.after == ColourMode::Palette)
+            EXPECT_EQ(doc.palette(), (std::vector<Colour>{{119, 68, 170}})) << what;
         else
-            EXPECT_TRUE(doc.palette.empty()) << what;
+            EXPECT_TRUE(doc.palette().empty()) << what;
     }
 }
 
@@ -310,11 +302,11 @@ TEST_F(SbaFile, PaletteRecordOfOddSizeIgnoresTheLastByte)
     Animation doc;
     RecordingListener listener;
     readAnimation(doc, store("odd.sba", bytes), listener);
-    EXPECT_EQ(doc.palette, (std::vector<Colour>{{119, 68, 170}, {0, 0, 0}, {0, 255, 0}}));
-    ASSERT_EQ(doc.frames.size(), 1u);
-    EXPECT_EQ(doc.frames[0].data, (Bytes{0x02, 0x00}));
+    EXPECT_EQ(doc.palette(), (std::vector<Colour>{{119, 68, 170}, {0, 0, 0}, {0, 255, 0}}));
+    ASSERT_EQ(doc.frames().size(), 1u);
+    EXPECT_EQ(doc.frames()[0].data, (Bytes{0x02, 0x00}));
     EXPECT_EQ(listener.events.back(), "colours 3");
-    EXPECT_EQ(doc.totalSize, static_cast<std::int32_t>(bytes.size()));
+    EXPECT_EQ(doc.totalSize(), static_cast<std::int32_t>(bytes.size()));
 }
 
 // The same bytes through the file reader and the reader from memory.
@@ -346,11 +338,11 @@ TEST_F(SbaFile, BytesAfterTheLastRecord)
             if (c.fails) {
                 ASSERT_TRUE(error) << what;
                 EXPECT_EQ(error->cause(), Cause::ReadBeyondEnd) << what;
-                EXPECT_TRUE(doc.frames.empty()) << what;
+                EXPECT_TRUE(doc.frames().empty()) << what;
             } else {
                 EXPECT_FALSE(error) << what;
-                EXPECT_EQ(doc.frames.size(), 1u) << what;
-                EXPECT_EQ(doc.totalSize, static_cast<std::int32_t>(bytes.size())) << what;
+                EXPECT_EQ(doc.frames().size(), 1u) << what;
+                EXPECT_EQ(doc.totalSize(), static_cast<std::int32_t>(bytes.size())) << what;
             }
         }
     }
@@ -393,11 +385,14 @@ TEST_F(SbaFile, ShortFilesFailWithReadBeyondEnd)
         for (bool fromFile : {true, false}) {
             const std::string what = std::string(c.name) + (fromFile ? ", file" : ", memory");
             // Not emptied first: a failed read must still leave no frame and no palette.
-            Animation doc;
-            doc.frames = {frameOf({0x01}), frameOf({0x02})};
-            doc.palette = {{1, 2, 3}};
-            doc.lastFrame = 7;
-            doc.currentFrame = 3;
+            Animation doc = support::AnimationBuilder()
+                                .frame({0x01})
+                                .frame({0x02})
+                                .frame({0x03})
+                                .frame({0x04})
+                                .palette({{1, 2, 3}})
+                                .current(3)
+                                .build();
             RecordingListener listener;
             const auto error = fileErrorOf([&] {
                 if (fromFile)
@@ -409,10 +404,9 @@ TEST_F(SbaFile, ShortFilesFailWithReadBeyondEnd)
             EXPECT_EQ(error->cause(), Cause::ReadBeyondEnd) << what;
             EXPECT_TRUE(mentions(*error, "Read beyond end of file")) << what << ": " << error->what();
             EXPECT_TRUE(mentions(*error, file)) << what << ": " << error->what();
-            EXPECT_TRUE(doc.frames.empty()) << what;
-            EXPECT_TRUE(doc.palette.empty()) << what;
-            EXPECT_EQ(doc.lastFrame, 7) << what;
-            EXPECT_EQ(doc.currentFrame, 3) << what;
+            EXPECT_TRUE(doc.frames().empty()) << what;
+            EXPECT_TRUE(doc.palette().empty()) << what;
+            EXPECT_EQ(doc.currentFrame(), 3) << what;
             EXPECT_EQ(listener.events, c.handedOver) << what;
         }
     }
@@ -443,8 +437,8 @@ TEST_F(SbaFile, FileWithoutFrameIsRefused)
         EXPECT_EQ(error->cause(), Cause::NoFrames) << c.name;
         EXPECT_TRUE(mentions(*error, "No frame")) << c.name << ": " << error->what();
         EXPECT_TRUE(mentions(*error, file)) << c.name << ": " << error->what();
-        EXPECT_TRUE(doc.frames.empty()) << c.name;
-        EXPECT_TRUE(doc.palette.empty()) << c.name;
+        EXPECT_TRUE(doc.frames().empty()) << c.name;
+        EXPECT_TRUE(doc.palette().empty()) << c.name;
         EXPECT_EQ(listener.events, c.handedOver) << c.name;
     }
 }
@@ -470,13 +464,13 @@ TEST_F(SbaFile, AtMost256Records)
             EXPECT_EQ(error->cause(), Cause::TooManyRecords) << what;
             EXPECT_TRUE(mentions(*error, "Too many records")) << error->what();
             EXPECT_TRUE(mentions(*error, file)) << error->what();
-            EXPECT_TRUE(doc.frames.empty()) << what;
+            EXPECT_TRUE(doc.frames().empty()) << what;
         } else {
             ASSERT_FALSE(error) << what << ": " << error->what();
             const int frames = c.records - (c.palette ? 1 : 0);
-            ASSERT_EQ(doc.frames.size(), static_cast<std::size_t>(frames)) << what;
-            EXPECT_EQ(doc.lastFrame, frames - 1) << what;
-            EXPECT_EQ(doc.frames.back().data, Bytes{static_cast<std::uint8_t>(c.records - 1)}) << what;
+            ASSERT_EQ(doc.frames().size(), static_cast<std::size_t>(frames)) << what;
+            EXPECT_EQ(doc.lastFrame(), frames - 1) << what;
+            EXPECT_EQ(doc.frames().back().data, Bytes{static_cast<std::uint8_t>(c.records - 1)}) << what;
         }
     }
 }
@@ -523,14 +517,14 @@ TEST_F(SbaFile, TheLargestFileReadsOneByteMoreDoesNot)
             }
             if (bytes == &largest) {
                 ASSERT_FALSE(error) << error->what();
-                ASSERT_EQ(doc.frames.size(), 256u);
-                EXPECT_EQ(doc.frames.back().size, maxFrameSize);
-                EXPECT_EQ(doc.frames.back().data, Bytes(maxFrameSize, 255));
-                EXPECT_EQ(doc.totalSize, 16778003);
+                ASSERT_EQ(doc.frames().size(), 256u);
+                EXPECT_EQ(doc.frames().back().size, maxFrameSize);
+                EXPECT_EQ(doc.frames().back().data, Bytes(maxFrameSize, 255));
+                EXPECT_EQ(doc.totalSize(), 16778003);
             } else {
                 ASSERT_TRUE(error);
                 EXPECT_EQ(error->cause(), Cause::TooManyRecords) << error->what();
-                EXPECT_TRUE(doc.frames.empty());
+                EXPECT_TRUE(doc.frames().empty());
             }
         }
     }
@@ -538,35 +532,31 @@ TEST_F(SbaFile, TheLargestFileReadsOneByteMoreDoesNot)
 
 struct ModeCase {
     const char* name;
-    bool paletteMode;
-    bool highColour;
+    ColourMode mode;
     std::uint8_t frameType;
+    bool paletteMode() const { return mode == ColourMode::Palette; }
 };
 const ModeCase modes[] = {
-    {"8-bit", false, false, 4},
-    {"16-bit", false, true, 9},
-    {"palette", true, true, 7},
+    {"8-bit", ColourMode::Colour8, 4},
+    {"16-bit", ColourMode::Colour16, 9},
+    {"palette", ColourMode::Palette, 7},
 };
 
 Animation animationIn(const ModeCase& mode, int frames)
 {
-    Animation doc;
-    doc.paletteMode = mode.paletteMode;
-    doc.highColour = mode.highColour;
-    doc.frameWidth = mode.paletteMode ? 101 : 128;
-    doc.frameHeight = mode.paletteMode ? 80 : 128;
-    if (mode.paletteMode)
-        doc.palette = {{0, 0, 0}, {255, 255, 255}, transparencyColour, {17, 34, 51}, {238, 221, 204}};
+    support::AnimationBuilder doc;
+    doc.mode(mode.mode).size(mode.paletteMode() ? 101 : 128, mode.paletteMode() ? 80 : 128);
+    if (mode.paletteMode())
+        doc.palette({{0, 0, 0}, {255, 255, 255}, transparencyColour, {17, 34, 51}, {238, 221, 204}});
     for (int k = 0; k < frames; ++k)
-        doc.frames.push_back(frameOf(pattern(static_cast<std::size_t>(k % 7) * 13, static_cast<unsigned>(k))));
-    doc.lastFrame = static_cast<std::uint8_t>(frames - 1);
-    return doc;
+        doc.frame(pattern(static_cast<std::size_t>(k % 7) * 13, static_cast<unsigned>(k)));
+    return doc.build();
 }
 
 TEST_F(SbaFile, MostFramesWriteAndReadBackWhole)
 {
     for (const ModeCase& mode : modes) {
-        const int count = mode.paletteMode ? 255 : 256;  // the palette record takes one place
+        const int count = mode.paletteMode() ? 255 : 256;  // the palette record takes one place
         const Animation doc = animationIn(mode, count);
         const std::string file = path("most.sba");
         writeAnimation(doc, file, true);
@@ -578,7 +568,7 @@ TEST_F(SbaFile, MostFramesWriteAndReadBackWhole)
         RecordingListener listener;
         readAnimation(back, file, listener);
         expectSameContent(back, doc, mode.name);
-        EXPECT_EQ(back.lastFrame, count - 1) << mode.name;
+        EXPECT_EQ(back.lastFrame(), count - 1) << mode.name;
     }
 }
 
@@ -587,13 +577,13 @@ TEST_F(SbaFile, WrittenFilesReadBackAndRewriteIdentically)
     for (const ModeCase& mode : modes) {
         for (bool loop : {false, true}) {
             Animation doc = animationIn(mode, 4);
-            doc.frames[1] = frameOf(pattern(static_cast<std::size_t>(maxFrameSize), 9));  // the largest record
-            doc.frames[2] = frameOf({});
+            // The largest record, and an empty one.
+            doc.replaceFrames(1, 2, {frameOf(pattern(static_cast<std::size_t>(maxFrameSize), 9)), frameOf({})});
             const std::string what = std::string(mode.name) + (loop ? " loop" : " once");
             const std::string first = path("first.sba");
             writeAnimation(doc, first, loop);
             const Bytes written = load(first);
-            EXPECT_EQ(written[headerSize + (mode.paletteMode ? recordHeadSize + 2 * doc.palette.size() : 0)],
+            EXPECT_EQ(written[headerSize + (mode.paletteMode() ? recordHeadSize + 2 * doc.palette().size() : 0)],
                       mode.frameType)
                 << what;
 
@@ -601,13 +591,13 @@ TEST_F(SbaFile, WrittenFilesReadBackAndRewriteIdentically)
             RecordingListener listener;
             readAnimation(back, first, listener);
             expectSameContent(back, doc, what);
-            EXPECT_EQ(back.currentFrame, 0) << what;
-            EXPECT_EQ(back.totalSize, static_cast<std::int32_t>(written.size())) << what;
-            const std::string colours = mode.paletteMode  ? std::to_string(doc.palette.size())
-                                        : mode.highColour ? "16bit"
-                                                          : "8bit";
+            EXPECT_EQ(back.currentFrame(), 0) << what;
+            EXPECT_EQ(back.totalSize(), static_cast<std::int32_t>(written.size())) << what;
+            const std::string colours = mode.paletteMode()                  ? std::to_string(doc.palette().size())
+                                        : mode.mode == ColourMode::Colour16 ? "16bit"
+                                                                            : "8bit";
             EXPECT_EQ(listener.events,
-                      (std::vector<std::string>{"dimensions " + dimensionsLabel(doc.frameWidth, doc.frameHeight),
+                      (std::vector<std::string>{"dimensions " + dimensionsLabel(doc.frameWidth(), doc.frameHeight()),
                                                 loop ? "loop on" : "loop off", "colours " + colours}))
                 << what;
 
@@ -621,13 +611,13 @@ TEST_F(SbaFile, WrittenFilesReadBackAndRewriteIdentically)
 TEST_F(SbaFile, PaletteColoursReadBackAsTheirEntriesDecode)
 {
     Animation doc = animationIn(modes[2], 1);
-    doc.palette = {{219, 0, 0}, {5, 250, 3}, {100, 150, 200}, {8, 250, 3}};
+    doc.setPalette({{219, 0, 0}, {5, 250, 3}, {100, 150, 200}, {8, 250, 3}});
     const std::string file = path("colours.sba");
     writeAnimation(doc, file, false);
     Animation back;
     RecordingListener listener;
     readAnimation(back, file, listener);
-    EXPECT_EQ(back.palette,
+    EXPECT_EQ(back.palette(),
               (std::vector<Colour>{{221, 0, 0}, transparencyColour, {102, 153, 204}, transparencyColour}));
 }
 
@@ -635,13 +625,13 @@ TEST_F(SbaFile, SavingChangesNothingInTheDocument)
 {
     for (const ModeCase& mode : modes) {
         Animation doc = animationIn(mode, 5);
-        doc.currentFrame = 2;
-        doc.totalSize = 777;
+        doc.setCurrentFrame(2);
+        const std::int32_t total = doc.totalSize();
         const Animation before = doc;
         writeAnimation(doc, path("saved.sba"), true);
         expectSameContent(doc, before, mode.name);
-        EXPECT_EQ(doc.currentFrame, 2) << mode.name;
-        EXPECT_EQ(doc.totalSize, 777) << mode.name;
+        EXPECT_EQ(doc.currentFrame(), 2) << mode.name;
+        EXPECT_EQ(doc.totalSize(), total) << mode.name;
     }
 }
 
@@ -652,8 +642,8 @@ TEST_F(SbaFile, ReadOnlyFileReadsLikeAnyOther)
     Animation doc;
     RecordingListener listener;
     readAnimation(doc, file, listener);
-    EXPECT_EQ(doc.frames.size(), 1u);
-    EXPECT_EQ(doc.totalSize, 24);
+    EXPECT_EQ(doc.frames().size(), 1u);
+    EXPECT_EQ(doc.totalSize(), 24);
 }
 
 TEST_F(SbaFile, FilesThatCannotBeOpenedForReading)
@@ -678,17 +668,15 @@ TEST_F(SbaFile, FilesThatCannotBeOpenedForReading)
         {"a device without end", "/dev/zero", Cause::TooManyRecords, "Too many records"},
     };
     for (const Case& c : cases) {
-        Animation doc;
-        doc.frames = {frameOf({0x01})};
-        doc.palette = {{1, 2, 3}};
+        Animation doc = support::AnimationBuilder().frame({0x01}).palette({{1, 2, 3}}).build();
         RecordingListener listener;
         const auto error = fileErrorOf([&] { readAnimation(doc, c.file, listener); });
         ASSERT_TRUE(error) << c.name;
         EXPECT_EQ(error->cause(), c.cause) << c.name << ": " << error->what();
         EXPECT_TRUE(mentions(*error, c.text)) << c.name << ": " << error->what();
         EXPECT_TRUE(mentions(*error, c.file)) << c.name << ": " << error->what();
-        EXPECT_TRUE(doc.frames.empty()) << c.name;
-        EXPECT_TRUE(doc.palette.empty()) << c.name;
+        EXPECT_TRUE(doc.frames().empty()) << c.name;
+        EXPECT_TRUE(doc.palette().empty()) << c.name;
         EXPECT_TRUE(listener.events.empty()) << c.name;
     }
 }
@@ -767,7 +755,7 @@ TEST_F(SbaFile, FailureWhileWritingKeepsTheOldFile)
     const Bytes old = pattern(3000, 5);
     const std::string file = store("keep.sba", old);
     Animation doc = animationIn(modes[1], 3);
-    doc.frames[1] = frameOf(pattern(20000, 6));
+    doc.replaceFrames(1, 1, {frameOf(pattern(20000, 6))});
     const Animation before = doc;
 
     std::optional<FileError> error;
@@ -810,22 +798,27 @@ TEST_F(SbaFile, DocumentsThatDoNotFitAreRefused)
         const char* text;
     };
     const Case cases[] = {
-        {"no frame", 0, [](Animation& doc) { doc.frames.clear(); }, Cause::CannotStore, "no frame"},
-        {"frame over 65535 bytes", 1, [](Animation& doc) { doc.frames[1] = frameOf(Bytes(65536, 1)); },
+        {"no frame", 0, [](Animation& doc) { doc.clearAnimation(); }, Cause::CannotStore, "no frame"},
+        {"frame over 65535 bytes", 1, [](Animation& doc) { doc.replaceFrames(1, 1, {frameOf(Bytes(65536, 1))}); },
          Cause::CannotStore, "frame 2 holds 65536 bytes"},
-        {"negative size", 0, [](Animation& doc) { doc.frames[0].size = -1; }, Cause::CannotStore, "frame 1 holds -1"},
-        {"fewer bytes than the size", 0, [](Animation& doc) { doc.frames[2].size += 1; }, Cause::CannotStore,
-         "frame 3 holds fewer bytes"},
-        {"last frame index off", 0, [](Animation& doc) { doc.lastFrame = 1; }, Cause::CannotStore, "disagree"},
+        {"negative size", 0,
+         [](Animation& doc) {
+             doc.replaceFrames(0, 1, {CodedFrame{doc.frame(0).data, -1}});
+         },
+         Cause::CannotStore, "frame 1 holds -1"},
+        {"fewer bytes than the size", 0,
+         [](Animation& doc) {
+             doc.replaceFrames(2, 1, {CodedFrame{doc.frame(2).data, doc.frame(2).size + 1}});
+         },
+         Cause::CannotStore, "frame 3 holds fewer bytes"},
         {"32768 colours", 2,
          [](Animation& doc) {
-             doc.palette.assign(32768, Colour{1, 2, 3});
+             doc.setPalette(std::vector<Colour>(32768, Colour{1, 2, 3}));
          },
          Cause::CannotStore, "32768 colours"},
         {"256 frames and a palette", 2,
          [](Animation& doc) {
-             doc.frames.assign(256, frameOf({0x01, 0x00}));
-             doc.lastFrame = 255;
+             doc.replaceFrames(0, doc.frameCount(), std::vector<CodedFrame>(256, frameOf({0x01, 0x00})));
          },
          Cause::TooManyRecords, "Too many records"},
     };
@@ -846,13 +839,13 @@ TEST_F(SbaFile, DocumentsThatDoNotFitAreRefused)
 TEST_F(SbaFile, LargestPaletteFits)
 {
     Animation doc = animationIn(modes[2], 1);
-    doc.palette.assign(maxFrameSize / 2, Colour{17, 34, 51});
+    doc.setPalette(std::vector<Colour>(maxFrameSize / 2, Colour{17, 34, 51}));
     const std::string file = path("colours.sba");
     writeAnimation(doc, file, false);
     Animation back;
     RecordingListener listener;
     readAnimation(back, file, listener);
-    EXPECT_EQ(back.palette, doc.palette);
+    EXPECT_EQ(back.palette(), doc.palette());
     EXPECT_EQ(listener.events.back(), "colours 32767");
 }
 
@@ -869,15 +862,15 @@ TEST_F(SbaFile, InfoTellsWhatAFullReadTells)
         readAnimation(full, file, fullListener);
         const AnimationInfo info = readAnimationInfo(file);
 
-        EXPECT_EQ(info.width, full.frameWidth) << mode.name;
-        EXPECT_EQ(info.height, full.frameHeight) << mode.name;
+        EXPECT_EQ(info.width, full.frameWidth()) << mode.name;
+        EXPECT_EQ(info.height, full.frameHeight()) << mode.name;
         EXPECT_EQ(info.mode, full.colourMode()) << mode.name;
         EXPECT_TRUE(info.loop) << mode.name;
-        EXPECT_EQ(info.fileSize, static_cast<std::uint64_t>(full.totalSize)) << mode.name;
-        ASSERT_EQ(info.frameSizes.size(), full.frames.size()) << mode.name;
-        for (std::size_t k = 0; k < full.frames.size(); ++k)
-            EXPECT_EQ(info.frameSizes[k], full.frames[k].size) << mode.name << " frame " << k;
-        EXPECT_EQ(info.palette, full.palette) << mode.name;
+        EXPECT_EQ(info.fileSize, static_cast<std::uint64_t>(full.totalSize())) << mode.name;
+        ASSERT_EQ(info.frameSizes.size(), full.frames().size()) << mode.name;
+        for (std::size_t k = 0; k < full.frames().size(); ++k)
+            EXPECT_EQ(info.frameSizes[k], full.frames()[k].size) << mode.name << " frame " << k;
+        EXPECT_EQ(info.palette, full.palette()) << mode.name;
 
         // A record running past the end fails alike, although its bytes are not read.
         Bytes cut = load(file);

@@ -14,6 +14,7 @@
 
 #include "coding/colours.h"
 #include "document/animation.h"
+#include "support/animation_builder.h"
 
 namespace tarvin::share_test {
 
@@ -39,25 +40,16 @@ inline std::vector<std::uint8_t> literalCode(const std::vector<std::uint16_t>& c
 inline Animation animationOf(ColourMode mode, int width, int height, int frames, const CodeAt& code,
                              std::vector<Colour> palette = {})
 {
-    Animation doc;
-    doc.paletteMode = mode == ColourMode::Palette;
-    doc.highColour = mode == ColourMode::Colour16;
-    doc.frameWidth = static_cast<std::uint8_t>(width);
-    doc.frameHeight = static_cast<std::uint8_t>(height);
-    doc.palette = std::move(palette);
+    support::AnimationBuilder doc;
+    doc.mode(mode).size(width, height).palette(std::move(palette));
     for (int k = 0; k < frames; ++k) {
         std::vector<std::uint16_t> codes;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 codes.push_back(code(k, x, y));
-        img frame;
-        frame.data = literalCode(codes, mode == ColourMode::Colour16);
-        frame.size = static_cast<std::int32_t>(frame.data.size());
-        doc.totalSize += frame.size;
-        doc.frames.push_back(std::move(frame));
+        doc.frame(literalCode(codes, mode == ColourMode::Colour16));
     }
-    doc.lastFrame = static_cast<std::uint8_t>(frames - 1);
-    return doc;
+    return doc.build();
 }
 
 // A 16-bit code of 5-bit levels (the marker bit left clear).

@@ -115,7 +115,7 @@ std::vector<QImage> bmpFrames(const Animation& doc, int scale, const Folder& fol
     if (scale == 1) {
         Animation copy = doc;
         for (int k = 0; k < doc.frameCount(); ++k) {
-            copy.currentFrame = static_cast<std::uint8_t>(k);
+            copy.setCurrentFrame(k);
             saveCurrentFrame(copy, names[static_cast<std::size_t>(k)]);
         }
     } else {
@@ -344,8 +344,7 @@ TEST(GifColours, AFrameOfMoreThan256IsReducedAndTheOthersStayExact)
     Animation doc = tooManyColours16();
     // A last frame of few colours after the reduced ones.
     const Animation few = animationOf(ColourMode::Colour16, 24, 16, 1, [](int, int x, int) { return code16(0, 0, x); });
-    doc.frames.push_back(few.frames[0]);
-    doc.lastFrame = static_cast<std::uint8_t>(doc.frames.size() - 1);
+    doc.appendFrame(few.frame(0));
     Folder folder;
     const std::vector<QImage> expected = bmpFrames(doc, 2, folder);
     const std::string name = folder.path("many.gif");

@@ -28,7 +28,7 @@ protected:
     {
         MainWindow& f = startWith(badinput::goodAnimation(), "good.sba");
         control<QPushButton>(f, "Button3")->click();
-        EXPECT_EQ(f.document().currentFrame, 1);
+        EXPECT_EQ(f.document().currentFrame(), 1);
         EXPECT_TRUE(toolkit.boxes.empty());
         return f;
     }
@@ -64,14 +64,14 @@ TEST_P(BadInputWindow, IsRefusedClearlyAndChangesNothing)
     case Outcome::Works:
         EXPECT_TRUE(toolkit.boxes.empty()) << toolkit.boxes[0].caption << ": " << toolkit.boxes[0].text;
         ASSERT_FALSE(f.document().empty());
-        EXPECT_EQ(f.pictureOnShow().width(), f.document().frameWidth);
-        EXPECT_EQ(f.pictureOnShow().height(), f.document().frameHeight);
+        EXPECT_EQ(f.pictureOnShow().width(), f.document().frameWidth());
+        EXPECT_EQ(f.pictureOnShow().height(), f.document().frameHeight());
         if (row.kind == Kind::Picture) {
-            EXPECT_EQ(f.document().lastFrame, 2);
-            EXPECT_EQ(f.document().currentFrame, 2);
+            EXPECT_EQ(f.document().lastFrame(), 2);
+            EXPECT_EQ(f.document().currentFrame(), 2);
         }
         EXPECT_EQ(text(control<QLabel>(f, "Label8")),
-                  std::to_string(f.document().currentFrame + 1) + "/" + std::to_string(f.document().lastFrame + 1));
+                  std::to_string(f.document().currentFrame() + 1) + "/" + std::to_string(f.document().lastFrame() + 1));
         return;
     case Outcome::FileError: expectErrorBox(path, row.cause); break;
     case Outcome::SizeRule:
@@ -87,7 +87,7 @@ TEST_P(BadInputWindow, IsRefusedClearlyAndChangesNothing)
         // "Open" empties the document before it reads: what is left must be the empty state, with
         // nothing offered that needs frames.
         EXPECT_TRUE(f.document().empty());
-        EXPECT_TRUE(f.document().palette.empty());
+        EXPECT_TRUE(f.document().palette().empty());
         for (QAction* a :
              {control<QAction>(f, "save1"), control<QAction>(f, "AddFrame1"), control<QAction>(f, "Delframe1"),
               control<QAction>(f, "Exportframe1"), control<QAction>(f, "Exportallframes2")})

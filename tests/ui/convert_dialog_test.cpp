@@ -261,14 +261,14 @@ TEST_F(ConvertDialogTest, KeptResultIsWhatTheCommandLineWrites)
         // As a New command leaves the window: the last frame on show, its labels, Save as offered.
         const Animation& doc = form->document();
         EXPECT_EQ(doc.frameCount(), frames);
-        EXPECT_EQ(doc.currentFrame, doc.lastFrame);
+        EXPECT_EQ(doc.currentFrame(), doc.lastFrame());
         EXPECT_EQ(text(control<QLabel>(*form, "Label5")), c.dimensions);
         EXPECT_EQ(text(control<QLabel>(*form, "Label12")),
-                  c.colours.empty() ? std::to_string(doc.palette.size()) : c.colours);
+                  c.colours.empty() ? std::to_string(doc.palette().size()) : c.colours);
         EXPECT_EQ(text(control<QLabel>(*form, "Label8")), std::to_string(frames) + "/" + std::to_string(frames));
         EXPECT_EQ(text(control<QLabel>(*form, "Label7")),
-                  std::to_string(doc.current().size) + "/" + std::to_string(doc.totalSize) + "b");
-        EXPECT_EQ(form->pictureOnShow().width(), doc.frameWidth);
+                  std::to_string(doc.current().size) + "/" + std::to_string(doc.totalSize()) + "b");
+        EXPECT_EQ(form->pictureOnShow().width(), doc.frameWidth());
         for (const char* name : {"save1", "AddFrame1", "Exportframe1"})
             EXPECT_TRUE(control<QAction>(*form, name)->isEnabled()) << name;
         EXPECT_EQ(control<QWidget>(*form, "Button1")->isEnabled(), frames > 1);

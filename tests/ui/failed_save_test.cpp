@@ -165,9 +165,9 @@ TEST_P(FailedSave, LosesNothing)
         Animation back;
         DocumentListener quiet;
         readAnimation(back, saved.string(), quiet);
-        ASSERT_EQ(back.frames.size(), before.frames.size());
-        for (std::size_t k = 0; k < back.frames.size(); ++k)
-            EXPECT_EQ(back.frames[k].data, before.frames[k].second);
+        ASSERT_EQ(back.frames().size(), before.frames.size());
+        for (std::size_t k = 0; k < back.frames().size(); ++k)
+            EXPECT_EQ(back.frames()[k].data, before.frames[k].second);
     };
     if (asNobody) {
         runAsNobody(act);
@@ -199,7 +199,7 @@ TEST_F(WindowSession, OpensPlaysEditsAndSaves)
     ASSERT_EQ(f.document().frameCount(), 3);
 
     control<QPushButton>(f, "Button1")->click();  // plays once through and stops on the last frame
-    EXPECT_EQ(f.document().currentFrame, 2);
+    EXPECT_EQ(f.document().currentFrame(), 2);
     EXPECT_EQ(codeOnShow(), 0x33);
     control<QPushButton>(f, "Button3")->click();
     EXPECT_EQ(codeOnShow(), 0x11);
@@ -232,9 +232,9 @@ TEST_F(WindowSession, OpensPlaysEditsAndSaves)
     DocumentListener quiet;
     readAnimation(back, saved, quiet);
     ASSERT_EQ(back.frameCount(), 3);
-    EXPECT_EQ(back.frames[0].data, frames[0]);
-    EXPECT_EQ(back.frames[1].data, frames[2]);
-    EXPECT_EQ(back.frames[2].data, f.document().frames[2].data);
+    EXPECT_EQ(back.frames()[0].data, frames[0]);
+    EXPECT_EQ(back.frames()[1].data, frames[2]);
+    EXPECT_EQ(back.frames()[2].data, f.document().frames()[2].data);
     EXPECT_EQ(readFile(saved)[16], 0x01);  // the loop flag
     EXPECT_EQ(readFile(readOnly), (Bytes{'o', 'l', 'd'}));
 }

@@ -16,6 +16,7 @@
 #include "coding/colours.h"
 #include "coding/decoder.h"
 #include "sba/sba_file.h"
+#include "support/animation_builder.h"
 #include "support/bmp_bytes.h"
 #include "ui_fixture.h"
 
@@ -192,7 +193,7 @@ TEST_F(ImportExportWindow, OpenDialogSelectsOneFileAfterEveryWayOut)
     // size, load error, later size, loop, limit, MC60 size, add size, load error, two limits
     EXPECT_EQ(toolkit.boxes.size(), 10u);
     EXPECT_EQ(toolkit.boxes[1].caption, applicationTitle);
-    EXPECT_EQ(form->document().frames.size(), 6u);
+    EXPECT_EQ(form->document().frames().size(), 6u);
 }
 
 // Every way of a New command that makes no frame: the document is emptied and the frame commands go off,
@@ -215,7 +216,7 @@ TEST_F(ImportExportWindow, CancelledNewLeavesAnEmptyAnimation)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         newAnimation("new1", pictures("p", 2, 8, 8));
-        ASSERT_EQ(form->document().frames.size(), 2u);
+        ASSERT_EQ(form->document().frames().size(), 2u);
         const Picture before = form->pictureOnShow();
         ASSERT_FALSE(before.isNull());
         std::vector<std::string> labelsBefore;
@@ -228,9 +229,9 @@ TEST_F(ImportExportWindow, CancelledNewLeavesAnEmptyAnimation)
 
         c.answer();
         trigger(c.command);
-        EXPECT_TRUE(form->document().frames.empty());
-        EXPECT_TRUE(form->document().palette.empty());
-        EXPECT_EQ(form->document().paletteMode, c.paletteMode);
+        EXPECT_TRUE(form->document().frames().empty());
+        EXPECT_TRUE(form->document().palette().empty());
+        EXPECT_EQ(form->document().colourMode() == ColourMode::Palette, c.paletteMode);
         for (const char* name : frameCommands)
             EXPECT_FALSE(enabled(name)) << name;
         const Picture shown = form->pictureOnShow();
@@ -247,17 +248,17 @@ TEST_F(ImportExportWindow, CancelledNewLeavesAnEmptyAnimation)
 TEST_F(ImportExportWindow, TopDownFirstPictureSetsTheLabelsButMakesNoFrame)
 {
     newAnimation("new1", {picture("flat.bmp", 32, 16, pattern(1), BmpOptions{.bitsPerPixel = 8})});
-    ASSERT_EQ(form->document().frames.size(), 1u);
+    ASSERT_EQ(form->document().frames().size(), 1u);
     ASSERT_EQ(label("Label5"), "32x16");
     ASSERT_EQ(label("Label12"), "8bit");
 
     newAnimation("new1", {picture("down.bmp", 64, 64, pattern(2), BmpOptions{.topDown = true}),
                           picture("up.bmp", 64, 64, pattern(2))});
     EXPECT_EQ(boxes(), (std::vector<Box>{{"Error:", "Wrong picture dimensions(WxH)! No frame was added."}}));
-    EXPECT_TRUE(form->document().frames.empty());
-    EXPECT_EQ(form->document().frameWidth, 64);
-    EXPECT_EQ(form->document().frameHeight, 192);
-    EXPECT_TRUE(form->document().highColour);
+    EXPECT_TRUE(form->document().frames().empty());
+    EXPECT_EQ(form->document().frameWidth(), 64);
+    EXPECT_EQ(form->document().frameHeight(), 192);
+    EXPECT_NE(form->document().colourMode(), ColourMode::Colour8);
     EXPECT_EQ(label("Label5"), "64x192");
     EXPECT_EQ(label("Label12"), "16bit");
     for (const char* name : frameCommands)
@@ -298,9 +299,9 @@ TEST_F(ImportExportWindow, WrongSecondPictureKeepsTheFirstOnShow)
     const std::string first = picture("a.bmp", 64, 64, pattern(3));
     newAnimation("new1", {first, picture("b.bmp", 64, 65, pattern(4))});
     EXPECT_EQ(boxes(), (std::vector<Box>{{"Error:", "Wrong picture dimensions(WxH)! No frame was added."}}));
-    ASSERT_EQ(form->document().frames.size(), 1u);
+    ASSERT_EQ(form->document().frames().size(), 1u);
     const Picture shown = form->pictureOnShow();
-    const Picture expected = decodeFrame(form->document(), form->document().frames[0].data);
+    const Picture expected = decodeFrame(form->document(), form->document().frames()[0].data);
     ASSERT_EQ(shown.width(), 64);
     EXPECT_EQ(shown.bits(), expected.bits());
     EXPECT_EQ(label("Label8"), "1/1");
@@ -313,7 +314,7 @@ TEST_F(ImportExportWindow, MC60LabelsCountThePalette)
                  })});
     EXPECT_EQ(label("Label5"), "101x80");
     EXPECT_EQ(label("Label12"), "2");
-    EXPECT_TRUE(form->document().highColour);
+    EXPECT_NE(form->document().colourMode(), ColourMode::Colour8);
 }
 
 // Counts the paints of one widget.
@@ -343,7 +344,7 @@ TEST_F(ImportExportWindow, TheColoursLabelIsPaintedOncePerPictureAtMost)
     PaintCount count;
     form->findChild<QLabel*>(QStringLiteral("Label12"))->installEventFilter(&count);
     newAnimation("NewMC601", names);
-    ASSERT_EQ(form->document().frames.size(), 3u);
+    ASSERT_EQ(form->document().frames().size(), 3u);
     EXPECT_EQ(label("Label12"), "256[cutted!]");
     EXPECT_LE(count.paints, 3);
 }
@@ -351,10 +352,7 @@ TEST_F(ImportExportWindow, TheColoursLabelIsPaintedOncePerPictureAtMost)
 TEST_F(ImportExportWindow, ExportNamesComeFromTheFirstPictureChosen)
 {
     // An animation opened before: its name is not used after New.
-    Animation old;
-    old.frameWidth = 2;
-    old.frameHeight = 1;
-    old.frames = {img{{0x02, 0xE0}, 2}};
+    const Animation old = support::AnimationBuilder().size(2, 1).frame({0x02, 0xE0}).build();
     const std::string oldFile = folder.path("old.sba");
     writeAnimation(old, oldFile, false);
     form->openAnimation(oldFile);
@@ -373,9 +371,9 @@ TEST_F(ImportExportWindow, ExportNamesComeFromTheFirstPictureChosen)
         list += name + "\n\r";
     }
     EXPECT_EQ(boxes(), (std::vector<Box>{{"Exported as:", list}}));
-    EXPECT_EQ(form->document().currentFrame, 2);
+    EXPECT_EQ(form->document().currentFrame(), 2);
     EXPECT_EQ(label("Label8"), "3/3");
-    EXPECT_EQ(form->pictureOnShow().bits(), decodeFrame(form->document(), form->document().frames[2].data).bits());
+    EXPECT_EQ(form->pictureOnShow().bits(), decodeFrame(form->document(), form->document().frames()[2].data).bits());
     EXPECT_EQ(form->saveDialog().fileName, base + "[3].bmp");
     EXPECT_FALSE(std::filesystem::exists(folder.path("old[1].bmp")));
 }
@@ -400,7 +398,7 @@ TEST_F(ImportExportWindow, ExportFrameProposesTheCurrentFramesName)
     const QImage written(QString::fromStdString(chosen + ".bmp"));
     ASSERT_FALSE(written.isNull());
     EXPECT_EQ(written.width(), 8);
-    EXPECT_EQ(form->document().currentFrame, 1);
+    EXPECT_EQ(form->document().currentFrame(), 1);
 
     // Cancelled: nothing written, the proposal stays.
     form->showFrame(2);
@@ -421,13 +419,13 @@ TEST_F(ImportExportWindow, ExportedPixelFormats)
 {
     // 16-bit frames: 32 bits per pixel.
     newAnimation("new1", pictures("deep", 2, 8, 8, 24));
-    ASSERT_TRUE(form->document().highColour);
+    ASSERT_EQ(form->document().colourMode(), ColourMode::Colour16);
     trigger("Exportallframes2");
     EXPECT_EQ(bitsPerPixelOf(folder.path("deep0[1].bmp")), 32);
 
     // 8-bit frames: 8 bits per pixel with the 256 entries of the fixed table.
     newAnimation("new1", pictures("flat", 2, 8, 8, 8));
-    ASSERT_FALSE(form->document().highColour);
+    ASSERT_EQ(form->document().colourMode(), ColourMode::Colour8);
     trigger("Exportallframes2");
     EXPECT_EQ(bitsPerPixelOf(folder.path("flat0[2].bmp")), 8);
     const QImage flat(QString::fromStdString(folder.path("flat0[2].bmp")));
@@ -443,7 +441,7 @@ TEST_F(ImportExportWindow, ExportedPixelFormats)
                                                                                 : x < 4 ? b
                                                                                         : g; }),
                               picture("pal2.bmp", 6, 2, [&](int, int y) { return y ? a : b; })});
-    ASSERT_EQ(form->document().palette.size(), 3u);
+    ASSERT_EQ(form->document().palette().size(), 3u);
     trigger("Exportallframes2");
     EXPECT_EQ(bitsPerPixelOf(folder.path("pal[1].bmp")), 8);
     const QImage pal(QString::fromStdString(folder.path("pal[1].bmp")));
@@ -454,7 +452,7 @@ TEST_F(ImportExportWindow, ExportedPixelFormats)
 }
 
 // The pixel codes of a frame: one per pixel, in scan order.
-std::vector<std::uint16_t> codesOf(const img& frame, int unit, std::size_t pixels)
+std::vector<std::uint16_t> codesOf(const CodedFrame& frame, int unit, std::size_t pixels)
 {
     std::vector<std::uint16_t> codes;
     const auto at = [&](std::size_t p) {
@@ -482,8 +480,8 @@ TEST_P(RoundTrip, FramesBuiltHereComeBackByteForByte)
 {
     const int bits = GetParam();
     newAnimation("new1", pictures("src", 4, 20, 12, bits));
-    const std::vector<img> before = form->document().frames;
-    const bool highColour = form->document().highColour;
+    const std::vector<CodedFrame> before = form->document().frames();
+    const bool highColour = form->document().colourMode() == ColourMode::Colour16;
     ASSERT_EQ(highColour, bits > 8);
     trigger("Exportallframes2");
 
@@ -491,11 +489,11 @@ TEST_P(RoundTrip, FramesBuiltHereComeBackByteForByte)
     for (int k = 1; k <= 4; ++k)
         exported.push_back(folder.path("src0[" + std::to_string(k) + "].bmp"));
     newAnimation("new1", exported);
-    EXPECT_EQ(form->document().highColour, highColour);
-    ASSERT_EQ(form->document().frames.size(), before.size());
+    EXPECT_EQ(form->document().colourMode() == ColourMode::Colour16, highColour);
+    ASSERT_EQ(form->document().frames().size(), before.size());
     for (std::size_t k = 0; k < before.size(); ++k) {
-        EXPECT_EQ(form->document().frames[k].data, before[k].data) << k;
-        EXPECT_EQ(form->document().frames[k].size, before[k].size) << k;
+        EXPECT_EQ(form->document().frames()[k].data, before[k].data) << k;
+        EXPECT_EQ(form->document().frames()[k].size, before[k].size) << k;
     }
 }
 
@@ -540,29 +538,29 @@ TEST_F(ImportExportWindow, FramesFromAFileKeepTheirCodes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.highColour ? "16-bit" : "8-bit");
-        Animation source;
-        source.frameWidth = 25;
-        source.frameHeight = 20;
-        source.highColour = c.highColour;
-        source.frames = {img{c.code, static_cast<std::int32_t>(c.code.size())}};
+        const Animation source = support::AnimationBuilder()
+                                     .size(25, 20)
+                                     .mode(c.highColour ? ColourMode::Colour16 : ColourMode::Colour8)
+                                     .frame(c.code)
+                                     .build();
         const std::string file = folder.path(c.highColour ? "deep.sba" : "flat.sba");
         writeAnimation(source, file, false);
         form->openAnimation(file);
-        ASSERT_EQ(form->document().frames.size(), 1u);
+        ASSERT_EQ(form->document().frames().size(), 1u);
 
         toolkit.answer(folder.path("again.bmp"), 1);
         trigger("Exportframe1");
         newAnimation("new1", {folder.path("again.bmp")});
-        ASSERT_EQ(form->document().frames.size(), 1u);
-        EXPECT_EQ(form->document().highColour, c.highColour);
+        ASSERT_EQ(form->document().frames().size(), 1u);
+        EXPECT_EQ(form->document().colourMode() == ColourMode::Colour16, c.highColour);
 
         const int unit = c.highColour ? 2 : 1;
-        const std::vector<std::uint16_t> original = codesOf(source.frames[0], unit, 500);
+        const std::vector<std::uint16_t> original = codesOf(source.frames()[0], unit, 500);
         ASSERT_EQ(original.size(), 500u);
         std::vector<std::uint16_t> expected;
         for (std::uint16_t code : original)
             expected.push_back(c.after(code));
-        EXPECT_EQ(codesOf(form->document().frames[0], unit, 500), expected);
+        EXPECT_EQ(codesOf(form->document().frames()[0], unit, 500), expected);
     }
 }
 

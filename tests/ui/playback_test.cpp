@@ -76,7 +76,7 @@ protected:
 
     void expectIdleOn(int frame, const char* label)
     {
-        EXPECT_EQ(form->document().currentFrame, frame);
+        EXPECT_EQ(form->document().currentFrame(), frame);
         EXPECT_EQ(text(control<QLabel>(*form, "Label8")), label);
         EXPECT_FALSE(control<QPushButton>(*form, "Button1")->isHidden());
         EXPECT_TRUE(form->document().stopRequested);

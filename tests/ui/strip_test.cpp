@@ -33,7 +33,7 @@ protected:
     std::vector<int> codes() const
     {
         std::vector<int> out;
-        for (const img& frame : form->document().frames)
+        for (const CodedFrame& frame : form->document().frames())
             out.push_back(frame.data.at(1));
         return out;
     }
@@ -118,7 +118,7 @@ TEST_F(Strip, TheCurrentFrameFollowsSteppingPlaybackAndClicks)
 
     // A click shows that frame as stepping would.
     QTest::mouseClick(strip(), Qt::LeftButton, {}, centreOf(1));
-    EXPECT_EQ(f.document().currentFrame, 1);
+    EXPECT_EQ(f.document().currentFrame(), 1);
     EXPECT_EQ(strip()->current(), 1);
     EXPECT_EQ(frameLabel(), "2/4");
     EXPECT_EQ(codeOnShow(), 20);
@@ -131,7 +131,7 @@ TEST_F(Strip, DraggingAFrameMovesIt)
     const Bytes before = animationBytes(f.document(), false);
     drag(centreOf(0), centreOf(2));
     EXPECT_EQ(codes(), (std::vector<int>{20, 30, 10, 40}));
-    EXPECT_EQ(f.document().currentFrame, 2);
+    EXPECT_EQ(f.document().currentFrame(), 2);
     EXPECT_EQ(frameLabel(), "3/4");
     EXPECT_EQ(codeOnShow(), 10);
     EXPECT_EQ(thumbnailColours(), (std::vector<QRgb>{colourOf8(20), colourOf8(30), colourOf8(10), colourOf8(40)}));
@@ -140,7 +140,7 @@ TEST_F(Strip, DraggingAFrameMovesIt)
 
     drag(centreOf(3), centreOf(0));
     EXPECT_EQ(codes(), (std::vector<int>{40, 20, 30, 10}));
-    EXPECT_EQ(f.document().currentFrame, 0);
+    EXPECT_EQ(f.document().currentFrame(), 0);
 }
 
 TEST_F(Strip, AMovementShorterThanTheDragDistanceIsAClick)
@@ -150,7 +150,7 @@ TEST_F(Strip, AMovementShorterThanTheDragDistanceIsAClick)
     const QPoint nudge(QApplication::startDragDistance() / 2, 0);
     drag(at, at + nudge);
     EXPECT_EQ(codes(), (std::vector<int>{10, 20, 30}));
-    EXPECT_EQ(f.document().currentFrame, 1);
+    EXPECT_EQ(f.document().currentFrame(), 1);
     EXPECT_FALSE(control<QAction>(f, "save1")->isEnabled());
 }
 
@@ -170,7 +170,7 @@ TEST_F(Strip, KeysMoveTheCurrentFrame)
     for (const auto& step : steps) {
         QTest::keyClick(&f, step.key, Qt::ControlModifier | Qt::ShiftModifier);
         EXPECT_EQ(codes(), step.codes);
-        EXPECT_EQ(f.document().currentFrame, step.current);
+        EXPECT_EQ(f.document().currentFrame(), step.current);
         EXPECT_EQ(strip()->current(), step.current);
         EXPECT_EQ(codeOnShow(), step.codes[static_cast<std::size_t>(step.current)]);
     }
@@ -181,7 +181,7 @@ TEST_F(Strip, TheMenuOfAFrameActsOnThatFrame)
     MainWindow& f = startWithCodes({10, 20, 30});
     QContextMenuEvent event(QContextMenuEvent::Mouse, centreOf(1), strip()->mapToGlobal(centreOf(1)));
     QCoreApplication::sendEvent(strip(), &event);
-    EXPECT_EQ(f.document().currentFrame, 1);
+    EXPECT_EQ(f.document().currentFrame(), 1);
     QMenu* menu = control<QMenu>(f, "FrameMenu1");
     EXPECT_TRUE(menu->isVisible());
     std::vector<std::string> captions;
@@ -193,13 +193,13 @@ TEST_F(Strip, TheMenuOfAFrameActsOnThatFrame)
 
     control<QAction>(f, "DuplicateFrame1")->trigger();
     EXPECT_EQ(codes(), (std::vector<int>{10, 20, 20, 30}));
-    EXPECT_EQ(f.document().frames[2].data, f.document().frames[1].data);
-    EXPECT_EQ(f.document().currentFrame, 2);
-    EXPECT_EQ(f.document().totalSize, static_cast<std::int32_t>(animationBytes(f.document(), false).size()));
+    EXPECT_EQ(f.document().frames()[2].data, f.document().frames()[1].data);
+    EXPECT_EQ(f.document().currentFrame(), 2);
+    EXPECT_EQ(f.document().totalSize(), static_cast<std::int32_t>(animationBytes(f.document(), false).size()));
     EXPECT_EQ(strip()->count(), 4);
     EXPECT_EQ(frameLabel(), "3/4");
     control<QAction>(f, "MoveLeft1")->trigger();
-    EXPECT_EQ(f.document().currentFrame, 1);
+    EXPECT_EQ(f.document().currentFrame(), 1);
     control<QAction>(f, "Delframe1")->trigger();
     EXPECT_EQ(codes(), (std::vector<int>{10, 20, 30}));
     EXPECT_EQ(strip()->count(), 3);

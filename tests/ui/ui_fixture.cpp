@@ -202,16 +202,15 @@ WindowSnapshot snapshotOf(const MainWindow& f)
 {
     const Animation& doc = f.document();
     WindowSnapshot s{};
-    for (const img& frame : doc.frames)
+    for (const CodedFrame& frame : doc.frames())
         s.frames.emplace_back(frame.size, frame.data);
-    s.currentFrame = doc.currentFrame;
-    s.lastFrame = doc.lastFrame;
-    s.width = doc.frameWidth;
-    s.height = doc.frameHeight;
-    s.paletteMode = doc.paletteMode;
-    s.highColour = doc.highColour;
-    s.palette = doc.palette;
-    s.totalSize = doc.totalSize;
+    s.currentFrame = doc.currentFrame();
+    s.lastFrame = doc.lastFrame();
+    s.width = doc.frameWidth();
+    s.height = doc.frameHeight();
+    s.mode = doc.colourMode();
+    s.palette = doc.palette();
+    s.totalSize = doc.totalSize();
     for (const char* label : {"Label5", "Label7", "Label8", "Label12"})
         s.labels.push_back(control<QLabel>(f, label)->text().toStdString());
     s.loop = control<QCheckBox>(f, "CheckBox1")->isChecked();

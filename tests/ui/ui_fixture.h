@@ -112,7 +112,7 @@ Bytes animation8(int width, int height, bool loop, const std::vector<std::uint8_
 struct WindowSnapshot {
     std::vector<std::pair<std::int32_t, Bytes>> frames;
     int currentFrame, lastFrame, width, height;
-    bool paletteMode, highColour;
+    ColourMode mode;
     std::vector<Colour> palette;
     std::int32_t totalSize;
     std::vector<std::string> labels;

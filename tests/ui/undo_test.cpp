@@ -131,17 +131,17 @@ TEST_F(Undo, ThePaletteGoesBackWithTheFramesThatAddedItsColours)
     MainWindow& f = start();
     toolkit.answerFiles({picture("a.bmp", 8, 8, Colour{10, 20, 30})}, 2);
     action("NewMC601")->trigger();
-    ASSERT_EQ(f.document().palette.size(), 1u);
+    ASSERT_EQ(f.document().palette().size(), 1u);
     const Bytes before = saved();
     toolkit.answerFiles({picture("b.bmp", 8, 8, Colour{200, 100, 50})}, 2);
     action("AddFrame1")->trigger();
-    ASSERT_EQ(f.document().palette.size(), 2u);
+    ASSERT_EQ(f.document().palette().size(), 2u);
     EXPECT_EQ(label("Label12"), "2");
     const Bytes after = saved();
 
     action("Undo1")->trigger();
     EXPECT_EQ(saved(), before);
-    EXPECT_EQ(f.document().palette.size(), 1u);
+    EXPECT_EQ(f.document().palette().size(), 1u);
     EXPECT_EQ(label("Label12"), "1");
     action("Redo1")->trigger();
     EXPECT_EQ(saved(), after);
