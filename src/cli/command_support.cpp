@@ -1,5 +1,7 @@
 #include "cli/command_support.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <iostream>
 
@@ -14,6 +16,12 @@ namespace fs = std::filesystem;
 void note(const std::string& text)
 {
     std::cerr << "tarvin-cli: " << text << '\n';
+}
+
+void listWritten(const std::string& name)
+{
+    static const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+    std::cout << (terminal ? shownName(name) : name) << '\n';
 }
 
 OpenedAnimation openAnimation(const std::string& file)

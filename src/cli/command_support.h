@@ -18,6 +18,9 @@ public:
 
 // A line on stderr: "tarvin-cli: text".
 void note(const std::string& text);
+// A file written, as a line on stdout: shown as the messages show names when a person reads it (a
+// terminal), the name's exact bytes for a program reading a pipe or a file.
+void listWritten(const std::string& name);
 
 struct OpenedAnimation {
     Animation doc;

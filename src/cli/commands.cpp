@@ -76,7 +76,7 @@ public:
     {
         batch_.commit();
         for (const std::string& name : written_)
-            std::cout << shownName(name) << '\n';
+            listWritten(name);
     }
 
 private:

@@ -1,7 +1,6 @@
 #include "cli/share_command.h"
 
 #include <filesystem>
-#include <iostream>
 
 #include "cli/command_support.h"
 #include "cli/commands.h"
@@ -43,7 +42,7 @@ int shareExportCommand(const Invocation& call)
     if (report.reducedFrames > 0)
         note(reducedFramesNote(report.reducedFrames, names.front()));
     for (const std::string& name : report.written)
-        std::cout << name << '\n';
+        listWritten(name);
     return exitDone;
 }
 

@@ -25,6 +25,7 @@ std::string causeText(FileError::Cause cause, int systemError)
     case C::NotRegularFile: return "Not a regular file";
     case C::TimedOut: return "Timed out waiting for data";
     case C::InUse: return "In use by another program";
+    case C::NotAnAnimation: return "Not an animation";
     case C::System: break;
     }
     return "I/O error " + std::to_string(systemError) + " (" + std::strerror(systemError) + ")";

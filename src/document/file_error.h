@@ -24,6 +24,7 @@ public:
         NotRegularFile,  // a pipe, device or socket that would make the program wait, or that cannot be replaced
         TimedOut,        // a pipe or device gave nothing for too long
         InUse,           // another program held the file's lock for too long
+        NotAnAnimation,  // bytes that no animation could be, such as a picture renamed
         System,          // any other errno, kept in systemError()
     };
 

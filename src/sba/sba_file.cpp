@@ -182,8 +182,19 @@ AnimationInfo readInfo(const ByteReader& file, const std::string& fileName)
     return info;
 }
 
+// Whether the file starts as the writer starts every animation. The readers take any first bytes, but a
+// preview must not show a picture renamed .sba as junk: refused, it gets the file manager's own icon.
+bool startsAsAnAnimation(const ByteReader& file)
+{
+    std::array<std::uint8_t, headerSignature.size()> first{};
+    file.read(0, first.data(), first.size());
+    return first == headerSignature;
+}
+
 AnimationFrame readFrame(const ByteReader& file, const std::string& fileName, std::size_t wanted)
 {
+    if (!startsAsAnAnimation(file))
+        throw FileError(Cause::NotAnAnimation, fileName);
     const Header header = readHeader(file);
     AnimationFrame frame;
     frame.width = header.width;
@@ -231,20 +242,30 @@ template <typename Read> void readOrEmpty(Animation& doc, Read read)
     }
 }
 
+// A file larger than any animation: one that starts as an animation may hold too many records, anything
+// else (a disk image, a file of zeros) is not one.
+FileError tooLarge(const ByteReader& file, const std::string& fileName)
+{
+    if (startsAsAnAnimation(file))
+        return FileError(Cause::TooManyRecords, fileName);
+    return FileError(Cause::NotAnAnimation, fileName, "larger than any animation");
+}
+
 // Hands read a reader of the file's bytes: a regular file is read where it is needed, a pipe or a
 // device, which tells no size, whole first, as far as any animation goes.
 template <typename Read> void withReader(const std::string& fileName, Read read)
 {
     InputFile file(fileName);
     if (file.isRegular()) {
+        const FileReader reader(file, fileName);
         if (file.size() > maxFileSize)
-            throw FileError(Cause::TooManyRecords, fileName);
-        read(FileReader(file, fileName));
+            throw tooLarge(reader, fileName);
+        read(reader);
         return;
     }
-    const FileBytes stream = readFileBytes(file, maxFileSize);
+    const FileBytes stream = readFileBytes(file, maxFileSize, true);
     if (stream.cut)
-        throw FileError(Cause::TooManyRecords, fileName);
+        throw tooLarge(MemoryReader(stream.bytes, fileName), fileName);
     read(MemoryReader(stream.bytes, fileName));
 }
 

@@ -40,7 +40,8 @@ enum RecordType : std::uint8_t {
 
 // Reads the file into doc, which the caller has just emptied. Hands the listener, in this order, the
 // dimensions text, the loop flag and the colours text. Throws FileError; after a failure the
-// document holds no frame and no palette, while what was handed over stays.
+// document holds no frame and no palette, while what was handed over stays. A file larger than any
+// animation is refused as TooManyRecords when it starts with headerSignature, else as NotAnAnimation.
 void readAnimation(Animation& doc, const std::string& fileName, DocumentListener& listener);
 
 // What a file holds, as tarvin-cli info tells it: the whole file is checked as readAnimation checks
@@ -67,7 +68,8 @@ struct AnimationFrame {
     std::optional<std::vector<std::uint8_t>> code;  // none when the file ends before the frame
     std::size_t frameCount = 0;  // the frames passed up to and with this one, or all when it is not there
 };
-// Throws FileError as readAnimation does for what it reads: a file with no frame at all is refused.
+// Throws FileError as readAnimation does for what it reads: a file with no frame at all is refused, and so is
+// one that does not start with headerSignature (NotAnAnimation), which readAnimation takes.
 AnimationFrame readAnimationFrame(const std::string& fileName, std::size_t index);
 // The same as readAnimation from bytes in memory; fileName only names them in errors.
 void readAnimationFromBytes(Animation& doc, std::span<const std::uint8_t> bytes, const std::string& fileName,

@@ -3,14 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -158,6 +161,59 @@ TEST_F(Robustness, ControlCharactersInNamesNeverReachTheTerminalRaw)
         EXPECT_EQ(result.status, c.status) << result.err;
         EXPECT_NE((result.out + result.err).find(c.shown), std::string::npos) << result.out << result.err;
         EXPECT_EQ((result.out + result.err).find_first_of("\x1b\x07\t"), std::string::npos) << result.out << result.err;
+    }
+}
+
+// The list of files written is for programs when it goes to a pipe (the names' exact bytes, one a line)
+// and for people on a terminal (shown as the messages show them, no control character let through).
+TEST_F(Robustness, ExportListsExactNamesToAPipeAndShownNamesToATerminal)
+{
+    store("a\nb\x1b.sba", animationFile(2, false));
+    struct Case {
+        std::vector<std::string> options;
+        std::string exact;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {{}, "a\nb\x1b[1].bmp\na\nb\x1b[2].bmp\n", "$'a\\nb\\e[1].bmp'\n$'a\\nb\\e[2].bmp'\n"},
+        {{"--format", "png"}, "a\nb\x1b[1].png\na\nb\x1b[2].png\n", "$'a\\nb\\e[1].png'\n$'a\\nb\\e[2].png'\n"},
+        {{"--format", "gif"}, "a\nb\x1b.gif\n", "$'a\\nb\\e.gif'\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.empty() ? "bmp" : c.options.back());
+        std::vector<std::string> arguments{"export", "a\nb\x1b.sba"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const CliResult piped = run(arguments);
+        EXPECT_EQ(piped.status, 0) << piped.err;
+        EXPECT_EQ(piped.out, c.exact);
+
+        const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(terminal, 0);
+        ASSERT_EQ(::grantpt(terminal), 0);
+        ASSERT_EQ(::unlockpt(terminal), 0);
+        const std::string side = ::ptsname(terminal);
+        // Held open here too, so that what the tool wrote stays readable after it ends; raw, so that
+        // the line ends come as written.
+        const int held = ::open(side.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        termios mode{};
+        ASSERT_EQ(::tcgetattr(held, &mode), 0);
+        ::cfmakeraw(&mode);
+        ASSERT_EQ(::tcsetattr(held, TCSANOW, &mode), 0);
+        const CliResult shown = run(arguments, [&] {
+            const int out = ::open(side.c_str(), O_RDWR | O_NOCTTY);
+            if (out < 0 || ::dup2(out, STDOUT_FILENO) < 0)
+                ::_exit(125);
+        });
+        EXPECT_EQ(shown.status, 0) << shown.err;
+        std::string seen;
+        ::fcntl(terminal, F_SETFL, O_NONBLOCK);
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(terminal, buffer, sizeof buffer)) > 0;)
+            seen.append(buffer, static_cast<std::size_t>(n));
+        EXPECT_EQ(seen, c.shown);
+        ::close(held);
+        ::close(terminal);
     }
 }
 

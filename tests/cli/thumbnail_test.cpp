@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QProcess>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -345,6 +347,60 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"SizeNotANumber", twoFrames, {"--size", "big"}, 2, "Bad size"},
                       RefusalCase{"FrameZero", twoFrames, {"--frame", "0"}, 2, "Bad frame number"},
                       RefusalCase{"ExtraArgument", twoFrames, {"more.png"}, 2, "Wrong arguments"}));
+
+// A 1 x 1 GIF whose colour table puts a record of no bytes where an animation's first record lies: a
+// reader that looks no further takes it for a black frame of 57 x 1 pixels.
+const Bytes gifPicture{'G',  'I',  'F',  '8',  '9',  'a',  0x01, 0x00, 0x01, 0x00, 0x81, 0x00, 0x00, 0x00,
+                       0x00, 0x00, 0xFF, 0xFF, 0x04, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00,
+                       0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+
+// Files that are no animation, though their first frame's bytes would be read: the thumbnail fails, so
+// that the file manager shows its own icon, as info refuses them.
+TEST_F(Thumbnail, AFileThatIsNoAnimationGivesNone)
+{
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        QImage picture(3, 2, QImage::Format_RGB32);
+        picture.fill(qRgb(10, 200, 30));
+        ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    }
+    // A picture for the picture readers.
+    ASSERT_EQ(QImage::fromData(gifPicture.data(), static_cast<int>(gifPicture.size()), "GIF").size(), QSize(1, 1));
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+        const char* infoMessage;
+    };
+    const Case cases[] = {
+        {"a GIF", [&](const QString& file) { write(file, gifPicture); }, "Read beyond end of file"},
+        {"a PNG", [&](const QString& file) { write(file, Bytes(png.begin(), png.end())); }, "Read beyond end of file"},
+        // Sparse: nothing is written.
+        {"4 GiB of zeros",
+         [&](const QString& file) {
+             QFile zeros(path(file));
+             ASSERT_TRUE(zeros.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(zeros.resize(qint64{4} << 30));
+         },
+         "Not an animation (larger than any animation): in.sba"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make("in.sba");
+        QProcess info;
+        info.setWorkingDirectory(dir());
+        info.start(QStringLiteral(TARVIN_CLI), {"info", "in.sba"});
+        ASSERT_TRUE(info.waitForFinished(60000));
+        EXPECT_EQ(info.exitCode(), 1);
+        EXPECT_TRUE(info.readAllStandardError().contains(c.infoMessage));
+        const Result result = run({"in.sba", "out.png"});
+        EXPECT_EQ(result.status, 1) << result.err;
+        EXPECT_NE(result.err.find("Not an animation"), std::string::npos) << result.err;
+        EXPECT_FALSE(QFile::exists(path("out.png")));
+        QFile::remove(path("in.sba"));
+    }
+}
 
 TEST_F(Thumbnail, RefusesToReplaceItsAnimationOrToWriteIntoAMissingFolder)
 {

@@ -247,16 +247,23 @@ TEST_F(FileBatchThreads, OnlyTheCallingThreadTakesTheSignals)
     ASSERT_FALSE(interruptionsBlocked());
     const std::thread::id caller = std::this_thread::get_id();
     std::mutex mutex;
+    std::condition_variable written;
     std::size_t elsewhere = 0;
     std::size_t unblocked = 0;
     const IndexedBytesWriterMaker makeWriter = [&] {
         return IndexedBytesWriter([&](std::size_t k, const BytesPut& put) {
-            if (std::this_thread::get_id() != caller) {
-                const std::lock_guard lock(mutex);
+            std::unique_lock lock(mutex);
+            if (std::this_thread::get_id() == caller) {
+                // On a busy machine this thread could write every file before another one runs: it waits
+                // for one of them (bounded, so that a batch left with no other thread still ends).
+                written.wait_for(lock, std::chrono::seconds(30), [&] { return elsewhere > 0; });
+            } else {
                 ++elsewhere;
                 if (!interruptionsBlocked())
                     ++unblocked;
+                written.notify_all();
             }
+            lock.unlock();
             putBytesOf(k, put);
         });
     };

@@ -649,9 +649,15 @@ TEST_F(SbaFile, ReadOnlyFileReadsLikeAnyOther)
 TEST_F(SbaFile, FilesThatCannotBeOpenedForReading)
 {
     store("plain", exampleFile);
+    // Sparse: nothing is written. One byte past 256 records of the largest size and a stray byte, of zeros
+    // and with an animation's header; and 4 GiB of zeros.
+    const std::uintmax_t pastLargest = headerSize + maxFrames * (recordHeadSize + maxFrameSize) + 2;
     const std::string tooLarge = store("huge.sba", {});
-    // Sparse: nothing is written. One byte past 256 records of the largest size and a stray byte.
-    fs::resize_file(tooLarge, headerSize + maxFrames * (recordHeadSize + maxFrameSize) + 2);
+    fs::resize_file(tooLarge, pastLargest);
+    const std::string tooManyRecords = store("records.sba", exampleFile);
+    fs::resize_file(tooManyRecords, pastLargest);
+    const std::string zeros = store("zeros.sba", {});
+    fs::resize_file(zeros, std::uintmax_t{4} << 30);
     struct Case {
         const char* name;
         std::string file;
@@ -664,8 +670,10 @@ TEST_F(SbaFile, FilesThatCannotBeOpenedForReading)
         {"empty name", "", Cause::InvalidFileName, "Invalid file name"},
         {"a folder", dir_.string(), Cause::InvalidFileName, "Invalid file name"},
         {"below a file", path("plain/inner.sba"), Cause::InvalidFileName, "Invalid file name"},
-        {"larger than any animation", tooLarge, Cause::TooManyRecords, "Too many records"},
-        {"a device without end", "/dev/zero", Cause::TooManyRecords, "Too many records"},
+        {"larger than any animation", tooLarge, Cause::NotAnAnimation, "Not an animation (larger than any animation)"},
+        {"4 GiB of zeros", zeros, Cause::NotAnAnimation, "Not an animation (larger than any animation)"},
+        {"an animation's header and too much", tooManyRecords, Cause::TooManyRecords, "Too many records"},
+        {"a device without end", "/dev/zero", Cause::NotAnAnimation, "Not an animation"},
     };
     for (const Case& c : cases) {
         Animation doc = support::AnimationBuilder().frame({0x01}).palette({{1, 2, 3}}).build();
