@@ -7,7 +7,7 @@
 #include "cli/command_support.h"
 #include "document/animation.h"
 #include "document/file_error.h"
-#include "files/file_io.h"
+#include "files/file_lock.h"
 #include "sba/sba_file.h"
 
 // The commands that read and write animations only: nothing here draws or reads a picture, so the tool

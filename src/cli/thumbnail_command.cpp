@@ -19,7 +19,7 @@
 #include "coding/decoder.h"
 #include "coding/picture.h"
 #include "document/file_error.h"
-#include "files/file_io.h"
+#include "files/write_file.h"
 #include "pictures/png_encoder.h"
 #include "sba/sba_file.h"
 

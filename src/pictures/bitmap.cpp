@@ -9,7 +9,8 @@
 #include <utility>
 
 #include "document/file_error.h"
-#include "files/file_io.h"
+#include "files/input_file.h"
+#include "files/write_file.h"
 
 namespace tarvin {
 namespace {

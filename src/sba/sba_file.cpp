@@ -7,7 +7,8 @@
 
 #include "coding/colours.h"
 #include "document/file_error.h"
-#include "files/file_io.h"
+#include "files/input_file.h"
+#include "files/write_file.h"
 
 namespace tarvin {
 namespace {

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "document/animation.h"
-#include "files/file_io.h"
 
 namespace tarvin {
 

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "document/file_error.h"
-#include "files/file_io.h"
+#include "files/file_batch.h"
 #include "pictures/bitmap.h"
 #include "pictures/export.h"
 #include "share/frames.h"

@@ -13,7 +13,7 @@
 
 #include "coding/picture.h"
 #include "document/animation.h"
-#include "files/file_io.h"
+#include "files/file_lock.h"
 #include "ui/document_change.h"
 #include "ui/frame_strip.h"
 #include "ui/picture_area.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "files/file_io.h"
+#include "files/file_batch.h"
 #include "pictures/bitmap.h"
 #include "pictures/export.h"
 #include "pictures/import.h"

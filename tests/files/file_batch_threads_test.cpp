@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "document/file_error.h"
-#include "files/file_io.h"
+#include "files/file_batch.h"
 #include "support/save_checks.h"
 #include "support/temp_folder.h"
 

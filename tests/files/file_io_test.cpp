@@ -1,6 +1,8 @@
 // The writer and reader of whole files: what replacing a file keeps, what it refuses, what it leaves behind.
 
-#include "files/file_io.h"
+#include "files/file_batch.h"
+#include "files/file_lock.h"
+#include "files/input_file.h"
 
 #include <gtest/gtest.h>
 

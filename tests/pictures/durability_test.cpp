@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "coding/picture.h"
-#include "files/file_io.h"
+#include "files/file_batch.h"
 #include "pictures/bitmap.h"
 #include "pictures/export.h"
 #include "sba/sba_file.h"

@@ -1,0 +1,127 @@
+#include "files/input_file.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+
+#include "document/file_error.h"
+#include "files/internal/posix_io.h"
+
+namespace tarvin {
+
+using file_internals::waitFor;
+using Cause = FileError::Cause;
+
+InputFile::InputFile(const std::string& fileName, std::chrono::milliseconds wait) : fileName_(fileName), wait_(wait)
+{
+    if (fileName.empty())
+        throw FileError(Cause::InvalidFileName, fileName);
+    // Opening a FIFO that nobody writes would wait for ever; without a writer it then reads as empty.
+    fd_ = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0 && errno == ENXIO)
+        throw FileError(Cause::NotRegularFile, fileName);
+    if (fd_ < 0)
+        throw FileError::fromErrno(errno, fileName);
+    struct stat info { };
+    if (::fstat(fd_, &info) != 0) {
+        const int error = errno;
+        ::close(fd_);
+        throw FileError::fromErrno(error, fileName);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        ::close(fd_);
+        throw FileError::fromErrno(EISDIR, fileName);
+    }
+    regular_ = S_ISREG(info.st_mode);
+    size_ = regular_ ? static_cast<std::uint64_t>(info.st_size) : 0;
+}
+
+InputFile::~InputFile()
+{
+    ::close(fd_);
+}
+
+void InputFile::readAt(std::uint64_t offset, std::uint8_t* out, std::size_t count) const
+{
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(fd_, out + done, count - done, static_cast<off_t>(offset + done));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError::fromErrno(errno, fileName_);
+        }
+        if (got == 0)
+            throw FileError(Cause::ReadBeyondEnd, fileName_);
+        done += static_cast<std::size_t>(got);
+    }
+}
+
+std::size_t InputFile::readSome(std::uint8_t* out, std::size_t count)
+{
+    for (;;) {
+        const ssize_t got = ::read(fd_, out, count);
+        if (got >= 0)
+            return static_cast<std::size_t>(got);
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            // A pipe or device with nothing yet: waited for, within a bound.
+            waitFor(fd_, POLLIN, wait_, fileName_);
+            continue;
+        }
+        if (errno != EINTR)
+            throw FileError::fromErrno(errno, fileName_);
+    }
+}
+
+FileBytes readFileBytes(const std::string& fileName, std::size_t limit, bool keepPrefix)
+{
+    InputFile file(fileName);
+    return readFileBytes(file, limit, keepPrefix);
+}
+
+FileBytes readFileBytes(InputFile& file, std::size_t limit, bool keepPrefix)
+{
+    FileBytes result;
+    if (file.isRegular()) {
+        if (file.size() > limit && !keepPrefix)
+            return FileBytes{{}, true};
+        result.bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), limit)));
+    }
+    // One byte past the limit tells a stream that is too long.
+    const std::size_t readLimit = limit + 1;
+    // Through a buffer left uninitialised, a regular file in one read of its size and one byte more:
+    // zeroing a 64 KiB buffer first took longer than reading a small picture.
+    constexpr std::size_t streamStep = 65536;
+    std::size_t step = streamStep;
+    if (file.isRegular())
+        step = static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), limit)) + 1;
+    std::unique_ptr<std::uint8_t[]> chunk;
+    std::size_t chunkSize = 0;
+    while (result.bytes.size() < readLimit) {
+        const std::size_t want = std::min(step, readLimit - result.bytes.size());
+        if (want > chunkSize) {
+            chunk = std::make_unique_for_overwrite<std::uint8_t[]>(want);
+            chunkSize = want;
+        }
+        const std::size_t got = file.readSome(chunk.get(), want);
+        if (got == 0)
+            break;
+        result.bytes.insert(result.bytes.end(), chunk.get(), chunk.get() + got);
+        step = streamStep;
+    }
+    if (result.bytes.size() > limit) {
+        result.cut = true;
+        if (keepPrefix)
+            result.bytes.resize(limit);
+        else
+            result.bytes.clear();
+    }
+    return result;
+}
+
+}  // namespace tarvin

@@ -1,0 +1,53 @@
+#pragma once
+
+// Reading files on POSIX. Names are bytes, passed to the system as they are.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tarvin {
+
+// How long a pipe or device may keep the program waiting for its next bytes.
+inline constexpr std::chrono::milliseconds streamWait{5000};
+
+// A file open for reading. Folders are refused, a FIFO that nobody writes reads as empty, and a pipe or
+// device that gives nothing for wait fails as TimedOut. Throws FileError.
+class InputFile {
+public:
+    explicit InputFile(const std::string& fileName, std::chrono::milliseconds wait = streamWait);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    bool isRegular() const { return regular_; }
+    // A regular file's size.
+    std::uint64_t size() const { return size_; }
+    // count bytes from offset of a regular file; fewer there is a read beyond the end.
+    void readAt(std::uint64_t offset, std::uint8_t* out, std::size_t count) const;
+    // The next bytes of the file, at most count; 0 at its end.
+    std::size_t readSome(std::uint8_t* out, std::size_t count);
+
+private:
+    std::string fileName_;
+    std::chrono::milliseconds wait_;
+    int fd_ = -1;
+    bool regular_ = false;
+    std::uint64_t size_ = 0;
+};
+
+struct FileBytes {
+    std::vector<std::uint8_t> bytes;
+    bool cut = false;  // the file holds more than the limit
+};
+
+// Reads a file whole if it holds at most limit bytes. A longer one gives cut, with its first limit bytes
+// when keepPrefix, else with none (a regular file's size tells without reading it). Pipes and devices are
+// read like files, within InputFile's bounds. Throws FileError.
+FileBytes readFileBytes(const std::string& fileName, std::size_t limit, bool keepPrefix = false);
+// The same for a file already open, from where its reading stands.
+FileBytes readFileBytes(InputFile& file, std::size_t limit, bool keepPrefix = false);
+
+}  // namespace tarvin
