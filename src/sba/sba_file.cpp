@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "coding/colours.h"
@@ -91,7 +92,8 @@ Header readHeader(const ByteReader& file)
 }
 
 // Where each record's bytes lie, in order: onRecord(index, offset, size) sees each in turn, and then
-// its bytes are checked to be there; nothing of a record is read here but its size.
+// its bytes are checked to be there; nothing of a record is read here but its size. An onRecord that
+// gives a bool stops the walk with false, right after it has seen that record.
 template <typename OnRecord> void walkRecords(const ByteReader& file, const std::string& fileName, OnRecord onRecord)
 {
     std::size_t p = headerSize;
@@ -102,10 +104,23 @@ template <typename OnRecord> void walkRecords(const ByteReader& file, const std:
         std::uint8_t sizeBytes[2];
         file.read(p + 2, sizeBytes, 2);
         const auto size = static_cast<std::size_t>(sizeBytes[0] | (sizeBytes[1] << 8));
-        onRecord(index, p + recordHeadSize, size);
+        if constexpr (std::is_same_v<decltype(onRecord(index, p, size)), bool>) {
+            if (!onRecord(index, p + recordHeadSize, size))
+                return;
+        } else {
+            onRecord(index, p + recordHeadSize, size);
+        }
         file.require(p + recordHeadSize, size);
         p += recordHeadSize + size;
     }
+}
+
+// The colour mode a fresh document reads from the first record's type: an unknown one leaves 8-bit frames.
+ColourMode modeOfFirstType(std::uint8_t type)
+{
+    return type == recordPalette   ? ColourMode::Palette
+           : type == recordFrame16 ? ColourMode::Colour16
+                                   : ColourMode::Colour8;
 }
 
 std::vector<Colour> paletteOf(const std::vector<std::uint8_t>& record)
@@ -165,10 +180,7 @@ AnimationInfo readInfo(const ByteReader& file, const std::string& fileName)
     info.height = header.height;
     info.loop = header.loop;
     info.fileSize = file.size();
-    // As a fresh document reads it: an unknown first type leaves 8-bit frames.
-    info.mode = header.firstType == recordPalette   ? ColourMode::Palette
-                : header.firstType == recordFrame16 ? ColourMode::Colour16
-                                                    : ColourMode::Colour8;
+    info.mode = modeOfFirstType(header.firstType);
     walkRecords(file, fileName, [&](std::size_t index, std::size_t offset, std::size_t size) {
         if (index == 0 && info.mode == ColourMode::Palette) {
             std::vector<std::uint8_t> record(size);
@@ -200,33 +212,23 @@ AnimationFrame readFrame(const ByteReader& file, const std::string& fileName, st
     AnimationFrame frame;
     frame.width = header.width;
     frame.height = header.height;
-    frame.mode = header.firstType == recordPalette   ? ColourMode::Palette
-                 : header.firstType == recordFrame16 ? ColourMode::Colour16
-                                                     : ColourMode::Colour8;
+    frame.mode = modeOfFirstType(header.firstType);
     const std::size_t first = frame.mode == ColourMode::Palette ? 1 : 0;
-    std::size_t p = headerSize;
-    for (std::size_t index = 0; p + 2 <= file.size(); ++index) {
-        if (index >= static_cast<std::size_t>(maxFrames))
-            throw FileError(Cause::TooManyRecords, fileName);
-        std::uint8_t sizeBytes[2];
-        file.read(p + 2, sizeBytes, 2);
-        const auto size = static_cast<std::size_t>(sizeBytes[0] | (sizeBytes[1] << 8));
-        // A record cut short before the frame fails here, without its bytes being read.
-        file.require(p + recordHeadSize, size);
+    // Records before the frame are read no further than their heads; one cut short fails all the same.
+    walkRecords(file, fileName, [&](std::size_t index, std::size_t offset, std::size_t size) {
         if (index < first) {
             std::vector<std::uint8_t> record(size);
-            file.read(p + recordHeadSize, record.data(), size);
+            file.read(offset, record.data(), size);
             frame.palette = paletteOf(record);
-        } else {
-            frame.frameCount = index - first + 1;
-            if (index - first == wanted) {
-                frame.code.emplace(size);
-                file.read(p + recordHeadSize, frame.code->data(), size);
-                return frame;
-            }
+            return true;
         }
-        p += recordHeadSize + size;
-    }
+        frame.frameCount = index - first + 1;
+        if (index - first != wanted)
+            return true;
+        frame.code.emplace(size);
+        file.read(offset, frame.code->data(), size);
+        return false;
+    });
     if (frame.frameCount == 0)
         throw FileError(Cause::NoFrames, fileName);
     return frame;
