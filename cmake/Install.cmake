@@ -42,7 +42,9 @@ endforeach()
 # that loads them is src/app/app_icon.cpp.
 if(TARGET tarvin)
   list(TRANSFORM TARVIN_ICON_SIZES REPLACE "(.+)" "packaging/icons/tarvin-\\1.png" OUTPUT_VARIABLE icon_files)
-  qt_add_resources(tarvin tarvin_app_icon PREFIX /icons BASE packaging/icons FILES ${icon_files})
+  # Format 1 keeps no file times, which would make each checkout's build differ.
+  qt_add_resources(tarvin tarvin_app_icon PREFIX /icons BASE packaging/icons FILES ${icon_files}
+    OPTIONS --format-version 1)
 endif()
 
 # The man page, made from the built tool's own --help and --version.
@@ -53,8 +55,9 @@ if(TARGET tarvin-cli)
     add_custom_command(OUTPUT ${man_page}.gz
       COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
       # A sanitized build's leak report at exit would make help2man refuse the output.
+      # help2man dates the page by SOURCE_DATE_EPOCH.
       COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
-        ${TARVIN_HELP2MAN} --no-info --section=1
+        SOURCE_DATE_EPOCH=${TARVIN_SOURCE_DATE_EPOCH} ${TARVIN_HELP2MAN} --no-info --section=1
           "--name=shows, exports, builds and edits .sba animations of the CF62 and MC60 phones"
           --output=${man_page} $<TARGET_FILE:tarvin-cli>
       COMMAND sed -i -f ${PROJECT_SOURCE_DIR}/packaging/man/tarvin-cli.sed ${man_page}
@@ -69,10 +72,12 @@ if(TARGET tarvin-cli)
   endif()
 endif()
 
-# The window program's man page, written by hand; the month it names is the build's (SOURCE_DATE_EPOCH
-# when set).
+# The window program's man page, written by hand; the month it names is TARVIN_SOURCE_DATE_EPOCH's.
 if(TARGET tarvin)
+  set(builder_epoch "$ENV{SOURCE_DATE_EPOCH}")
+  set(ENV{SOURCE_DATE_EPOCH} ${TARVIN_SOURCE_DATE_EPOCH})
   string(TIMESTAMP TARVIN_MAN_DATE "%B %Y" UTC)
+  set(ENV{SOURCE_DATE_EPOCH} "${builder_epoch}")
   configure_file(packaging/man/tarvin.1.in ${PROJECT_BINARY_DIR}/man/tarvin.1 @ONLY)
   add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/man/tarvin.1.gz
     COMMAND gzip -9nc ${PROJECT_BINARY_DIR}/man/tarvin.1 > ${PROJECT_BINARY_DIR}/man/tarvin.1.gz

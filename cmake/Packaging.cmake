@@ -27,10 +27,16 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps finds the Qt libraries the programs link; the platform plugins are loaded at run time, so
 # it cannot see them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The WebP and TIFF readers of tarvin-cli convert are Qt plugins, which dpkg-shlibdeps cannot see.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-image-formats-plugins")
+# The platform plugins are loaded at run time, which dpkg-shlibdeps cannot see. The WebP and TIFF readers
+# of tarvin-cli convert are Qt plugins as well, but everything else works without them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins")
 
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build[^/]*/")
+
+# The package's file times and its archive's, as CPack takes them from SOURCE_DATE_EPOCH.
+configure_file(cmake/CPackProject.cmake.in ${PROJECT_BINARY_DIR}/CPackProject.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackProject.cmake)
 
 include(CPack)

@@ -221,7 +221,7 @@ void writeInPlace(const std::string& out, std::span<const std::uint8_t> bytes)
             continue;
         if (n <= 0) {
             const int error = n < 0 ? errno : ENOSPC;
-            static_cast<void>(::ftruncate(fd, 0));
+            [[maybe_unused]] const int cleared = ::ftruncate(fd, 0);
             ::close(fd);
             throw FileError::fromErrno(error, out);
         }

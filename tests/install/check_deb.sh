@@ -33,6 +33,11 @@ for package in libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins libc6 libst
   grep -qxF "$package" <<<"$names" || fail "Depends lacks $package: $depends"
 done
 
+# The image plugins only widen what convert reads: recommended, not required.
+grep -qxF qt6-image-formats-plugins <<<"$names" && fail "Depends names qt6-image-formats-plugins: $depends"
+grep -qE '(^|, )qt6-image-formats-plugins($|,| )' <<<"$(field Recommends)" \
+  || fail "Recommends lacks qt6-image-formats-plugins: $(field Recommends)"
+
 dpkg-deb -x "$deb" "$work/root" || fail "dpkg-deb -x failed"
 check_tree "$work/root/usr" "$version" "$description" "$sample"
 # Debian's own checker finds no error and no warning (lintian prints a note on stderr when run as root).

@@ -165,6 +165,7 @@ check_tree() {
     [[ $newest == "$version" ]] || fail "the changelog's newest entry is '$newest', not $version"
   fi
 
+  check_hardening "$prefix"
   check_help "$prefix"
   check_completion "$prefix"
   check_window_class "$prefix" "$desktop"
@@ -317,4 +318,24 @@ check_window_class() {
     kill $editor; wait $editor 2>/dev/null
     rm -rf "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"' 2>/dev/null)
   [[ $class == *"\"tarvin\", \"$expected\""* ]] || fail "the window's WM_CLASS is '$class', not tarvin / $expected"
+}
+
+# check_hardening PREFIX: the programs and the module are built as Debian hardens its packages: relocations
+# read-only and bound at start (RELRO, BIND_NOW), a stack protector, and in the programs checked
+# string and memory functions (_FORTIFY_SOURCE).
+check_hardening() {
+  local prefix=$1 binary name
+  local module
+  module=$(find "$prefix/lib" -name tarvin-cli-pictures.so 2>/dev/null | head -n 1)
+  for binary in "$prefix/bin/tarvin" "$prefix/bin/tarvin-cli" $module; do
+    [[ -f $binary ]] || continue
+    name=${binary#"$prefix"/}
+    local segments dynamic symbols
+    segments=$(readelf -lW "$binary") dynamic=$(readelf -dW "$binary") symbols=$(nm -D "$binary")
+    grep -q GNU_RELRO <<<"$segments" || fail "$name has no RELRO segment"
+    grep -qE '\(FLAGS\).*BIND_NOW' <<<"$dynamic" || fail "$name is not linked with BIND_NOW"
+    grep -q ' __stack_chk_fail' <<<"$symbols" || fail "$name has no stack protector"
+    [[ $binary == "$module" ]] && continue
+    grep -qE ' __[a-z_]+_chk(@|$)' <<<"$symbols" || fail "$name calls no checked functions (_FORTIFY_SOURCE)"
+  done
 }
