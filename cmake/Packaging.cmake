@@ -28,9 +28,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # it cannot see them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The platform plugins are loaded at run time, which dpkg-shlibdeps cannot see. The WebP and TIFF readers
-# of tarvin-cli convert are Qt plugins as well, but everything else works without them.
+# of tarvin-cli convert are Qt plugins as well, but everything else works without them, as it does in
+# English without Qt's own translations.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins, qt6-translations-l10n")
 
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build[^/]*/")

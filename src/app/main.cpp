@@ -8,6 +8,7 @@
 #include "ui/about_window.h"
 #include "ui/main_window.h"
 #include "ui/qt_toolkit.h"
+#include "ui/translations.h"
 
 int main(int argc, char* argv[])
 {
@@ -62,6 +63,7 @@ int main(int argc, char* argv[])
     // would append to every window title.
     QApplication::setApplicationName(QStringLiteral("org.example.Tarvin"));
     QApplication::setApplicationVersion(QStringLiteral(TARVIN_VERSION));
+    tarvin::installTranslations(app, QLocale());
     // The desktop finds the entry org.example.Tarvin.desktop, and so the icon and name, by this.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Tarvin"));
     QApplication::setWindowIcon(tarvin::applicationIcon());

@@ -59,6 +59,16 @@ check_tree() {
     done
   fi
 
+  # The entry's texts in the program's languages besides English.
+  if [[ -f $desktop ]]; then
+    local language key
+    for language in ru de; do
+      for key in GenericName Comment Keywords; do
+        grep -q "^$key\[$language\]=." "$desktop" || fail "$id.desktop has no $key[$language]"
+      done
+    done
+  fi
+
   # The file type: well-formed, and a MIME database made from it maps *.sba to the desktop entry's type.
   if [[ -f $mime ]]; then
     xmllint --noout "$mime" || fail "xmllint refuses tarvin.xml"
@@ -138,6 +148,15 @@ check_tree() {
                 "<binary>tarvin-cli</binary>" "<mediatype>application/x-sba</mediatype>" \
                 "<release version=\"$version\""; do
       grep -qF "$line" "$metainfo" || fail "the metainfo lacks $line"
+    done
+    # Every English text has its Russian and German translation.
+    local element english language
+    for element in summary p li caption; do
+      english=$(grep -c "<$element>" "$metainfo")
+      for language in ru de; do
+        [[ $(grep -c "<$element xml:lang=\"$language\">" "$metainfo") == "$english" ]] \
+          || fail "the metainfo's $element texts are not all translated into $language"
+      done
     done
   fi
 
@@ -221,11 +240,19 @@ check_thumbnailer() {
     word=${word//%s/$size}
     command+=("${word//$'\x01'/%}")
   done
+  # As tumbler does it: the output made empty beforehand and read back through a handle held open.
+  : >"$output"
+  local held
+  exec {held}<"$output"
   if ! (cd "$work" && PATH="$prefix/bin:$PATH" "${command[@]}"); then
     fail "the thumbnailer's command failed: ${command[*]}"
+    exec {held}<&-
     rm -rf "$work"
     return
   fi
+  cat <&"$held" >"$work/read back.png"
+  exec {held}<&-
+  cmp -s "$output" "$work/read back.png" || fail "the thumbnail read through the output's open handle is not the picture"
   file -b "$output" | grep -q "^PNG image data, $size x $size," || fail "the thumbnail is not a $size x $size PNG: $(file -b "$output")"
   # The frame as the editor shows it (transparent pixels in pure green), against the thumbnail on green.
   "$prefix/bin/tarvin-cli" export "$input" --frame 1 --out-dir "$work" >/dev/null || fail "tarvin-cli export failed"
