@@ -129,7 +129,7 @@ int newCommand(const Invocation& call)
     const std::vector<std::string>& pictures = call.positional();
     checkOutput(*out, pictures);
     Animation doc;
-    startNewAnimation(doc, call.isSet("mc60"));
+    startNewAnimation(doc, call.isSet("mc60") ? mc60 : cf62);
     ConsoleHost host(std::cerr);
     if (!importAccepted(buildAnimation(doc, pictures, host), host, *out))
         return exitFailed;

@@ -124,10 +124,9 @@ std::string decibels(double psnr)
 void printText(const Sources& sources, const Options& options, const Result& result, const std::string& out,
                std::size_t fileSize)
 {
-    std::cout << out << ": " << result.size.width << "x" << result.size.height << ", "
-              << (options.model == Model::MC60 ? "MC60" : "CF62") << " " << codingName(options) << ", "
-              << framesText(static_cast<int>(result.frames.size())) << ", loop " << (result.loop ? "on" : "off")
-              << '\n';
+    std::cout << out << ": " << result.size.width << "x" << result.size.height << ", " << phoneOf(options.model).name
+              << " " << codingName(options) << ", " << framesText(static_cast<int>(result.frames.size())) << ", loop "
+              << (result.loop ? "on" : "off") << '\n';
     std::cout << "colours: " << result.colours << (options.model == Model::MC60 ? " in the colour table" : " used")
               << ", dither " << ditherName(result.dither) << '\n';
     std::cout << "file size: " << fileSize << " bytes\n";
@@ -145,7 +144,7 @@ void printJson(const Sources& sources, const Options& options, const Result& res
     // The keys of info --json where they mean the same.
     QJsonObject o;
     o["file"] = QString::fromLocal8Bit(out.c_str());
-    o["model"] = options.model == Model::MC60 ? "MC60" : "CF62";
+    o["model"] = phoneOf(options.model).name;
     o["width"] = result.size.width;
     o["height"] = result.size.height;
     o["mode"] = QString::fromStdString(codingName(options));

@@ -11,14 +11,21 @@
 #include "coding/encoder.h"
 #include "coding/quantize.h"
 #include "convert/timeline.h"
+#include "document/phone_model.h"
 #include "pictures/import.h"
 #include "sba/sba_file.h"
 
 namespace tarvin::convert {
 
+const PhoneModel& phoneOf(Model model)
+{
+    return phoneFor(model == Model::MC60);
+}
+
 Size fullSize(Model model)
 {
-    return model == Model::MC60 ? Size{101, 80} : Size{128, 128};
+    const PhoneModel& phone = phoneOf(model);
+    return Size{phone.width, phone.height};
 }
 
 Size outputSize(const Options& options)
@@ -29,8 +36,7 @@ Size outputSize(const Options& options)
     const Size s = *options.size;
     if (s.width < 1 || s.height < 1 || s.width > full.width || s.height > full.height)
         throw OptionError("The size must be from 1x1 to " + std::to_string(full.width) + "x"
-                          + std::to_string(full.height) + " for " + (options.model == Model::MC60 ? "MC60" : "CF62")
-                          + ".");
+                          + std::to_string(full.height) + " for " + phoneOf(options.model).name + ".");
     return s;
 }
 
@@ -38,7 +44,7 @@ std::size_t frameLimit(const Options& options)
 {
     if (options.allFrames)
         return options.model == Model::MC60 ? maxFrames - 1 : maxFrames;
-    return outputSize(options) == fullSize(options.model) ? 9 : 6;
+    return outputSize(options) == fullSize(options.model) ? fullSizeFrameLimit : smallFrameLimit;
 }
 
 FittedFrame fitSource(const SourceFrame& frame, const Options& options)
@@ -151,7 +157,7 @@ Result convert(const Sources& sources, const Options& options, const Progress& p
     if (cut && options.allFrames)
         result.warnings.push_back("Frame limit exceed: a file holds at most " + std::to_string(limit)
                                   + " frames.\n\rSome frame(s) was not added");
-    const std::size_t usual = full ? 9 : 6;
+    const std::size_t usual = full ? fullSizeFrameLimit : smallFrameLimit;
     if (options.allFrames && order.size() > usual)
         result.notes.push_back("The phones may not show more than " + std::to_string(usual) + " frames (this has "
                                + std::to_string(order.size()) + ").");
@@ -172,7 +178,7 @@ Result convert(const Sources& sources, const Options& options, const Progress& p
         report(progress, 0.3 * double(k + 1) / double(order.size()));
     }
 
-    const bool paletteMode = options.model == Model::MC60;
+    const bool paletteMode = phoneOf(options.model).paletteCoding;
     const bool highColour = options.colours == Colours::Bits16;
     std::vector<Colour> palette;
 
@@ -187,8 +193,8 @@ Result convert(const Sources& sources, const Options& options, const Progress& p
             anyTransparent = anyTransparent || std::count(frame.transparent.begin(), frame.transparent.end(), 1) > 0;
         }
         QuantizeOptions q;
-        q.bitsPerChannel = 4;
-        q.maxColours = anyTransparent ? 255 : 256;
+        q.bitsPerChannel = paletteBitsPerChannel;
+        q.maxColours = anyTransparent ? paletteColours - 1 : paletteColours;
         // The one stored colour that a palette entry cannot hold opaque.
         q.excluded = {transparencyColour};
         palette = quantize(histogram, q);

@@ -16,6 +16,7 @@
 #include "convert/fit.h"
 #include "convert/sources.h"
 #include "document/animation.h"
+#include "document/phone_model.h"
 
 namespace tarvin::convert {
 
@@ -42,6 +43,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+const PhoneModel& phoneOf(Model model);
 Size fullSize(Model model);
 Size outputSize(const Options& options);
 // The most frames the result may have: 9 at full size, else 6; with allFrames 256, or 255 with a palette

@@ -60,8 +60,8 @@ Sources loadSources(const std::vector<std::string>& fileNames, std::size_t maxFr
         const bool mayAnimate = reader.supportsAnimation();
         const int count = reader.imageCount();  // 0 when the reader cannot tell
         const std::size_t budget = maxFrames - covered;
-        const bool bounded = budget < SIZE_MAX / framePause;
-        const std::int64_t needed = bounded ? static_cast<std::int64_t>(budget) * framePause : 0;
+        const bool bounded = budget < SIZE_MAX / framePauseMs;
+        const std::int64_t needed = bounded ? static_cast<std::int64_t>(budget) * framePauseMs : 0;
         std::int64_t shownFor = 0;  // ms of this input read so far
         in.firstFrame = sources.frames.size();
         for (int number = 0;; ++number) {
@@ -74,7 +74,7 @@ Sources loadSources(const std::vector<std::string>& fileNames, std::size_t maxFr
             }
             const int delay = shownDelay(reader.nextImageDelay());
             // Kept when an output instant (a multiple of the pause) falls while it is on show.
-            const std::int64_t firstInstant = (shownFor + framePause - 1) / framePause * framePause;
+            const std::int64_t firstInstant = (shownFor + framePauseMs - 1) / framePauseMs * framePauseMs;
             if (firstInstant < shownFor + delay) {
                 SourceFrame frame;
                 frame.image = image.convertToFormat(QImage::Format_ARGB32);

@@ -17,7 +17,7 @@ std::vector<std::size_t> retime(std::span<const int> delays, std::size_t maxFram
     std::int64_t at = 0;  // the time of the next output frame
     for (std::size_t f = 0; f < delays.size() && shown.size() < maxFrames; ++f) {
         const std::int64_t end = start + shownDelay(delays[f]);
-        for (; at < end && shown.size() < maxFrames; at += framePause)
+        for (; at < end && shown.size() < maxFrames; at += framePauseMs)
             shown.push_back(f);
         start = end;
     }

@@ -7,10 +7,9 @@
 #include <span>
 #include <vector>
 
-namespace tarvin::convert {
+#include "document/phone_model.h"
 
-// The player's pause between frames, in ms.
-inline constexpr int framePause = 150;
+namespace tarvin::convert {
 
 // A frame delay as viewers show it: under 20 ms (GIF's 0 and 10 ms) counts as 100 ms.
 int shownDelay(int milliseconds);

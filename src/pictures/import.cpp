@@ -10,9 +10,6 @@
 namespace tarvin {
 namespace {
 
-constexpr int fullSizeFrames = 9;
-constexpr int smallSizeFrames = 6;
-
 // Width and height must equal the animation's; a picture without pixels never makes a frame.
 bool matchesFrames(const PictureHeader& header, const Animation& doc)
 {
@@ -34,33 +31,17 @@ void dropColours(const Animation& doc, const std::vector<Colour>& palette, Impor
 
 }  // namespace
 
-ModelSize largestPicture(bool paletteMode)
-{
-    return paletteMode ? ModelSize{101, 80} : ModelSize{128, 128};
-}
-
-bool isFullSize(const Animation& doc)
-{
-    const ModelSize largest = largestPicture(doc.colourMode() == ColourMode::Palette);
-    return doc.frameWidth() == largest.width && doc.frameHeight() == largest.height;
-}
-
-int frameLimit(const Animation& doc)
-{
-    return isFullSize(doc) ? fullSizeFrames : smallSizeFrames;
-}
-
 std::string frameTooLargeText(std::int32_t size)
 {
     return "Frame too large: the picture codes to " + std::to_string(size) + " bytes,\n\rmore than the "
            + std::to_string(maxFrameSize) + " a frame can hold.\n\rNo frame was added.";
 }
 
-void startNewAnimation(Animation& doc, bool paletteMode)
+void startNewAnimation(Animation& doc, const PhoneModel& phone)
 {
     doc.clearAnimation();
     // A CF62 animation's coding is its first picture's.
-    doc.setColourMode(paletteMode ? ColourMode::Palette : ColourMode::Colour8);
+    doc.setColourMode(phone.paletteCoding ? ColourMode::Palette : ColourMode::Colour8);
 }
 
 ImportStatus buildAnimation(Animation& doc, const std::vector<std::string>& pictures, ImportHost& host)
@@ -69,7 +50,7 @@ ImportStatus buildAnimation(Animation& doc, const std::vector<std::string>& pict
         return ImportStatus::Done;
     const PictureHeader first = probePicture(pictures.front());
     const bool paletteMode = doc.colourMode() == ColourMode::Palette;
-    const ModelSize largest = largestPicture(paletteMode);
+    const PhoneModel& largest = phoneFor(paletteMode);
     if (first.width == 0 || first.height == 0) {
         host.message(errorCaption, wrongSizeText);
         host.pictureRefused(pictures.front(), first.width, first.height);
@@ -174,7 +155,7 @@ std::vector<std::uint8_t> encodePictureFile(const std::string& fileName, const A
     std::vector<std::uint8_t> bytes = readPictureFile(fileName);
     // 128 x 128 pictures come from a copy whose image-size byte is cleared, so that a header stating
     // 49154 bytes is read like one stating 49152.
-    if (doc.frameWidth() == 128 && doc.frameHeight() == 128)
+    if (doc.frameWidth() == cf62.width && doc.frameHeight() == cf62.height)
         clearImageSizeByte(bytes);
     return encodeFrame(decode(bytes, fileName), doc.colourMode(), palette, listener);
 }

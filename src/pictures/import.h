@@ -12,21 +12,10 @@
 
 #include "coding/picture.h"
 #include "document/animation.h"
+#include "document/phone_model.h"
 #include "pictures/bitmap.h"
 
 namespace tarvin {
-
-struct ModelSize {
-    int width;
-    int height;
-};
-
-// The model's largest picture: 101 x 80 for MC60 (paletteMode), else 128 x 128.
-ModelSize largestPicture(bool paletteMode);
-// The frames are exactly the model's largest picture.
-bool isFullSize(const Animation& doc);
-// 9 frames for a full-size animation, else 6.
-int frameLimit(const Animation& doc);
 
 inline constexpr const char* errorCaption = "Error:";
 inline constexpr const char* warningCaption = "Warning:";
@@ -57,9 +46,8 @@ public:
 // Limited: a frame-limit warning was shown (and no error). Refused: an "Error:" box was shown.
 enum class ImportStatus { Done, Limited, Refused };
 
-// Empties palette and the frames and sets the model (palette mode for MC60), as both New commands do
-// before their dialog.
-void startNewAnimation(Animation& doc, bool paletteMode);
+// Empties palette and the frames and sets the phone's coding, as both New commands do before their dialog.
+void startNewAnimation(Animation& doc, const PhoneModel& phone);
 
 // The steps of a new animation after its dialog: the caller has started it (startNewAnimation). pictures in the
 // dialog's order. FileError from probing or loading passes through; the frames coded before stay.

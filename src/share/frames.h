@@ -8,12 +8,10 @@
 
 #include "coding/picture.h"
 #include "document/animation.h"
+#include "document/phone_model.h"
 #include "share/share_format.h"
 
 namespace tarvin {
-
-// The phone's pause after each frame.
-inline constexpr int frameDelayMs = 150;
 
 // Frame index (0-based) of the document, decoded as the window shows it.
 Picture decodedFrame(const Animation& doc, int index);

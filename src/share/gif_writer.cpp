@@ -14,8 +14,6 @@
 namespace tarvin {
 namespace {
 
-static_assert(gifDelayCentis * 10 == frameDelayMs);
-
 constexpr int maxGifColours = 256;
 // Application extension: identifier and authentication code, then sub-block 1 with the loop count.
 constexpr std::array<GifByteType, 11> netscapeId{'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};

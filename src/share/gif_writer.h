@@ -17,11 +17,13 @@
 #include <vector>
 
 #include "document/animation.h"
+#include "document/phone_model.h"
 
 namespace tarvin {
 
 // The phone's pause in the unit of GIF delays.
-inline constexpr int gifDelayCentis = 15;
+inline constexpr int gifDelayCentis = framePauseMs / 10;
+static_assert(gifDelayCentis * 10 == framePauseMs);
 
 struct GifAnimation {
     std::vector<std::uint8_t> bytes;

@@ -73,7 +73,7 @@ std::vector<std::uint8_t> sheetJson(const Animation& doc, bool loop, int scale, 
             {"trimmed", false},
             {"spriteSourceSize", box(0, 0, w, h)},
             {"sourceSize", QJsonObject{{"w", w}, {"h", h}}},
-            {"duration", frameDelayMs},
+            {"duration", framePauseMs},
         });
     }
     const bool indexed = doc.colourMode() != ColourMode::Colour16;

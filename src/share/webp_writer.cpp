@@ -83,11 +83,11 @@ std::vector<std::uint8_t> webpBytes(const Animation& doc, bool loop, int scale, 
             std::memcpy(picture.get()->argb + static_cast<std::ptrdiff_t>(y) * picture.get()->argb_stride,
                         colours.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
                         4 * static_cast<std::size_t>(width));
-        if (!WebPAnimEncoderAdd(encoder.get(), picture.get(), k * frameDelayMs, &config))
+        if (!WebPAnimEncoderAdd(encoder.get(), picture.get(), k * framePauseMs, &config))
             throw fail(WebPAnimEncoderGetError(encoder.get()));
     }
     // The end time gives the last frame its duration.
-    if (!WebPAnimEncoderAdd(encoder.get(), nullptr, doc.frameCount() * frameDelayMs, nullptr))
+    if (!WebPAnimEncoderAdd(encoder.get(), nullptr, doc.frameCount() * framePauseMs, nullptr))
         throw fail(WebPAnimEncoderGetError(encoder.get()));
     WebPData data;
     WebPDataInit(&data);

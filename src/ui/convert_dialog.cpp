@@ -161,7 +161,7 @@ ConvertDialog::ConvertDialog(ToolkitRunner& toolkit, QWidget* parent)
         progress_->show();
         cancelButton_->show();
     });
-    playTimer_.setInterval(std::chrono::milliseconds(convert::framePause));
+    playTimer_.setInterval(framePause);
     connect(&playTimer_, &QTimer::timeout, this, &ConvertDialog::stepPreview);
     connect(&runner_, &ConversionRunner::progressed, this, &ConvertDialog::progressed);
     connect(&runner_, &ConversionRunner::finished, this, &ConvertDialog::finished);

@@ -37,7 +37,7 @@ namespace {
 
 constexpr int clientWidth = 127;
 constexpr int clientHeight = 230;
-constexpr int pictureSide = 128;
+constexpr int pictureSide = largestPictureSide;
 constexpr QPoint designedPosition{194, 200};
 constexpr double windowPointSize = 8;
 // Room right of the widest label.

@@ -13,6 +13,7 @@
 
 #include "coding/picture.h"
 #include "document/animation.h"
+#include "document/phone_model.h"
 #include "files/file_lock.h"
 #include "ui/document_change.h"
 #include "ui/frame_strip.h"
@@ -206,7 +207,7 @@ private:
     OpenDialog openDialog_;
     SaveDialog saveDialog_;
     SaveDialog animationExportDialog_;  // its own, so that "Save as" proposes what it did before
-    std::chrono::milliseconds pause_{150};
+    std::chrono::milliseconds pause_{framePause};
     QWidget* aboutWindow_ = nullptr;
     std::function<QWidget*()> makeAboutWindow_;
     // The file the animation came from or was last saved to; empty for a new animation.

@@ -98,7 +98,7 @@ void MainWindow::newCf62()
 {
     if (!mayDropDocument())
         return;
-    startNewAnimation(doc_, false);
+    startNewAnimation(doc_, cf62);
     newAnimation();
 }
 
@@ -106,7 +106,7 @@ void MainWindow::newMc60()
 {
     if (!mayDropDocument())
         return;
-    startNewAnimation(doc_, true);
+    startNewAnimation(doc_, mc60);
     newAnimation();
 }
 

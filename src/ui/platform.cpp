@@ -6,6 +6,8 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "document/phone_model.h"
+
 namespace tarvin {
 
 void makeToolWindow(QWidget& window)
@@ -112,8 +114,7 @@ int columnAfter(int designedLeft, std::initializer_list<const QWidget*> captions
 
 int firstRunZoom(int availableHeight)
 {
-    constexpr int pictureSide = 128;
-    return std::clamp(availableHeight / 3 / pictureSide, 1, 8);
+    return std::clamp(availableHeight / 3 / largestPictureSide, 1, 8);
 }
 
 QFont windowFont(double pointSize, bool bold)

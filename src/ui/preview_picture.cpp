@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "document/phone_model.h"
+
 namespace tarvin {
 
 PreviewPicture::PreviewPicture(QWidget* parent) : QWidget(parent)
@@ -35,7 +37,7 @@ QImage PreviewPicture::zoomedPicture() const
 
 QSize PreviewPicture::sizeHint() const
 {
-    return picture_.isNull() ? QSize(128, 128) * zoom_ : picture_.size() * zoom_;
+    return picture_.isNull() ? QSize(largestPictureSide, largestPictureSide) * zoom_ : picture_.size() * zoom_;
 }
 
 void PreviewPicture::updateSize()

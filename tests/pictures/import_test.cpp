@@ -116,7 +116,7 @@ Animation newDocument(bool mc60)
                         .frame(CodedFrame{})
                         .totalSize(777)
                         .build();
-    startNewAnimation(doc, mc60);
+    startNewAnimation(doc, phoneFor(mc60));
     return doc;
 }
 
@@ -833,10 +833,10 @@ TEST(EncodePictureFile, ImageSizeByteClearedForFullSizeFramesOnly)
 
 TEST(ModelSizes, LargestAndFull)
 {
-    EXPECT_EQ(largestPicture(true).width, 101);
-    EXPECT_EQ(largestPicture(true).height, 80);
-    EXPECT_EQ(largestPicture(false).width, 128);
-    EXPECT_EQ(largestPicture(false).height, 128);
+    EXPECT_EQ(phoneFor(true).width, 101);
+    EXPECT_EQ(phoneFor(true).height, 80);
+    EXPECT_EQ(phoneFor(false).width, 128);
+    EXPECT_EQ(phoneFor(false).height, 128);
     using support::AnimationBuilder;
     EXPECT_TRUE(isFullSize(AnimationBuilder().size(128, 128).build()));
     EXPECT_FALSE(isFullSize(AnimationBuilder().size(128, 128).mode(ColourMode::Palette).build()));

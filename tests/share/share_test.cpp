@@ -187,7 +187,7 @@ TEST_P(ExactExport, EveryPixelOfEveryFrameIsTheBmpExports)
         ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
         // A frame shown for twice the time stands for two equal frames.
         for (std::size_t i = 0; i < read.frames.size(); ++i)
-            for (int t = 0; t < read.delays[i] / frameDelayMs; ++t)
+            for (int t = 0; t < read.delays[i] / framePauseMs; ++t)
                 got.push_back(read.frames[i]);
     }
     ASSERT_EQ(got.size(), expected.size());
@@ -249,7 +249,7 @@ TEST_P(Timing, EveryFrameShowsFor150MsAndTheLoopFlagReadsBack)
     const ReadBack read = readBack(QString::fromStdString(name));
     EXPECT_EQ(read.format, c.format == ShareFormat::Gif ? "gif" : "webp");
     EXPECT_EQ(read.loopCount, c.loopCount);
-    EXPECT_EQ(read.delays, std::vector<int>(5, frameDelayMs));
+    EXPECT_EQ(read.delays, std::vector<int>(5, framePauseMs));
 }
 
 INSTANTIATE_TEST_SUITE_P(Share, Timing,
@@ -415,7 +415,7 @@ TEST_P(Sheet, TheJsonParsesAndItsRectanglesCoverTheFrames)
     std::vector<QRect> seen;
     for (int k = 0; k < c.frames; ++k) {
         const QJsonObject frame = frames[k].toObject();
-        EXPECT_EQ(frame["duration"].toInt(), frameDelayMs);
+        EXPECT_EQ(frame["duration"].toInt(), framePauseMs);
         EXPECT_EQ(frame["filename"].toString(), QStringLiteral("s[%1].png").arg(k + 1));
         const QJsonObject r = frame["frame"].toObject();
         const QRect rect(r["x"].toInt(), r["y"].toInt(), r["w"].toInt(), r["h"].toInt());
