@@ -166,6 +166,79 @@ void pictureSeeds()
     put(t, "cut.bmp", cut);
 }
 
+// The one-frame reader: the reader's animations, each asking for another frame (the last byte), a
+// picture renamed and a header of zeros.
+void frameReadSeeds()
+{
+    const std::string t = "frame_read";
+    put(t, "colour8.sba", animationBytes(animation(ColourMode::Colour8, 8, 4, 2), true));
+    Bytes second = animationBytes(animation(ColourMode::Colour16, 6, 3, 3), false);
+    second.push_back(0x01);
+    put(t, "colour16-second.sba", second);
+    Bytes third = animationBytes(animation(ColourMode::Palette, 7, 5, 3), true);
+    third.push_back(0x02);
+    put(t, "palette-third.sba", third);
+    put(t, "gif.sba", {'G', 'I', 'F', '8', '9',  'a', 1, 0, 1, 0, 0x81, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0x04, 0x80, 0,
+                       0,   0,   0,   0,   0x2C, 0,   0, 0, 0, 1, 0,    1, 0, 0, 2, 2, 0x44, 1,    0,    0x3B});
+    put(t, "zeros.sba", Bytes(64, 0));
+}
+
+// Export round trip: flags (format, scale, loop, columns), width - 1, height - 1, mode and frames,
+// table length, then the table's and the frames' bytes.
+void shareSeeds()
+{
+    const std::string t = "share_round_trip";
+    const char* formats[] = {"gif", "webp", "png", "sheet"};
+    const char* modes[] = {"colour8", "colour16", "palette"};
+    Bytes units;
+    for (int i = 0; i < 600; ++i)
+        units.push_back(static_cast<std::uint8_t>((i * 29) ^ (i >> 3)));
+    for (std::uint8_t f = 0; f < 4; ++f)
+        for (std::uint8_t m = 0; m < 3; ++m) {
+            const std::uint8_t flags = static_cast<std::uint8_t>(f | (m == 1 ? 4 : 0) | 8 | (2 << 4));
+            Bytes in{flags, 7, 4, static_cast<std::uint8_t>(m | (2 << 2)), 20, 0};
+            in.insert(in.end(), units.begin(), units.end());
+            put(t, std::string(formats[f]) + "-" + modes[m] + ".bin", in);
+        }
+    // 256 colours and one more for a GIF: the edge of its colour table.
+    Bytes wide{0, 16, 16, 1, 0, 0};
+    for (int i = 0; i < 17 * 17; ++i) {
+        wide.push_back(static_cast<std::uint8_t>(i * 5));
+        wide.push_back(static_cast<std::uint8_t>(i >> 2));
+    }
+    put(t, "gif-many.bin", wide);
+}
+
+// Fit and timeline: source size, output size, fit and resample, background, then pixels (and delays).
+void fitSeeds()
+{
+    const std::string t = "fit_timeline";
+    const struct {
+        const char* name;
+        std::uint8_t head[8];
+    } cases[] = {
+        {"shrink-cover.bin", {29, 19, 19, 12, 0, 0, 0, 0}}, {"grow-contain.bin", {5, 3, 100, 79, 1, 10, 20, 30}},
+        {"stretch.bin", {9, 9, 4, 6, 2, 0, 255, 0}},        {"nearest.bin", {7, 4, 20, 11, 4, 255, 255, 255}},
+        {"same-size.bin", {9, 6, 9, 6, 1, 0, 0, 0}},        {"flat.bin", {11, 7, 6, 5, 8, 1, 2, 3}},
+    };
+    for (const auto& c : cases) {
+        Bytes in(c.head, c.head + 8);
+        for (int i = 0; i < 480; ++i)
+            in.push_back(static_cast<std::uint8_t>(i % 4 == 0 ? (i % 12 == 0 ? 0 : 255) : i * 53));
+        put(t, c.name, in);
+    }
+}
+
+// File batch: count - 1, threads, a byte for each file (old, folder, fails, size), then piece sizes.
+void batchSeeds()
+{
+    const std::string t = "file_batch";
+    put(t, "new.bin", {7, 2, 0x08, 0x10, 0x18, 0x20, 0x28, 0x30, 0x38, 0x40, 200, 3, 17});
+    put(t, "old.bin", {11, 4, 1, 9, 17, 0, 8, 16, 1, 9, 17, 0, 8, 16, 90, 1});
+    put(t, "failing.bin", {15, 8, 8, 8, 8, 8, 12, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 255});
+    put(t, "folder.bin", {5, 1, 1, 1, 3, 1, 1, 4, 7});
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -179,5 +252,9 @@ int main(int argc, char** argv)
     decoderSeeds();
     roundTripSeeds();
     pictureSeeds();
+    frameReadSeeds();
+    shareSeeds();
+    fitSeeds();
+    batchSeeds();
     return 0;
 }
