@@ -163,7 +163,7 @@ void checkTimeline(const Input& in)
     std::int64_t total = 0;
     for (const int d : delays)
         total += d;
-    for (std::int64_t at = 0; at < total && expected.size() < maxFrames; at += framePause) {
+    for (std::int64_t at = 0; at < total && expected.size() < maxFrames; at += framePauseMs) {
         std::int64_t end = 0;
         std::size_t f = 0;
         while (end + delays[f] <= at)

@@ -154,8 +154,8 @@ std::vector<QImage> decodedFrames(const Bytes& bytes, const char* format, int fr
         return std::vector<QImage>(static_cast<std::size_t>(frameCount), images[0]);
     std::vector<QImage> frames;
     for (std::size_t i = 0; i < images.size(); ++i) {
-        check(delays[i] > 0 && delays[i] % frameDelayMs == 0, "a frame shows for a whole number of pauses");
-        for (int t = 0; t < delays[i] / frameDelayMs; ++t)
+        check(delays[i] > 0 && delays[i] % framePauseMs == 0, "a frame shows for a whole number of pauses");
+        for (int t = 0; t < delays[i] / framePauseMs; ++t)
             frames.push_back(images[i]);
     }
     return frames;
