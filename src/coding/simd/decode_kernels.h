@@ -29,15 +29,15 @@ std::optional<NearIdentity> nearIdentityOf(const std::array<std::uint8_t, 256>& 
 std::size_t mapNearIdentity(const std::uint8_t* units, std::uint8_t* out, std::size_t count, const NearIdentity& near);
 
 // The runs from the start of the code for as long as a whole run and a piece more fit into both the code
-// and the picture: each run is stored in whole 16-byte pieces, so that most runs take one store and no
-// branch on their length. A piece may reach past its run's end, at most bulkOvershootBytes, into
-// pixels that the runs after it store again; written says how far the stores went.
+// and the picture: each run is stored in whole pieces (32 bytes, or up to 16 words of a short 16-bit
+// literal run), so that most runs take one store and no branch on their length. A piece may reach
+// past its run's end into pixels that the runs after it store again; written says how far the stores
+// may have gone.
 struct BulkDecoded {
     std::size_t codeUsed;  // the next control byte
     std::size_t pixels;    // the next pixel
     std::size_t written;   // pixels [0, written) were stored to
 };
-inline constexpr std::size_t bulkOvershootBytes = 32;
 
 BulkDecoded decodeBulkBytes(std::span<const std::uint8_t> code, const std::array<std::uint8_t, 256>& map,
                             const std::optional<NearIdentity>& near, std::uint8_t* out, std::size_t pixels);
