@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 
 #include "coding/colours.h"
 #include "coding/palette_builder.h"
@@ -75,66 +76,122 @@ template <typename Code> std::uint8_t* putRepeatRuns(std::uint8_t* at, Code code
     return at;
 }
 
-#if TARVIN_SIMD
-// 64 bits from bit at on.
-std::uint64_t bitsAt(const std::vector<std::uint64_t>& bits, std::size_t at)
+// A buffer that every step overwrites before it reads it: not cleared when made. Each has room for a
+// 16-byte piece read or stored past what it holds; that room is cleared, so that what is copied from
+// it is known.
+constexpr std::size_t slackBytes = 32;
+template <typename T> using Scratch = std::unique_ptr<T[]>;
+template <typename T> Scratch<T> scratch(std::size_t n)
 {
-    const std::size_t word = at / 64;
-    const unsigned shift = at % 64;
-    const std::uint64_t low = bits[word] >> shift;
-    return shift == 0 ? low : low | bits[word + 1] << (64 - shift);
+    constexpr std::size_t slack = slackBytes / sizeof(T);
+    Scratch<T> buffer = std::make_unique_for_overwrite<T[]>(n + slack);
+    std::fill_n(buffer.get() + n, slack, T{});
+    return buffer;
 }
 
-// The runs of packCodes, found by bits: where each code equals the next, and where a literal
-// stretch stops (the next span that does not join it). A span's end and a stretch's end are then one
-// count of bits each, whatever their lengths, instead of a loop over the codes.
-template <typename Code, bool Pairs> std::vector<std::uint8_t> packCodes(const std::vector<Code>& codeList)
+// What packCodes wrote to its scratch, as the frame's bytes.
+std::vector<std::uint8_t> frameBytes(const std::uint8_t* from, const std::uint8_t* to)
 {
-    const std::size_t n = codeList.size();
+    return std::vector<std::uint8_t>(from, to);
+}
+
+std::size_t outCapacity(std::size_t codeBytes, std::size_t n)
+{
+    return frameCapacity(codeBytes == 2 ? ColourMode::Colour16 : ColourMode::Colour8, n);
+}
+
+#if TARVIN_SIMD
+// Copies n bytes (n may be 0) as 16-byte pieces, the last one reading and storing up to 15 bytes
+// past n: only between scratch buffers.
+void copyPieces(std::uint8_t* to, const std::uint8_t* from, std::size_t n)
+{
+    std::size_t k = 0;
+    do {
+        std::memcpy(to + k, from + k, 16);
+        k += 16;
+    } while (k < n);
+}
+
+// Literal runs of codes [from, to), which may be empty: one run without a loop or a branch on its
+// length when it fits in one (then copied in pieces, into the scratch's room).
+template <typename Code> std::uint8_t* putLiteral(std::uint8_t* at, const Code* codes, std::size_t from, std::size_t to)
+{
+    const std::size_t m = to - from;
+    if (m > maxRun) [[unlikely]]
+        return putLiteralRuns(at, codes, from, to);
+    *at = static_cast<std::uint8_t>(256 - m);
+    // x86 keeps a 16-bit code low byte first, as its unit is.
+    copyPieces(at + 1, reinterpret_cast<const std::uint8_t*>(codes + from), sizeof(Code) * m);
+    return at + (m == 0 ? 0 : 1 + sizeof(Code) * m);
+}
+
+template <typename Code> std::uint8_t* putRepeat(std::uint8_t* at, Code code, std::size_t count)
+{
+    if (count > maxRun) [[unlikely]]
+        return putRepeatRuns(at, code, count);
+    at[0] = static_cast<std::uint8_t>(count);
+    std::memcpy(at + 1, &code, sizeof(Code));
+    return at + 1 + sizeof(Code);
+}
+
+// The runs follow from where the bits of equal neighbours change alone: a stretch of set bits from a
+// to b (bit b clear) is the span of codes a to b, and what lies between two spans is a literal
+// stretch. With pairs (one-byte units), a stretch also takes the spans of two that come inside it, up
+// to the next span of three or more; a span of two that starts where the one before ended is a repeat
+// run. Each change is found by a count of bits in a word, so no step waits on the end of the run
+// before it to know where to look.
+template <typename Code, bool Pairs> std::vector<std::uint8_t> packCodes(const Code* codes, std::size_t n)
+{
     if (n == 0)
         return {};
-    std::vector<std::uint8_t> out(frameCapacity(sizeof(Code) == 2 ? ColourMode::Colour16 : ColourMode::Colour8, n));
-    const Code* codes = codeList.data();
-    const std::vector<std::uint64_t> equal = simd::equalNext(codes, n);
-    std::vector<std::uint64_t> stops = equal;
-    if constexpr (Pairs) {
-        // Three equal codes in a row: this code equals the next, and that one the one after it.
-        for (std::size_t w = 0; w + 1 < stops.size(); ++w)
-            stops[w] = equal[w] & (equal[w] >> 1 | equal[w + 1] << 63);
-    }
-    std::uint8_t* at = out.data();
-    std::size_t i = 0;
-    while (i < n) {
-        std::size_t end = i + 1;
-        for (;;) {
-            const int same = std::countr_zero(~bitsAt(equal, end - 1));
-            end += static_cast<std::size_t>(same);
-            if (same < 64)
-                break;
-        }
-        if (end - i == 1) {
-            std::size_t stop = i + 1;
-            for (;;) {
-                if (stop >= n) {
-                    stop = n;
-                    break;
-                }
-                const std::uint64_t ahead = bitsAt(stops, stop);
-                if (ahead != 0) {
-                    stop += static_cast<std::size_t>(std::countr_zero(ahead));
-                    break;
-                }
-                stop += 64;
+    const Scratch<std::uint8_t> out = scratch<std::uint8_t>(outCapacity(sizeof(Code), n));
+    const std::size_t words = simd::equalNextWords(n);
+    const Scratch<std::uint64_t> equal = scratch<std::uint64_t>(words);
+    simd::equalNext(codes, n, equal.get());
+    std::uint8_t* at = out.get();
+    std::size_t spanStart = 0;
+    std::size_t spanEnd = 0;  // of the last span written
+    std::size_t literalStart = 0;
+    bool literalOpen = false;  // with pairs: a stretch is taking spans of two along
+    bool inSpan = false;
+    std::uint64_t carry = 0;  // the last bit of the word before
+    // The bit of code n - 1 and all after it are clear: every span ends inside the words.
+    for (std::size_t w = 0; w < words; ++w) {
+        std::uint64_t changes = equal[w] ^ (equal[w] << 1 | carry);
+        carry = equal[w] >> 63;
+        while (changes != 0) {
+            const std::size_t k = 64 * w + static_cast<std::size_t>(std::countr_zero(changes));
+            changes &= changes - 1;
+            inSpan = !inSpan;
+            if (inSpan) {
+                spanStart = k;
+                continue;
             }
-            at = putLiteralRuns(at, codes, i, stop);
-            i = stop;
-            continue;
+            // The span of codes spanStart to k.
+            if constexpr (Pairs) {
+                const bool pair = k - spanStart == 1;
+                if (literalOpen) {
+                    if (pair)
+                        continue;
+                    at = putLiteral(at, codes, literalStart, spanStart);
+                    literalOpen = false;
+                } else if (spanStart > spanEnd) {
+                    if (pair) {
+                        literalOpen = true;
+                        literalStart = spanEnd;
+                        continue;
+                    }
+                    at = putLiteral(at, codes, spanEnd, spanStart);
+                }
+            } else {
+                at = putLiteral(at, codes, spanEnd, spanStart);
+            }
+            at = putRepeat(at, codes[spanStart], k + 1 - spanStart);
+            spanEnd = k + 1;
         }
-        at = putRepeatRuns(at, codes[i], end - i);
-        i = end;
     }
-    out.resize(static_cast<std::size_t>(at - out.data()));
-    return out;
+    at = putLiteralRuns(at, codes, literalOpen ? literalStart : spanEnd, n);
+    return frameBytes(out.get(), at);
 }
 #else
 // The end of the span that begins at i: the first index after it with another code, or n.
@@ -162,14 +219,12 @@ template <typename Code, bool Pairs> std::size_t stretchEnd(const Code* codes, s
 
 // The codes, in scan order, as runs. With pairs, a literal stretch also takes the spans of count 2
 // that follow it; the units of a stretch are its codes as they stand.
-template <typename Code, bool Pairs> std::vector<std::uint8_t> packCodes(const std::vector<Code>& codeList)
+template <typename Code, bool Pairs> std::vector<std::uint8_t> packCodes(const Code* codes, std::size_t n)
 {
-    const std::size_t n = codeList.size();
     if (n == 0)
         return {};
-    std::vector<std::uint8_t> out(frameCapacity(sizeof(Code) == 2 ? ColourMode::Colour16 : ColourMode::Colour8, n));
-    const Code* codes = codeList.data();
-    std::uint8_t* at = out.data();
+    const Scratch<std::uint8_t> out = scratch<std::uint8_t>(outCapacity(sizeof(Code), n));
+    std::uint8_t* at = out.get();
     std::size_t i = 0;
     while (i < n) {
         const std::size_t end = spanEnd(codes, i, n);
@@ -184,8 +239,7 @@ template <typename Code, bool Pairs> std::vector<std::uint8_t> packCodes(const s
         at = putRepeatRuns(at, codes[i], end - i);
         i = end;
     }
-    out.resize(static_cast<std::size_t>(at - out.data()));
-    return out;
+    return frameBytes(out.get(), at);
 }
 
 #endif
@@ -201,28 +255,28 @@ Picture asRgb32(const Picture& picture)
 }
 
 // The 8-bit codes of an Rgb32 picture's pixels, in scan order.
-std::vector<std::uint8_t> codes8(const Picture& picture)
+Scratch<std::uint8_t> codes8(const Picture& picture)
 {
     const std::size_t n = pixelCount(picture);
     const std::uint8_t* words = picture.bits().data();
-    std::vector<std::uint8_t> codes(n);
+    Scratch<std::uint8_t> codes = scratch<std::uint8_t>(n);
     std::size_t i = 0;
 #if TARVIN_SIMD
-    i = simd::codes8(words, n, codes.data());
+    i = simd::codes8(words, n, codes.get());
 #endif
     for (; i < n; ++i)
         codes[i] = encodeColour8(unpackRgb32(wordAt(words, i)));
     return codes;
 }
 
-std::vector<std::uint16_t> codes16(const Picture& picture)
+Scratch<std::uint16_t> codes16(const Picture& picture)
 {
     const std::size_t n = pixelCount(picture);
     const std::uint8_t* words = picture.bits().data();
-    std::vector<std::uint16_t> codes(n);
+    Scratch<std::uint16_t> codes = scratch<std::uint16_t>(n);
     std::size_t i = 0;
 #if TARVIN_SIMD
-    i = simd::codes16(words, n, codes.data());
+    i = simd::codes16(words, n, codes.get());
 #endif
     for (; i < n; ++i)
         codes[i] = encodeColour16(unpackRgb32(wordAt(words, i)));
@@ -241,14 +295,14 @@ std::vector<std::uint8_t> encodeFrame8(const Picture& picture)
 {
     if (picture.format() != PixelFormat::Rgb32)
         return encodeFrame8(asRgb32(picture));
-    return packCodes<std::uint8_t, true>(codes8(picture));
+    return packCodes<std::uint8_t, true>(codes8(picture).get(), pixelCount(picture));
 }
 
 std::vector<std::uint8_t> encodeFrame16(const Picture& picture)
 {
     if (picture.format() != PixelFormat::Rgb32)
         return encodeFrame16(asRgb32(picture));
-    return packCodes<std::uint16_t, false>(codes16(picture));
+    return packCodes<std::uint16_t, false>(codes16(picture).get(), pixelCount(picture));
 }
 
 std::vector<std::uint8_t> encodeFramePalette(const Picture& picture, std::vector<Colour>& palette,
@@ -258,21 +312,9 @@ std::vector<std::uint8_t> encodeFramePalette(const Picture& picture, std::vector
         return encodeFramePalette(asRgb32(picture), palette, listener);
     ColourIndex index(palette, listener);
     const std::size_t n = pixelCount(picture);
-    const std::uint8_t* words = picture.bits().data();
-    std::vector<std::uint8_t> codes(n);
-    // Every pixel is looked up, many at a time; only a colour that is not there yet stops that, to be
-    // added (or refused) in scan order. New colours come in bunches (the first pixels of a picture):
-    // after one, pixels go one at a time until eight in a row were there.
-    std::size_t i = 0;
-    while (i < n) {
-        i += index.findAll(words + 4 * i, n - i, codes.data() + i);
-        for (std::size_t known = 0; i < n && known < 8; ++i) {
-            const int found = index.find(wordAt(words, i));
-            known = found >= 0 ? known + 1 : 0;
-            codes[i] = found >= 0 ? static_cast<std::uint8_t>(found) : index.add(wordAt(words, i));
-        }
-    }
-    return packCodes<std::uint8_t, true>(codes);
+    const Scratch<std::uint8_t> codes = scratch<std::uint8_t>(n);
+    index.indexAll(picture.bits().data(), n, codes.get());
+    return packCodes<std::uint8_t, true>(codes.get(), n);
 }
 
 std::vector<std::uint8_t> encodeFrame(const Picture& picture, ColourMode mode, std::vector<Colour>& palette,

@@ -13,6 +13,13 @@ namespace tarvin {
 
 namespace {
 
+std::uint32_t wordAt(const std::uint8_t* words, std::size_t i)
+{
+    std::uint32_t word;
+    std::memcpy(&word, words + 4 * i, 4);
+    return word;
+}
+
 // What a full palette says when another colour comes.
 std::string overflowText(std::size_t count)
 {
@@ -84,13 +91,18 @@ void ColourIndex::insert(std::uint32_t colour, std::uint8_t index)
     entries_[slot] = colour | (std::uint32_t{index} << 24);
 }
 
-std::uint8_t ColourIndex::add(std::uint32_t word)
+void ColourIndex::tellFull()
 {
     // A full palette stays full while the index is in use: its text is made once.
+    if (overflowText_.empty())
+        overflowText_ = overflowText(palette_.size());
+    listener_.coloursText(overflowText_);
+}
+
+std::uint8_t ColourIndex::add(std::uint32_t word)
+{
     if (palette_.size() >= 256) {
-        if (overflowText_.empty())
-            overflowText_ = overflowText(palette_.size());
-        listener_.coloursText(overflowText_);
+        tellFull();
         return 0;
     }
     const std::uint32_t colour = word & colourBits;
@@ -112,9 +124,7 @@ std::uint8_t ColourIndex::add(std::uint32_t word)
 
 bool ColourIndex::findOne(const std::uint8_t* words, std::size_t i, std::uint8_t* out) const
 {
-    std::uint32_t word;
-    std::memcpy(&word, words + 4 * i, 4);
-    const int found = find(word);
+    const int found = find(wordAt(words, i));
     if (found < 0)
         return false;
     out[i] = static_cast<std::uint8_t>(found);
@@ -138,6 +148,37 @@ std::size_t ColourIndex::findAll(const std::uint8_t* words, std::size_t count, s
             return i;
 #endif
     return count;
+}
+
+void ColourIndex::indexAll(const std::uint8_t* words, std::size_t count, std::uint8_t* out)
+{
+    // Every pixel is looked up, many at a time; only a colour that is not there yet stops that, to be
+    // added (or refused) in scan order. New colours come in bunches (the first pixels of a picture):
+    // after one, pixels go one at a time until eight in a row were there.
+    std::size_t i = 0;
+    while (i < count && palette_.size() < 256) {
+        i += findAll(words + 4 * i, count - i, out + i);
+        for (std::size_t known = 0; i < count && known < 8 && palette_.size() < 256; ++i) {
+            const int found = find(wordAt(words, i));
+            known = found >= 0 ? known + 1 : 0;
+            out[i] = found >= 0 ? static_cast<std::uint8_t>(found) : add(wordAt(words, i));
+        }
+    }
+    // A full palette changes no more: what is not there is index 0 and one overflow text per pixel, so
+    // the fast path settles those too and the texts are told after each stretch of it. Nothing else is
+    // told in between, so their order is kept.
+    while (i < count) {
+#if TARVIN_SIMD
+        std::size_t missing = 0;
+        i += simd::findColoursFull(entries_.data(), free_, words + 4 * i, count - i, out + i, missing);
+        for (; missing > 0; --missing)
+            tellFull();
+#endif
+        for (const std::size_t stop = std::min(count, i + 8); i < stop; ++i) {
+            const int found = find(wordAt(words, i));
+            out[i] = found >= 0 ? static_cast<std::uint8_t>(found) : add(wordAt(words, i));
+        }
+    }
 }
 
 }  // namespace tarvin

@@ -65,12 +65,17 @@ public:
     // find() for the Rgb32 words of count pixels (native byte order), up to the first whose colour is
     // not there: their indices go to out, and the number of them is returned. Changes nothing.
     std::size_t findAll(const std::uint8_t* words, std::size_t count, std::uint8_t* out) const;
+    // find(), and add() where it does not find, for every one of count pixels in scan order: the
+    // indices findOrAddColour gives, with the same additions and the same texts.
+    void indexAll(const std::uint8_t* words, std::size_t count, std::uint8_t* out);
 
 private:
     // Probes go on past the last slot rather than round to the first: room for a chain of every
     // colour, and a free slot after it.
     static constexpr std::size_t tableSize = slots + 256 + 1;
     void insert(std::uint32_t colour, std::uint8_t index);
+    // What a full palette says for each colour it has no room for.
+    void tellFull();
     // The first colour from 0xA5A5A5 on that is not among the first 256 entries.
     std::uint32_t freeColour() const;
     // find() for pixel i into out[i]; false if the colour is not there.

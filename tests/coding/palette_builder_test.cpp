@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,30 @@ std::vector<Colour> operator+(std::vector<Colour> a, const std::vector<Colour>& 
 Colour distinct(int i)
 {
     return Colour{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8), 9};
+}
+
+// The picture coder against the plain lookup pixel by pixel, for pixels in rows of width: the same
+// indices, the same palette with each colour once, the same texts in the same order.
+void expectCodedLikeThePlainLookup(const std::vector<Colour>& startPalette, const std::vector<Colour>& pixels,
+                                   int width)
+{
+    const int height = static_cast<int>(pixels.size()) / width;
+    Picture picture(width, height, PixelFormat::Rgb32);
+    for (int i = 0; i < width * height; ++i)
+        picture.setPixel(i % width, i / width, pixels[static_cast<std::size_t>(i)]);
+
+    std::vector<Colour> plainPalette = startPalette;
+    RecordingListener plainListener;
+    std::vector<std::uint32_t> plainCodes;
+    for (int i = 0; i < width * height; ++i)
+        plainCodes.push_back(findOrAddColour(plainPalette, pixels[static_cast<std::size_t>(i)], plainListener));
+
+    std::vector<Colour> palette = startPalette;
+    RecordingListener listener;
+    const std::vector<std::uint8_t> code = encodeFramePalette(picture, palette, listener);
+    EXPECT_EQ(support::referenceDecode(code, 1).units, plainCodes);
+    EXPECT_EQ(palette, plainPalette);
+    EXPECT_EQ(listener.colours, plainListener.colours);
 }
 
 TEST(FindOrAddColour, WorkedExample)
@@ -125,22 +150,68 @@ TEST(ColourIndex, FreeSlotGreyIsLookedUpLikeAnyColour)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Picture picture(static_cast<int>(c.pixels.size()), 1, PixelFormat::Rgb32);
-        for (std::size_t x = 0; x < c.pixels.size(); ++x)
-            picture.setPixel(static_cast<int>(x), 0, c.pixels[x]);
+        expectCodedLikeThePlainLookup(c.palette, c.pixels, static_cast<int>(c.pixels.size()));
+    }
+}
 
-        std::vector<Colour> plainPalette = c.palette;
-        RecordingListener plainListener;
-        std::vector<std::uint32_t> plainCodes;
-        for (const Colour& colour : c.pixels)
-            plainCodes.push_back(findOrAddColour(plainPalette, colour, plainListener));
-
-        std::vector<Colour> palette = c.palette;
-        RecordingListener listener;
-        const std::vector<std::uint8_t> code = encodeFramePalette(picture, palette, listener);
-        EXPECT_EQ(support::referenceDecode(code, 1).units, plainCodes);
-        EXPECT_EQ(palette, plainPalette);
-        EXPECT_EQ(listener.colours, plainListener.colours);
+// Once the palette is full it changes no more, and the coder settles colours that are not there many
+// at a time; each of their pixels must still be index 0 with its own overflow text. Colours known and
+// not known mixed within blocks of eight, runs of one missing colour longer than a block (the same
+// colour again), colours that share their first slots in the index, the grey that marks free slots,
+// and palettes that fill halfway through a picture or come full (or longer) from a file.
+TEST(ColourIndex, AFullPaletteCodesLikeThePlainLookup)
+{
+    std::vector<Colour> full;
+    for (int i = 0; i < 256; ++i)
+        full.push_back(distinct(i));
+    std::vector<Colour> longer = full + std::vector<Colour>{Colour{1, 2, 3}, Colour{4, 5, 6}};
+    std::vector<Colour> many;  // 600 colours, each twice in a row, then the first ones again
+    for (int i = 0; i < 600; ++i)
+        many.insert(many.end(), 2, Colour{static_cast<std::uint8_t>(i), 77, static_cast<std::uint8_t>(i >> 8)});
+    many.insert(many.end(), many.begin(), many.begin() + 400);
+    std::vector<Colour> mixed;  // a known colour, then one missing, in patterns that cross blocks
+    for (int i = 0; i < 512; ++i)
+        mixed.push_back(i % 3 == 0 ? distinct(i % 256) : Colour{static_cast<std::uint8_t>(i), 200, 1});
+    std::vector<Colour> missingRuns;  // runs of 1 to 40 of one missing colour, between known ones
+    for (int i = 0; missingRuns.size() < 640; ++i) {
+        missingRuns.insert(missingRuns.end(), static_cast<std::size_t>(1 + i * 7 % 40),
+                           Colour{static_cast<std::uint8_t>(i), 0, 250});
+        missingRuns.push_back(distinct(i));
+    }
+    missingRuns.resize(640);
+    // Colours whose first slot is the same: their chains go past the two slots looked at together.
+    std::vector<Colour> sharing;
+    for (std::uint32_t c = 0; sharing.size() < 12; ++c)
+        if (ColourIndex::slotOf(c) == ColourIndex::slotOf(0x123456))
+            sharing.push_back(unpackRgb32(0xFF000000u | c));
+    std::vector<Colour> chained = full;
+    std::copy(sharing.begin(), sharing.begin() + 6, chained.begin() + 100);
+    std::vector<Colour> chainPixels;
+    for (int i = 0; i < 320; ++i)
+        chainPixels.push_back(i % 5 == 0 ? distinct(i % 256) : sharing[static_cast<std::size_t>(i) % sharing.size()]);
+    const Colour grey{165, 165, 165};
+    std::vector<Colour> withGrey = mixed;
+    for (std::size_t i = 5; i < withGrey.size(); i += 11)
+        withGrey[i] = grey;
+    withGrey.insert(withGrey.begin() + 100, 20, grey);
+    struct Case {
+        const char* name;
+        std::vector<Colour> palette;
+        std::vector<Colour> pixels;
+        int width;
+    };
+    const Case cases[] = {
+        {"fills halfway through", {}, many, 40},
+        {"full from the start, mixed", full, mixed, 64},
+        {"full, runs of missing colours", full, missingRuns, 80},
+        {"longer than 256 from a file", longer, mixed, 32},
+        {"shared first slots", chained, chainPixels, 64},
+        {"the free grey, full", full, withGrey, 38},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.pixels.size() % static_cast<std::size_t>(c.width), 0u);
+        expectCodedLikeThePlainLookup(c.palette, c.pixels, c.width);
     }
 }
 

@@ -79,21 +79,18 @@ std::size_t codes16(const std::uint8_t* words, std::size_t count, std::uint16_t*
 
 namespace {
 
-std::vector<std::uint64_t> noBits(std::size_t count)
-{
-    return std::vector<std::uint64_t>((count + 63) / 64 + 1, 0);
-}
-
 // Sixteen bits at k, a multiple of 16: x86 keeps the words' bytes lowest first, as the bits count.
-void putSixteen(std::vector<std::uint64_t>& bits, std::size_t k, int mask)
+void putSixteen(std::uint64_t* bits, std::size_t k, int mask)
 {
     const auto sixteen = static_cast<std::uint16_t>(mask);
-    std::memcpy(reinterpret_cast<std::uint8_t*>(bits.data()) + k / 8, &sixteen, 2);
+    std::memcpy(reinterpret_cast<std::uint8_t*>(bits) + k / 8, &sixteen, 2);
 }
 
-template <typename Code>
-void equalTail(const Code* codes, std::size_t k, std::size_t count, std::vector<std::uint64_t>& bits)
+// The bits from k (a multiple of 16) on, one by one, after the words from there on are cleared.
+template <typename Code> void equalTail(const Code* codes, std::size_t k, std::size_t count, std::uint64_t* bits)
 {
+    const std::size_t words = equalNextWords(count);
+    std::memset(reinterpret_cast<std::uint8_t*>(bits) + k / 8, 0, words * 8 - k / 8);
     for (; k + 1 < count; ++k)
         if (codes[k] == codes[k + 1])
             bits[k / 64] |= std::uint64_t{1} << (k % 64);
@@ -101,9 +98,8 @@ void equalTail(const Code* codes, std::size_t k, std::size_t count, std::vector<
 
 }  // namespace
 
-std::vector<std::uint64_t> equalNext(const std::uint8_t* codes, std::size_t count)
+void equalNext(const std::uint8_t* codes, std::size_t count, std::uint64_t* bits)
 {
-    std::vector<std::uint64_t> bits = noBits(count);
     std::size_t k = 0;
     // Sixteen codes against their next ones: the last read is codes[k + 16], below count.
     for (; k + 17 <= count; k += 16) {
@@ -112,12 +108,10 @@ std::vector<std::uint64_t> equalNext(const std::uint8_t* codes, std::size_t coun
         putSixteen(bits, k, _mm_movemask_epi8(_mm_cmpeq_epi8(here, next)));
     }
     equalTail(codes, k, count, bits);
-    return bits;
 }
 
-std::vector<std::uint64_t> equalNext(const std::uint16_t* codes, std::size_t count)
+void equalNext(const std::uint16_t* codes, std::size_t count, std::uint64_t* bits)
 {
-    std::vector<std::uint64_t> bits = noBits(count);
     std::size_t k = 0;
     for (; k + 17 <= count; k += 16) {
         const auto at = [&](std::size_t i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + i)); };
@@ -126,7 +120,6 @@ std::vector<std::uint64_t> equalNext(const std::uint16_t* codes, std::size_t cou
         putSixteen(bits, k, _mm_movemask_epi8(_mm_packs_epi16(low, high)));
     }
     equalTail(codes, k, count, bits);
-    return bits;
 }
 
 }  // namespace tarvin::simd

@@ -7,15 +7,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 namespace tarvin::simd {
 
 // Bit k (64 to a word, the lowest first) says whether codes[k] == codes[k + 1]; the bits from
 // count - 1 on are 0, and a word of zeros follows the last one, so that 64 bits can be read from any
-// bit below count.
-std::vector<std::uint64_t> equalNext(const std::uint8_t* codes, std::size_t count);
-std::vector<std::uint64_t> equalNext(const std::uint16_t* codes, std::size_t count);
+// bit below count. bits holds equalNextWords(count) words; every one of them is written.
+constexpr std::size_t equalNextWords(std::size_t count)
+{
+    return (count + 63) / 64 + 1;
+}
+void equalNext(const std::uint8_t* codes, std::size_t count, std::uint64_t* bits);
+void equalNext(const std::uint16_t* codes, std::size_t count, std::uint64_t* bits);
 
 // The 8-bit and 16-bit codes of count Rgb32 words; the number done (AVX2 only, else none).
 std::size_t codes8(const std::uint8_t* words, std::size_t count, std::uint8_t* out);

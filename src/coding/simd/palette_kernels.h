@@ -14,4 +14,9 @@ namespace tarvin::simd {
 std::size_t findColours(const std::uint32_t* entries, std::uint32_t freeEntry, const std::uint8_t* words,
                         std::size_t count, std::uint8_t* out);
 
+// findColours for a full palette: a colour that is not there settles too, as index 0, and adds one to
+// misses (for every pixel of it); only a block with a colour past its first two slots stops it.
+std::size_t findColoursFull(const std::uint32_t* entries, std::uint32_t freeEntry, const std::uint8_t* words,
+                            std::size_t count, std::uint8_t* out, std::size_t& misses);
+
 }  // namespace tarvin::simd
