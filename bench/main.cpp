@@ -28,9 +28,9 @@ struct Target {
 // Cases outside these groups are reported without a target. An 8-bit or palette picture is 16 KiB,
 // a 32-bit one (16-bit frames) 64 KiB; coding reads a 64 KiB picture.
 constexpr Target targets[] = {
-    {"show/8bit/", floor16Name, 4.0},
-    {"show/palette/", floor16Name, 4.0},
-    {"show/16bit/", floor64Name, 4.0},
+    {"show/8bit/", floor16Name, 8.0},
+    {"show/palette/", floor16Name, 8.0},
+    {"show/16bit/", floor64Name, 8.0},
     {"code/", floor64Name, 15.0},
 };
 

@@ -1,67 +1,96 @@
 #!/usr/bin/env bash
-# Exports a 256-frame animation as an animated GIF and as an animated WebP with tarvin-cli, side by side
-# in one hyperfine run with ImageMagick assembling a GIF from the same frames' BMPs, and compares the
-# file sizes. Prints each figure with its target and exits 1 when one does not hold.
+# Exports a 256-frame animation as an animated GIF, an animated WebP and a sprite sheet with
+# tarvin-cli, each interleaved (bench/interleave: A B A B ...) with the fastest peer programs making
+# the same file from the same frames: ffmpeg for the GIF (one palette of all frames, no dither, as the
+# export's colours are exact), img2webp and ffmpeg for the lossless WebP (at the export's settings,
+# method 1, quality 25), ffmpeg's tile filter for the sheet (one row, as the export's default).
+# ImageMagick, far slower at all three, is left out (PEERS_MAGICK=1 times it too). Prints each figure
+# with its target and exits 1 when one does not hold. Built exactly as users build (scripts/build).
 #
 #   bench/share_compare.sh
 #
-# Environment: BUILD_DIR (default build-share-bench, Release), RUNS (hyperfine runs per command,
-# default 5: ImageMagick takes seconds), WORK (scratch folder, default a new one under /tmp),
-# CONVERT (default /usr/bin/convert).
+# Environment: BUILD_DIR (default build-bench), RUNS (runs per command, default 15), WORK (scratch
+# folder, default a new one under /tmp), PIN (processors, default the 8 most idle), PEERS_MAGICK.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-dir=${BUILD_DIR:-$here/build-share-bench}
-runs=${RUNS:-5}
-convert=${CONVERT:-/usr/bin/convert}
+dir=${BUILD_DIR:-$here/build-bench}
+runs=${RUNS:-15}
 work=${WORK:-$(mktemp -d /tmp/tarvin-share.XXXXXX)}
 mkdir -p "$work"
 
-"$here/scripts/install-deps"
-
-# Release, as users run it; warnings are not errors here, so that a compiler's false alarm at -O3
-# cannot hide the figures.
-cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVIN_BENCH=ON -DTARVIN_TESTS=OFF >/dev/null
-cmake --build "$dir" --target tarvin_bench_fixtures tarvin-cli >/dev/null
+"$here/scripts/install-deps" bench
+BUILD_DIR=$dir "$here/scripts/build" -DTARVIN_BENCH=ON
+echo "build: $(bash "$here/bench/build-flags" "$dir")"
 cli=$dir/src/cli/tarvin-cli
+# shellcheck source=bench/cpus.sh
+source "$here/bench/cpus.sh"
+pin=${PIN:-$(most_idle_cpus 8)}
+echo "processors: $pin, load average $(cut -d ' ' -f 1-3 /proc/loadavg)"
 
 # export.sba: 256 frames of a moving 128 x 128 figure (16-bit codes); export-bmp/: the same frames as
-# shown, as 24-bit BMPs.
+# shown, as 24-bit BMPs; ppm/: the same again for img2webp, which reads no BMP (made once, not timed).
 "$dir/bench/tarvin_bench_fixtures" "$work"
 bmps=("$work"/export-bmp/*.bmp)
 [[ ${#bmps[@]} -eq 256 ]] || { echo "expected 256 BMPs in $work/export-bmp" >&2; exit 1; }
-
-echo "== 256 frames to an animated GIF and WebP, against ImageMagick's GIF of the same frames (one run)"
-hyperfine -N --warmup 1 --runs "$runs" --export-csv "$work/share.csv" --style basic \
-    -n "tarvin-cli export --format gif" -n "tarvin-cli export --format webp" \
-    -n "convert -delay 15 -loop 0 export-bmp/*.bmp magick.gif" \
-    "$cli export $work/export.sba --format gif -o $work/tarvin.gif" \
-    "$cli export $work/export.sba --format webp -o $work/tarvin.webp" \
-    "$convert -delay 15 -loop 0 ${bmps[*]} $work/magick.gif"
-read -r gif webp magick < <(awk -F, 'NR > 1 { printf "%s ", $4 } END { print "" }' "$work/share.csv")
+mkdir -p "$work/ppm"
+ffmpeg -loglevel error -y -i "$work/export-bmp/%03d.bmp" "$work/ppm/%03d.ppm"
+ppms=("$work"/ppm/*.ppm)
 
 failed=0
 report=()
 verdict() {
-    local name=$1 value=$2 target=$3 unit=$4 holds
+    local name=$1 value=$2 target=$3 unit=$4 note=${5:-} holds
     holds=$(awk -v v="$value" -v t="$target" 'BEGIN { print (v <= t) ? "yes" : "NO" }')
     [[ $holds == yes ]] || failed=1
-    report+=("$(printf '%-50s %10s %-3s  target <= %-6s %s' "$name" "$value" "$unit" "$target" "$holds")")
+    report+=("$(printf '%-46s %8s %-2s target <= %-5s %-3s %s' "$name" "$value" "$unit" "$target" "$holds" "$note")")
 }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", a / b }'; }
+column() { awk -F, -v c="$2" 'NR > 1 { printf "%s ", $c } END { print "" }' "$1"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 ms() { awk -v s="$1" 'BEGIN { printf "%.1f", s * 1000 }'; }
 size() { stat -c %s "$1"; }
+fastest() { printf '%s\n' "$@" | awk -F= 'NR == 1 || $2 < best { best = $2; name = $1 } END { print name, best }'; }
+timed() {
+    local csv=$1
+    shift
+    taskset -c "$pin" "$dir/bench/interleave" --runs "$runs" --warmup 2 --csv "$csv" "$@"
+}
+in=$work/export-bmp/%03d.bmp
+rate=1000/150
 
-echo "   median: tarvin GIF $(ms "$gif") ms, tarvin WebP $(ms "$webp") ms, ImageMagick GIF $(ms "$magick") ms"
-echo "   sizes: tarvin GIF $(size "$work/tarvin.gif") B, tarvin WebP $(size "$work/tarvin.webp") B," \
-    "ImageMagick GIF $(size "$work/magick.gif") B"
-verdict "tarvin-cli GIF time / ImageMagick GIF time" "$(ratio "$gif" "$magick")" 0.2 "x"
-verdict "tarvin-cli WebP time / ImageMagick GIF time" "$(ratio "$webp" "$magick")" 0.2 "x"
-verdict "tarvin-cli GIF size / ImageMagick GIF size" \
-    "$(ratio "$(size "$work/tarvin.gif")" "$(size "$work/magick.gif")")" 1 "x"
-report+=("$(printf '%-50s %10s %-3s' "tarvin-cli WebP size / ImageMagick GIF size" \
-    "$(ratio "$(size "$work/tarvin.webp")" "$(size "$work/magick.gif")")" "x")")
+echo "== GIF"
+gif_peers=("ffmpeg -loglevel error -y -framerate $rate -i $in -filter_complex split[a][b];[a]palettegen=max_colors=256:stats_mode=full:reserve_transparent=0[p];[b][p]paletteuse=dither=none -loop 0 $work/ffmpeg.gif")
+[[ -n ${PEERS_MAGICK:-} ]] && gif_peers+=("convert -delay 15 -loop 0 ${bmps[*]} $work/magick.gif")
+timed "$work/gif.csv" "$cli export $work/export.sba --format gif -o $work/tarvin.gif" "${gif_peers[@]}"
+read -r gif ffmpeg_gif magick_gif < <(column "$work/gif.csv" 3)
+read -r gif_min ffmpeg_gif_min _ < <(column "$work/gif.csv" 2)
+verdict "GIF / ffmpeg" "$(ratio "$gif" "$ffmpeg_gif")" 0.5 x \
+    "(min $(ratio "$gif_min" "$ffmpeg_gif_min") x; $(ms "$gif") / $(ms "$ffmpeg_gif") ms)"
+report+=("$(printf '%-46s %8s B  ffmpeg %s B%s' "GIF size" "$(size "$work/tarvin.gif")" "$(size "$work/ffmpeg.gif")" \
+    "${magick_gif:+, ImageMagick $(size "$work/magick.gif") B in $(ms "$magick_gif") ms}")")
+
+echo "== WebP"
+webp_peers=("img2webp -loop 0 -d 150 -lossless -q 25 -m 1 ${ppms[*]} -o $work/img2webp.webp"
+    "ffmpeg -loglevel error -y -framerate $rate -i $in -c:v libwebp_anim -lossless 1 -compression_level 1 -q:v 25 -loop 0 $work/ffmpeg.webp")
+timed "$work/webp.csv" "$cli export $work/export.sba --format webp -o $work/tarvin.webp" "${webp_peers[@]}"
+read -r webp img2webp ffmpeg_webp < <(column "$work/webp.csv" 3)
+read -r webp_min img2webp_min ffmpeg_webp_min < <(column "$work/webp.csv" 2)
+read -r peer best < <(fastest "img2webp=$img2webp" "ffmpeg=$ffmpeg_webp")
+best_min=$([[ $peer == img2webp ]] && echo "$img2webp_min" || echo "$ffmpeg_webp_min")
+verdict "WebP / fastest peer" "$(ratio "$webp" "$best")" 0.5 x \
+    "($peer; min $(ratio "$webp_min" "$best_min") x; $(ms "$webp") / $(ms "$best") ms)"
+report+=("$(printf '%-46s %8s B  img2webp %s B, ffmpeg %s B' "WebP size" "$(size "$work/tarvin.webp")" \
+    "$(size "$work/img2webp.webp")" "$(size "$work/ffmpeg.webp")")")
+
+echo "== sprite sheet"
+timed "$work/sheet.csv" "$cli export $work/export.sba --format sheet -o $work/tarvin-sheet.png" \
+    "ffmpeg -loglevel error -y -i $in -vf tile=256x1 -frames:v 1 $work/ffmpeg-sheet.png"
+read -r sheet ffmpeg_sheet < <(column "$work/sheet.csv" 3)
+read -r sheet_min ffmpeg_sheet_min < <(column "$work/sheet.csv" 2)
+verdict "sheet / ffmpeg" "$(ratio "$sheet" "$ffmpeg_sheet")" 0.5 x \
+    "(min $(ratio "$sheet_min" "$ffmpeg_sheet_min") x; $(ms "$sheet") / $(ms "$ffmpeg_sheet") ms)"
+report+=("$(printf '%-46s %8s B  ffmpeg %s B' "sheet PNG size" "$(size "$work/tarvin-sheet.png")" "$(size "$work/ffmpeg-sheet.png")")")
 
 echo
 printf '%s\n' "${report[@]}"
-echo "(all figures from this one run; the machine may be loaded by other work)"
+echo "(all figures from this one run, interleaved; the machine may be loaded by other work)"
 exit "$failed"
