@@ -12,7 +12,7 @@
 # most idle of those.
 #
 # Environment: BUILD_DIR (default build-bench), RUNS (runs per command, default 30), WORK (scratch
-# folder, default a new one under /tmp), CONVERT (ImageMagick, default convert on the PATH), PLATFORM
+# folder, default a new one under /tmp), CONVERT (ImageMagick, default /usr/bin/convert), PLATFORM
 # for the window figures: offscreen (default) or xvfb, SETTLE (seconds a window runs before its memory
 # is read, default 3), MEMORY_RUNS (default 5; the median is taken), PLAYBACK_FRAMES (periods of
 # playback measured, default 256), PIN (processors, as taskset -c takes them).
@@ -20,7 +20,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 dir=${BUILD_DIR:-$here/build-bench}
 runs=${RUNS:-30}
-convert=${CONVERT:-$(command -v convert)}
+convert=${CONVERT:-/usr/bin/convert}  # Debian's ImageMagick
 platform=${PLATFORM:-offscreen}
 settle=${SETTLE:-3}
 memory_runs=${MEMORY_RUNS:-5}
