@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "coding/colours.h"
@@ -176,11 +177,23 @@ public:
             }
         }
     }
+    FirstIndex() = default;
     std::optional<std::uint8_t> find(Colour c) const
     {
         const std::size_t slot = slotOf(keyOf(c));
         if (keys_[slot] == 0)
             return std::nullopt;
+        return index_[slot];
+    }
+    // For a table built entry by entry: the first index of c, taking i if c was not there yet.
+    std::uint8_t findOrAdd(Colour c, std::uint8_t i)
+    {
+        const std::uint32_t key = keyOf(c);
+        const std::size_t slot = slotOf(key);
+        if (keys_[slot] == 0) {
+            keys_[slot] = key;
+            index_[slot] = i;
+        }
         return index_[slot];
     }
 
@@ -203,23 +216,41 @@ private:
 // Each palette index to the table entry nearest to the colour it is shown in, the lowest on a tie.
 // A colour that is in the table is nearest to its first entry; black shows past the palette.
 std::array<std::uint8_t, 256> paletteMap(std::span<const Colour> palette, std::span<const Colour> table,
-                                         std::uint8_t black)
+                                         std::uint8_t& black)
 {
     const std::size_t shown = std::min<std::size_t>(palette.size(), 256);
-    const FirstIndex first(table);
     std::array<std::uint8_t, 256> map{};
     std::optional<std::uint8_t> transparent;
-    for (std::size_t i = 0; i < shown; ++i) {
-        if (palette[i] == shownTransparent) {
-            if (!transparent)
-                transparent = nearestEntry(table, transparencyColour);
-            map[i] = *transparent;
-        } else if (const auto exact = first.find(palette[i])) {
-            map[i] = *exact;
-        } else {
-            map[i] = nearestEntry(table, palette[i]);  // only for a table that is not the palette's
+    auto transparentEntry = [&] {
+        if (!transparent)
+            transparent = nearestEntry(table, transparencyColour);
+        return *transparent;
+    };
+    // The picture's table is the palette's first entries (as framePicture makes it) nearly always: then
+    // the first index of each colour is found while the index is built, in one pass.
+    static_assert(std::has_unique_object_representations_v<Colour>);
+    const bool ownTable =
+        shown > 0 && table.size() == shown && std::memcmp(table.data(), palette.data(), shown * sizeof(Colour)) == 0;
+    FirstIndex first;
+    if (ownTable) {
+        for (std::size_t i = 0; i < shown; ++i) {
+            const std::uint8_t firstOfColour = first.findOrAdd(palette[i], static_cast<std::uint8_t>(i));
+            map[i] = palette[i] == shownTransparent ? transparentEntry() : firstOfColour;
+        }
+    } else {
+        first = FirstIndex(table);
+        for (std::size_t i = 0; i < shown; ++i) {
+            if (palette[i] == shownTransparent)
+                map[i] = transparentEntry();
+            else if (const auto exact = first.find(palette[i]))
+                map[i] = *exact;
+            else
+                map[i] = nearestEntry(table, palette[i]);  // only for a table that is not the palette's
         }
     }
+    // Black is nearest to its first entry when the table has it.
+    const std::optional<std::uint8_t> exactBlack = first.find(Colour{});
+    black = exactBlack ? *exactBlack : nearestEntry(table, Colour{});
     std::fill(map.begin() + static_cast<std::ptrdiff_t>(shown), map.end(), black);
     return map;
 }
@@ -270,9 +301,8 @@ void decodeFrameInto(std::span<const std::uint8_t> code, ColourMode mode, std::s
     }
     case ColourMode::Palette: break;
     }
-    const std::vector<Colour>& table = picture.colourTable();
-    const std::uint8_t black = nearestEntry(table, Colour{});
-    const std::array<std::uint8_t, 256> map = paletteMap(palette, table, black);
+    std::uint8_t black = 0;
+    const std::array<std::uint8_t, 256> map = paletteMap(palette, picture.colourTable(), black);
     decodeIndexed(code, ByteUnits(map), black, picture);
 }
 

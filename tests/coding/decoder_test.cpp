@@ -233,6 +233,15 @@ const DecodeCase decodeCases[] = {
          v.resize(256);
          return v;
      }()},
+    {"RepeatedPaletteColourShowsItsFirstIndex",
+     ColourMode::Palette,
+     5,
+     1,
+     {white, {50, 50, 50}, white, {50, 50, 50}, black},
+     {0xFB, 0x00, 0x01, 0x02, 0x03, 0x04},
+     {white, {50, 50, 50}, white, {50, 50, 50}, black},
+     {0, 1, 0, 1, 4},
+     {white, {50, 50, 50}, white, {50, 50, 50}, black}},
     {"EmptyPaletteGivesOneBlackEntry", ColourMode::Palette, 2, 1, {}, {0x02, 0x07}, {black, black}, {0, 0}, {black}},
     {"LiteralCutShortStoresTheUnitsThere",
      ColourMode::Colour8,
