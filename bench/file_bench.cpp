@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "cases.h"
+#include "files/write_file.h"
 #include "fixtures.h"
 #include "sba/sba_file.h"
 #include "support/temp_folder.h"

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "coding/decoder.h"
+#include "files/write_file.h"
 #include "fixtures.h"
 #include "sba/sba_file.h"
 #include "support/animation_builder.h"
