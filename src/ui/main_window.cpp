@@ -30,6 +30,7 @@
 #include "ui/convert_dialog.h"
 #include "ui/platform.h"
 #include "ui/qt_toolkit.h"
+#include "ui/recently_used.h"
 #include "ui/settings.h"
 
 namespace tarvin {
@@ -561,6 +562,8 @@ void MainWindow::rememberRecent(const std::string& fileName)
         recent.removeLast();
     settings.setValue(QLatin1String(recentFilesKey), recent);
     fillRecentMenu();
+    // The desktop's "Recent" lists it too.
+    addRecentlyUsed(recentlyUsedList(), path, QStringLiteral("application/x-sba"), QDateTime::currentDateTimeUtc());
 }
 
 void MainWindow::fillRecentMenu()

@@ -30,6 +30,8 @@ void useSettingsIn(const QString& folder)
 {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+    // The desktop's recently-used list, which the window writes beside its settings.
+    qputenv("XDG_DATA_HOME", (folder + QStringLiteral("/data")).toLocal8Bit());
 }
 
 QObject* findNamed(const QObject& window, const char* name, const QMetaObject& type)

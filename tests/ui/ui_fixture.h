@@ -23,7 +23,8 @@ namespace tarvin::test {
 // One application for the whole test program; kept reachable, never torn down behind gtest's back. Its
 // settings live in a folder of its own, never the user's.
 QApplication& application();
-// The program's settings are kept in folder from here on: a window made after this starts from them.
+// The program's settings are kept in folder from here on, and the desktop's recently-used list in its
+// "data" folder: a window made after this starts from them.
 void useSettingsIn(const QString& folder);
 
 // The widget, action or menu of that object name (its designed name: "Label8", "save1", "open1") and type
