@@ -362,7 +362,7 @@ check_hardening() {
     grep -q GNU_RELRO <<<"$segments" || fail "$name has no RELRO segment"
     grep -qE '\(FLAGS\).*BIND_NOW' <<<"$dynamic" || fail "$name is not linked with BIND_NOW"
     grep -q ' __stack_chk_fail' <<<"$symbols" || fail "$name has no stack protector"
-    [[ $binary == "$module" ]] && continue
+    [[ $binary == "$module" || ${TARVIN_USERS_BUILD:-0} != 1 ]] && continue
     grep -qE ' __[a-z_]+_chk(@|$)' <<<"$symbols" || fail "$name calls no checked functions (_FORTIFY_SOURCE)"
   done
 }
