@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "document/file_error.h"
@@ -18,14 +20,22 @@ constexpr std::array<std::uint8_t, 8> signature{0x89, 'P', 'N', 'G', '\r', '\n',
 // PNG's limit on a width, a height and a chunk's length.
 constexpr std::uint32_t pngLimit = 0x7FFFFFFFu;
 
+// Bytes a pixel in the file.
 std::size_t bytesPerPixel(PngColour colour)
 {
     switch (colour) {
     case PngColour::Indexed: return 1;
     case PngColour::Rgb: return 3;
     case PngColour::Rgba: return 4;
+    case PngColour::Rgb32: return 3;
     }
     return 0;
+}
+
+// Bytes a pixel in the picture handed over.
+std::size_t inputBytesPerPixel(PngColour colour)
+{
+    return colour == PngColour::Rgb32 ? 4 : bytesPerPixel(colour);
 }
 
 std::uint8_t colourType(PngColour colour)
@@ -34,6 +44,7 @@ std::uint8_t colourType(PngColour colour)
     case PngColour::Indexed: return 3;
     case PngColour::Rgb: return 2;
     case PngColour::Rgba: return 6;
+    case PngColour::Rgb32: return 2;
     }
     return 0;
 }
@@ -55,46 +66,185 @@ void putChunk(Bytes& out, const char (&type)[5], std::span<const std::uint8_t> d
     putBigEndian(out, static_cast<std::uint32_t>(crc));
 }
 
-// Each row after a filter-type byte. A row equal to the one above goes as "Up" (all zeros), every other
-// row unfiltered: thumbnails repeat each row several times, and palette indices filter badly.
-Bytes filteredRows(std::span<const std::uint8_t> pixels, std::size_t rowBytes, std::size_t rows)
+// A Rgb32 row (0xffRRGGBB words in the machine's order) as RGB bytes.
+void rgbOfWords(const std::uint8_t* words, std::size_t width, std::uint8_t* out)
 {
-    Bytes out;
-    out.reserve(rows * (rowBytes + 1));
-    const std::uint8_t* above = nullptr;
-    for (std::size_t y = 0; y < rows; ++y) {
-        const std::uint8_t* row = pixels.data() + y * rowBytes;
-        if (above && std::equal(row, row + rowBytes, above)) {
-            out.push_back(2);
-            out.insert(out.end(), rowBytes, 0);
-        } else {
-            out.push_back(0);
-            out.insert(out.end(), row, row + rowBytes);
-        }
-        above = row;
+    for (std::size_t x = 0; x < width; ++x, words += 4, out += 3) {
+        std::uint32_t word = 0;
+        std::memcpy(&word, words, 4);
+        out[0] = static_cast<std::uint8_t>(word >> 16);
+        out[1] = static_cast<std::uint8_t>(word >> 8);
+        out[2] = static_cast<std::uint8_t>(word);
     }
-    return out;
 }
 
-// Level 1, measured on 256 x 256 palette thumbnails: level 6 writes them a fifth smaller in twice the time.
-// Up-filtering every row, or zlib's run-only strategy, made the drawn figure's thumbnail larger.
-Bytes deflated(const Bytes& raw, const std::string& nameForErrors)
+// PNG's filter types, by their numbers in the file.
+enum Filter : std::uint8_t { none = 0, sub = 1, up = 2, average = 3, paeth = 4 };
+
+int paethPredictor(int left, int above, int aboveLeft)
 {
-    z_stream stream{};
-    if (deflateInit2(&stream, 1, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw FileError(FileError::Cause::CannotStore, nameForErrors, "zlib could not start");
-    Bytes out(deflateBound(&stream, static_cast<uLong>(raw.size())));
-    stream.next_in = const_cast<Bytef*>(raw.data());  // zlib's interface is not const-correct
-    stream.avail_in = static_cast<uInt>(raw.size());
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    const int status = deflate(&stream, Z_FINISH);
-    const std::size_t written = stream.total_out;
-    deflateEnd(&stream);
-    if (status != Z_STREAM_END)
-        throw FileError(FileError::Cause::CannotStore, nameForErrors, "zlib could not compress the pixels");
-    out.resize(written);
-    return out;
+    const int estimate = left + above - aboveLeft;
+    const int toLeft = std::abs(estimate - left);
+    const int toAbove = std::abs(estimate - above);
+    const int toAboveLeft = std::abs(estimate - aboveLeft);
+    if (toLeft <= toAbove && toLeft <= toAboveLeft)
+        return left;
+    return toAbove <= toAboveLeft ? above : aboveLeft;
+}
+
+// The row filtered by type into out; above is the row before it (zeros for the first).
+void filterRow(Filter type, const std::uint8_t* row, const std::uint8_t* above, std::size_t rowBytes,
+               std::size_t pixelBytes, std::uint8_t* out)
+{
+    const std::size_t lead = std::min(pixelBytes, rowBytes);  // the first pixel has nothing on its left
+    switch (type) {
+    case none: std::memcpy(out, row, rowBytes); return;
+    case sub:
+        std::memcpy(out, row, lead);
+        for (std::size_t k = lead; k < rowBytes; ++k)
+            out[k] = static_cast<std::uint8_t>(row[k] - row[k - pixelBytes]);
+        return;
+    case up:
+        for (std::size_t k = 0; k < rowBytes; ++k)
+            out[k] = static_cast<std::uint8_t>(row[k] - above[k]);
+        return;
+    case average:
+        for (std::size_t k = 0; k < lead; ++k)
+            out[k] = static_cast<std::uint8_t>(row[k] - above[k] / 2);
+        for (std::size_t k = lead; k < rowBytes; ++k)
+            out[k] = static_cast<std::uint8_t>(row[k] - (row[k - pixelBytes] + above[k]) / 2);
+        return;
+    case paeth:
+        for (std::size_t k = 0; k < lead; ++k)
+            out[k] = static_cast<std::uint8_t>(row[k] - above[k]);
+        for (std::size_t k = lead; k < rowBytes; ++k)
+            out[k] = static_cast<std::uint8_t>(row[k]
+                                               - paethPredictor(row[k - pixelBytes], above[k], above[k - pixelBytes]));
+        return;
+    }
+}
+
+// How well a filtered row will compress, as PNG writers usually guess it: the sum of its bytes' sizes
+// taken as signed numbers, smaller being better.
+std::uint64_t spread(const std::uint8_t* bytes, std::size_t count)
+{
+    std::uint64_t sum = 0;
+    for (std::size_t k = 0; k < count; ++k)
+        sum += static_cast<std::uint64_t>(std::abs(static_cast<int>(static_cast<std::int8_t>(bytes[k]))));
+    return sum;
+}
+
+// zlib fed piece by piece, its output growing in out.
+class Deflater {
+public:
+    Deflater(Bytes& out, int level, const std::string& nameForErrors) : out_(out), nameForErrors_(nameForErrors)
+    {
+        if (deflateInit2(&stream_, level, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw FileError(FileError::Cause::CannotStore, nameForErrors, "zlib could not start");
+    }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+    ~Deflater() { deflateEnd(&stream_); }
+
+    // The pieces in order; the last one ends the stream.
+    void put(const std::uint8_t* bytes, std::size_t count, bool last)
+    {
+        stream_.next_in = const_cast<Bytef*>(bytes);  // zlib's interface is not const-correct
+        stream_.avail_in = static_cast<uInt>(count);
+        for (;;) {
+            if (out_.size() - written_ < minimumRoom)
+                out_.resize(std::max(out_.size() + out_.size() / 2, written_ + minimumRoom));
+            const std::size_t room = std::min<std::size_t>(out_.size() - written_, std::numeric_limits<uInt>::max());
+            stream_.next_out = out_.data() + written_;
+            stream_.avail_out = static_cast<uInt>(room);
+            const int status = deflate(&stream_, last ? Z_FINISH : Z_NO_FLUSH);
+            written_ += room - stream_.avail_out;
+            if (status == Z_STREAM_END)
+                return;
+            if (status != Z_OK && status != Z_BUF_ERROR)
+                throw FileError(FileError::Cause::CannotStore, nameForErrors_, "zlib could not compress the pixels");
+            // Without the last piece zlib may keep what it took; it is done once it has room left over.
+            if (!last && stream_.avail_in == 0 && stream_.avail_out > 0)
+                return;
+        }
+    }
+    std::size_t written() const { return written_; }
+
+private:
+    static constexpr std::size_t minimumRoom = std::size_t{1} << 16;
+    Bytes& out_;
+    const std::string& nameForErrors_;
+    z_stream stream_{};
+    std::size_t written_ = 0;
+};
+
+// The rows after their filter-type bytes, compressed. A row equal to the one above goes as "Up" (all
+// zeros): enlarged frames and thumbnails repeat each row. Other rows of palette indices go unfiltered,
+// since differences of indices mean nothing; other rows of colours take the filter whose bytes spread
+// least. Row by row, so that a large picture is never held a second time.
+Bytes compressedRows(const PngPicture& picture, PngCompression compression, const std::string& nameForErrors)
+{
+    const std::size_t width = static_cast<std::size_t>(picture.width);
+    const std::size_t height = static_cast<std::size_t>(picture.height);
+    const std::size_t sourceBytes = inputBytesPerPixel(picture.colour) * width;
+    const std::size_t stride = picture.stride != 0 ? picture.stride : sourceBytes;
+    const std::size_t pixelBytes = bytesPerPixel(picture.colour);
+    const std::size_t rowBytes = pixelBytes * width;
+    const bool words = picture.colour == PngColour::Rgb32;
+    const bool indexed = picture.colour == PngColour::Indexed;
+
+    Bytes compressed;
+    // Measured on thumbnails and on enlarged frames: level 6 writes them a third to a half smaller than
+    // level 1, in three times the time. zlib's run-only strategy made the sheets larger.
+    Deflater deflater(compressed, compression == PngCompression::Fast ? 1 : 6, nameForErrors);
+    // Rows gathered into pieces of a useful size for zlib.
+    constexpr std::size_t pieceSize = std::size_t{1} << 16;
+    Bytes pending;
+    pending.reserve(pieceSize + rowBytes + 1);
+    Bytes converted(words ? rowBytes : 0);
+    Bytes above(indexed ? 0 : rowBytes, 0);  // the colours of the row before
+    Bytes candidate(indexed ? 0 : rowBytes);
+    Bytes best(indexed ? 0 : rowBytes);
+    const std::uint8_t* sourceAbove = nullptr;
+    for (std::size_t y = 0; y < height; ++y) {
+        const std::uint8_t* source = picture.pixels.data() + y * stride;
+        if (sourceAbove != nullptr && std::equal(source, source + sourceBytes, sourceAbove)) {
+            pending.push_back(up);
+            pending.insert(pending.end(), rowBytes, 0);
+        } else if (indexed) {
+            pending.push_back(none);
+            pending.insert(pending.end(), source, source + rowBytes);
+        } else {
+            const std::uint8_t* row = source;
+            if (words) {
+                rgbOfWords(source, width, converted.data());
+                row = converted.data();
+            }
+            Filter chosen = none;
+            std::copy(row, row + rowBytes, best.begin());
+            std::uint64_t least = spread(best.data(), rowBytes);
+            for (const Filter type : {sub, up, average, paeth}) {
+                filterRow(type, row, above.data(), rowBytes, pixelBytes, candidate.data());
+                const std::uint64_t cost = spread(candidate.data(), rowBytes);
+                if (cost < least) {
+                    least = cost;
+                    chosen = type;
+                    best.swap(candidate);
+                }
+            }
+            pending.push_back(chosen);
+            pending.insert(pending.end(), best.begin(), best.end());
+            std::copy(row, row + rowBytes, above.begin());
+        }
+        sourceAbove = source;
+        if (pending.size() >= pieceSize) {
+            deflater.put(pending.data(), pending.size(), false);
+            pending.clear();
+        }
+    }
+    deflater.put(pending.data(), pending.size(), true);
+    compressed.resize(deflater.written());
+    return compressed;
 }
 
 void check(const PngPicture& picture, const std::string& nameForErrors)
@@ -106,19 +256,23 @@ void check(const PngPicture& picture, const std::string& nameForErrors)
         refuse("the picture has no pixels");
     const std::size_t width = static_cast<std::size_t>(picture.width);
     const std::size_t height = static_cast<std::size_t>(picture.height);
-    // The filtered rows go to zlib in one piece, whose length zlib takes as an unsigned int.
-    const std::size_t rowBytes = width * bytesPerPixel(picture.colour);
-    if (width > pngLimit || height > pngLimit || (rowBytes + 1) > std::numeric_limits<uInt>::max() / height / 2)
+    const std::size_t sourceBytes = width * inputBytesPerPixel(picture.colour);
+    // The filtered rows stay under 2 GiB, so that their compressed bytes surely fit one chunk.
+    if (width > pngLimit || height > pngLimit || (width * bytesPerPixel(picture.colour) + 1) > pngLimit / height)
         refuse("the picture is too large");
-    if (picture.pixels.size() != rowBytes * height)
+    const std::size_t stride = picture.stride != 0 ? picture.stride : sourceBytes;
+    if (stride < sourceBytes || picture.pixels.size() != stride * height)
         refuse("the pixels do not fill the picture");
     if (picture.colour == PngColour::Indexed) {
         if (picture.palette.empty() || picture.palette.size() > 256)
             refuse("a palette holds 1 to 256 colours");
         // A plain reduction, which vectorises at -O3 (max_element does not).
         std::uint8_t highest = 0;
-        for (const std::uint8_t index : picture.pixels)
-            highest = std::max(highest, index);
+        for (std::size_t y = 0; y < height; ++y) {
+            const std::uint8_t* row = picture.pixels.data() + y * stride;
+            for (std::size_t x = 0; x < width; ++x)
+                highest = std::max(highest, row[x]);
+        }
         if (highest >= picture.palette.size())
             refuse("a pixel is beyond the palette");
     }
@@ -126,16 +280,16 @@ void check(const PngPicture& picture, const std::string& nameForErrors)
 
 }  // namespace
 
-std::vector<std::uint8_t> encodePng(const PngPicture& picture, const std::string& nameForErrors)
+std::vector<std::uint8_t> encodePng(const PngPicture& picture, const std::string& nameForErrors,
+                                    PngCompression compression)
 {
     check(picture, nameForErrors);
-    const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * bytesPerPixel(picture.colour);
-    const Bytes data =
-        deflated(filteredRows(picture.pixels, rowBytes, static_cast<std::size_t>(picture.height)), nameForErrors);
+    const Bytes data = compressedRows(picture, compression, nameForErrors);
     if (data.size() > pngLimit)
         throw FileError(FileError::Cause::CannotStore, nameForErrors, "the picture is too large");
 
     Bytes out(signature.begin(), signature.end());
+    out.reserve(signature.size() + 3 * 12 + 13 + 4 * 256 + data.size() + 12);
     Bytes header;
     putBigEndian(header, static_cast<std::uint32_t>(picture.width));
     putBigEndian(header, static_cast<std::uint32_t>(picture.height));

@@ -1,8 +1,9 @@
 #pragma once
 
-// PNG files written with zlib alone, for the tools that run without Qt Gui: palette pictures (with
-// transparency when a colour has it) and 8-bit RGB or RGBA pictures, never interlaced.
+// PNG files written with zlib alone: palette pictures (with transparency when a colour has it) and 8-bit
+// RGB or RGBA pictures, never interlaced. The exports and tarvin-cli thumbnail write their PNGs here.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -14,6 +15,7 @@ enum class PngColour {
     Indexed,  // one byte a pixel: an index into the palette
     Rgb,      // three bytes a pixel: red, green, blue
     Rgba,     // four bytes a pixel: red, green, blue, alpha (not premultiplied)
+    Rgb32,    // a 0xffRRGGBB word a pixel in the machine's order (a Rgb32 Picture), written as RGB
 };
 
 struct PngPaletteEntry {
@@ -25,14 +27,20 @@ struct PngPicture {
     int width = 0;
     int height = 0;
     PngColour colour = PngColour::Rgba;
-    // Row after row, each width pixels, no padding.
+    // Row after row, each width pixels, each stride bytes from the one before (0: no padding).
     std::span<const std::uint8_t> pixels;
     // Indexed only: 1 to 256 entries, every index in pixels within them.
     std::span<const PngPaletteEntry> palette;
+    std::size_t stride = 0;
 };
+
+// Fast: zlib's level 1, for a thumbnail someone waits for. Small: zlib's default level, as other PNG
+// writers use it, for exported pictures.
+enum class PngCompression { Fast, Small };
 
 // The PNG file's bytes. A picture without pixels, one whose pixels do not match its size or palette,
 // or one larger than zlib takes is a FileError (CannotStore) naming nameForErrors.
-std::vector<std::uint8_t> encodePng(const PngPicture& picture, const std::string& nameForErrors);
+std::vector<std::uint8_t> encodePng(const PngPicture& picture, const std::string& nameForErrors,
+                                    PngCompression compression = PngCompression::Fast);
 
 }  // namespace tarvin

@@ -1,11 +1,10 @@
 #include "share/png_writer.h"
 
-#include <QBuffer>
-#include <QImage>
-#include <QImageWriter>
+#include <algorithm>
+#include <span>
 
 #include "document/file_error.h"
-#include "pictures/qt_picture.h"
+#include "pictures/png_encoder.h"
 #include "share/frames.h"
 
 namespace tarvin {
@@ -14,23 +13,45 @@ std::vector<std::uint8_t> pngBytes(const Picture& picture, const std::string& na
 {
     if (picture.isNull())
         throw FileError(FileError::Cause::CannotStore, nameForErrors, "a picture without pixels");
-    QImage image = toQImage(picture);
-    if (image.format() == QImage::Format_Indexed8) {
-        // A PNG index must name an entry of its table.
-        const IndexInTable inTable(picture.colourTable());
-        for (int y = 0; y < image.height(); ++y) {
-            uchar* row = image.scanLine(y);
-            for (int x = 0; x < image.width(); ++x)
-                row[x] = inTable(row[x]);
-        }
+    const auto stride = static_cast<std::size_t>(picture.bytesPerLine());
+    if (picture.format() == PixelFormat::Rgb32)
+        return encodePng({.width = picture.width(),
+                          .height = picture.height(),
+                          .colour = PngColour::Rgb32,
+                          .pixels = picture.bits(),
+                          .palette = {},
+                          .stride = stride},
+                         nameForErrors, PngCompression::Small);
+
+    const std::vector<Colour>& table = picture.colourTable();
+    std::vector<PngPaletteEntry> palette;
+    for (const Colour& c : table)
+        palette.push_back({c.red, c.green, c.blue, 255});
+    // A table without entries shows every pixel black, as one entry of black does.
+    if (palette.empty())
+        palette.push_back({0, 0, 0, 255});
+    // A PNG index must name an entry of its table: one outside shows as the BMP export stores it.
+    const std::span<const std::uint8_t> bits = picture.bits();
+    const std::size_t width = static_cast<std::size_t>(picture.width());
+    bool outside = false;
+    for (int y = 0; y < picture.height() && !outside; ++y) {
+        const std::uint8_t* row = picture.scanLine(y);
+        outside = std::any_of(row, row + width, [&](std::uint8_t index) { return index >= table.size(); });
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image))
-        throw FileError(FileError::Cause::CannotStore, nameForErrors, writer.errorString().toStdString());
-    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    std::vector<std::uint8_t> mapped;
+    if (outside) {
+        const IndexInTable inTable(table);
+        mapped.resize(bits.size());
+        std::transform(bits.begin(), bits.end(), mapped.begin(),
+                       [&](std::uint8_t index) { return table.empty() ? std::uint8_t{0} : inTable(index); });
+    }
+    return encodePng({.width = picture.width(),
+                      .height = picture.height(),
+                      .colour = PngColour::Indexed,
+                      .pixels = outside ? std::span<const std::uint8_t>(mapped) : bits,
+                      .palette = palette,
+                      .stride = stride},
+                     nameForErrors, PngCompression::Small);
 }
 
 }  // namespace tarvin

@@ -1,7 +1,7 @@
 #pragma once
 
-// PNG through Qt: an indexed picture as a palette PNG with exactly its colour table, any other as a
-// 24-bit PNG.
+// A picture as PNG through our own encoder: an indexed picture as a palette PNG with exactly its colour
+// table, any other as a 24-bit PNG.
 
 #include <cstdint>
 #include <string>
@@ -11,8 +11,7 @@
 
 namespace tarvin {
 
-// The PNG file's bytes. A picture without pixels, or one Qt cannot write, is a FileError
-// (CannotStore) naming nameForErrors.
+// The PNG file's bytes. A picture without pixels is a FileError (CannotStore) naming nameForErrors.
 std::vector<std::uint8_t> pngBytes(const Picture& picture, const std::string& nameForErrors);
 
 }  // namespace tarvin
