@@ -13,6 +13,9 @@
 #include "sba/sba_file.h"
 #include "support/animation_builder.h"
 #include "support/bmp_bytes.h"
+#ifdef TARVIN_READER_SEEDS
+#include "support/format_fixtures.h"
+#endif
 #include "support/sba_bytes.h"
 #include "support/temp_folder.h"
 
@@ -239,6 +242,40 @@ void batchSeeds()
     put(t, "folder.bin", {5, 1, 1, 1, 3, 1, 1, 4, 7});
 }
 
+// Small files of each format with what makes its reader work: GIF disposal, transparency, interlace and
+// local colours; animated WebP with alpha; PNG of each colour type; JPEG of colour and grey.
+void readerSeeds()
+{
+#ifdef TARVIN_READER_SEEDS
+    using namespace tarvin::fixtures;
+    const std::vector<std::uint32_t> colours{0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF000000};
+    std::vector<std::uint8_t> column(10);
+    for (std::size_t y = 0; y < column.size(); ++y)
+        column[y] = static_cast<std::uint8_t>(y % 4);
+    for (int disposal = 1; disposal <= 3; ++disposal)
+        put("gif_reader", "disposal" + std::to_string(disposal) + ".gif",
+            gifBytes(GifFile{3,
+                             2,
+                             colours,
+                             0,
+                             {GifFrame{0, 0, 3, 2, {0, 1, 2, 2, 1, 0}, 10, disposal},
+                              GifFrame{1, 0, 2, 2, {3, 0, 0, 3}, 20, disposal, 0},
+                              GifFrame{0, 1, 1, 1, {3}, 30, 1, -1, false, {0xFFFFFFFF, 0xFF808080}}}}));
+    put("gif_reader", "interlaced.gif",
+        gifBytes(GifFile{1, 10, colours, -1, {GifFrame{0, 0, 1, 10, column, 5, 1, -1, true}}}));
+    const std::vector<std::uint32_t> card4{0xFFFF0000, 0x80FFFFFF, 0, 0xFF102030};
+    put("webp_reader", "animated.webp", webpBytes(2, 2, {{card4, 70}, {{0xFF00FF00, 0, 0, 0xFF0000FF}, 30}}, 3));
+    put("webp_reader", "still.webp", webpBytes(2, 2, {{card4, 70}}));
+    put("png_reader", "rgba.png", pngBytes(2, 2, card4, PngKind::Rgba8));
+    put("png_reader", "palette.png", pngBytes(2, 2, card4, PngKind::PaletteWithAlpha));
+    put("png_reader", "rgb16.png", pngBytes(2, 2, card4, PngKind::Rgb16));
+    put("png_reader", "grey.png", pngBytes(2, 2, card4, PngKind::Grey8));
+    put("jpeg_reader", "card.jpg", jpegBytes(24, 16, card(24, 16), 90));
+    put("jpeg_reader", "small.jpg",
+        jpegBytes(3, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0, 0xFFFFFFFF, 0xFF808080}, 50));
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -256,5 +293,6 @@ int main(int argc, char** argv)
     shareSeeds();
     fitSeeds();
     batchSeeds();
+    readerSeeds();
     return 0;
 }

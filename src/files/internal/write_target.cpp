@@ -48,6 +48,13 @@ Target targetOf(const std::string& fileName)
                 throw FileError(Cause::InvalidFileName, fileName, "a loop of links");
             throw FileError::fromErrno(errno, fileName);
         }
+        // A pipe or device through a link (/dev/stdout) takes the bytes where it is: the kernel's name for
+        // a pipe ("pipe:[123]") is no path to resolve.
+        if (S_ISCHR(target.info.st_mode) || S_ISFIFO(target.info.st_mode)) {
+            target.exists = true;
+            target.kind = Kind::Stream;
+            return target;
+        }
         // Through a link the file it names is replaced, and the link stays a link.
         char* resolved = ::realpath(fileName.c_str(), nullptr);
         if (resolved == nullptr)

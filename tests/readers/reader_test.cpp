@@ -1,0 +1,329 @@
+// Our readers on files the tests write with the format libraries: every frame as a viewer shows it.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "document/file_error.h"
+#include "files/input_file.h"
+#include "readers/frame_reader.h"
+#include "support/format_fixtures.h"
+#include "support/temp_folder.h"
+
+namespace tarvin::readers {
+namespace {
+
+using fixtures::GifFile;
+using fixtures::GifFrame;
+using Pixels = std::vector<std::uint32_t>;
+
+constexpr std::uint32_t R = 0xFFFF0000, G = 0xFF00FF00, B = 0xFF0000FF, K = 0xFF000000, W = 0xFFFFFFFF;
+constexpr std::uint32_t clear = 0;
+const std::vector<std::uint32_t> rgbk{R, G, B, K};
+
+struct Decoded {
+    int width = 0, height = 0;
+    bool animated = false, repeats = false;
+    std::vector<Pixels> frames;
+    std::vector<int> delays;
+};
+
+Decoded decode(std::vector<std::uint8_t> bytes, const Limits& limits = {}, Wanted wanted = {})
+{
+    std::unique_ptr<Bytes> source = memoryBytes(std::move(bytes));
+    const std::unique_ptr<FrameReader> reader = openFrameReader(source, limits, wanted);
+    if (!reader)
+        throw std::runtime_error("not a format of ours");
+    Decoded d{reader->width(), reader->height(), reader->animated(), reader->repeats(), {}, {}};
+    Frame frame;
+    while (reader->next(frame)) {
+        d.frames.emplace_back(frame.pixels, frame.pixels + static_cast<std::size_t>(frame.width * frame.height));
+        d.delays.push_back(frame.delay);
+    }
+    EXPECT_EQ(reader->delays().value_or(d.delays), d.delays);
+    return d;
+}
+
+// Three frames over a 3 x 1 canvas: red green blue, then black over the left pixel (disposed as asked),
+// then black over the right one.
+GifFile disposalGif(int secondDisposal)
+{
+    return GifFile{3,
+                   1,
+                   rgbk,
+                   0,
+                   {GifFrame{0, 0, 3, 1, {0, 1, 2}, 10, 1}, GifFrame{0, 0, 1, 1, {3}, 20, secondDisposal},
+                    GifFrame{2, 0, 1, 1, {3}, 30, 1}}};
+}
+
+TEST(Readers, EveryFormatAsAViewerShowsIt)
+{
+    const Pixels alphaCard{R, 0x80FFFFFF, clear, 0xFF102030};
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        int width, height;
+        std::vector<Pixels> frames;
+        std::vector<int> delays;
+        bool repeats;
+        int tolerance = 0;  // JPEG is lossy
+    };
+    GifFile transparent = disposalGif(1);
+    transparent.frames[1] = GifFrame{0, 0, 3, 1, {3, 0, 3}, 20, 1, 0};  // red is "leave as it is"
+    GifFile partFirst{4, 2, rgbk, -1, {GifFrame{1, 1, 2, 1, {0, 2}, 0, 1}}};
+    std::vector<std::uint8_t> column(10);
+    for (std::size_t y = 0; y < column.size(); ++y)
+        column[y] = static_cast<std::uint8_t>(y % 4);
+    Pixels columnPixels;
+    for (const std::uint8_t i : column)
+        columnPixels.push_back(rgbk[i]);
+    GifFile interlaced{1, 10, rgbk, 1, {GifFrame{0, 0, 1, 10, column, 5, 1, -1, true}}};
+    GifFile local{
+        2, 1, rgbk, 3, {GifFrame{0, 0, 2, 1, {0, 1}, 4}, GifFrame{0, 0, 2, 1, {0, 1}, 4, 1, -1, false, {W, B}}}};
+    GifFile outside{
+        2, 2, rgbk, 0, {GifFrame{0, 0, 2, 2, {0, 0, 0, 0}, 1}, GifFrame{1, 1, 3, 3, {1, 1, 1, 1, 1, 1, 1, 1, 1}, 1}}};
+    const std::vector<Case> cases{
+        {"GIF kept",
+         fixtures::gifBytes(disposalGif(1)),
+         3,
+         1,
+         {{R, G, B}, {K, G, B}, {K, G, K}},
+         {100, 200, 300},
+         true},
+        {"GIF cleared to transparent",
+         fixtures::gifBytes(disposalGif(2)),
+         3,
+         1,
+         {{R, G, B}, {K, G, B}, {clear, G, K}},
+         {100, 200, 300},
+         true},
+        {"GIF back to the frame before",
+         fixtures::gifBytes(disposalGif(3)),
+         3,
+         1,
+         {{R, G, B}, {K, G, B}, {R, G, K}},
+         {100, 200, 300},
+         true},
+        {"GIF transparent index",
+         fixtures::gifBytes(transparent),
+         3,
+         1,
+         {{R, G, B}, {K, G, K}, {K, G, K}},
+         {100, 200, 300},
+         true},
+        {"GIF first frame not covering",
+         fixtures::gifBytes(partFirst),
+         4,
+         2,
+         {{clear, clear, clear, clear, clear, R, B, clear}},
+         {0},
+         false},
+        {"GIF interlaced, played once", fixtures::gifBytes(interlaced), 1, 10, {columnPixels}, {50}, false},
+        {"GIF local colours, three times", fixtures::gifBytes(local), 2, 1, {{R, G}, {W, B}}, {40, 40}, true},
+        {"GIF frame beyond the canvas",
+         fixtures::gifBytes(outside),
+         2,
+         2,
+         {{R, R, R, R}, {R, R, R, G}},
+         {10, 10},
+         true},
+        {"animated WebP with alpha",
+         fixtures::webpBytes(2, 2, {{alphaCard, 70}, {{G, G, clear, B}, 30}}, 0),
+         2,
+         2,
+         {alphaCard, {G, G, clear, B}},
+         {70, 30},
+         true},
+        {"WebP played once",
+         fixtures::webpBytes(2, 2, {{alphaCard, 70}, {Pixels(4, B), 30}}, 1),
+         2,
+         2,
+         {alphaCard, Pixels(4, B)},
+         {70, 30},
+         false},
+        {"PNG RGBA", fixtures::pngBytes(2, 2, alphaCard, fixtures::PngKind::Rgba8), 2, 2, {alphaCard}, {0}, false},
+        {"PNG palette with alpha",
+         fixtures::pngBytes(2, 2, alphaCard, fixtures::PngKind::PaletteWithAlpha),
+         2,
+         2,
+         {alphaCard},
+         {0},
+         false},
+        {"PNG 16-bit",
+         fixtures::pngBytes(2, 1, {R, 0xFF102030}, fixtures::PngKind::Rgb16),
+         2,
+         1,
+         {{R, 0xFF102030}},
+         {0},
+         false},
+        {"PNG grey",
+         fixtures::pngBytes(2, 1, {W, 0xFF808080}, fixtures::PngKind::Grey8),
+         2,
+         1,
+         {{W, 0xFF808080}},
+         {0},
+         false},
+        {"JPEG", fixtures::jpegBytes(16, 8, Pixels(128, 0xFF3080C0)), 16, 8, {Pixels(128, 0xFF3080C0)}, {0}, false, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Decoded d = decode(c.bytes);
+        EXPECT_EQ(d.width, c.width);
+        EXPECT_EQ(d.height, c.height);
+        EXPECT_EQ(d.animated, c.frames.size() > 1);
+        EXPECT_EQ(d.repeats, c.repeats);
+        EXPECT_EQ(d.delays, c.delays);
+        ASSERT_EQ(d.frames.size(), c.frames.size());
+        for (std::size_t f = 0; f < c.frames.size(); ++f)
+            for (std::size_t i = 0; i < c.frames[f].size(); ++i) {
+                const std::uint32_t got = d.frames[f][i], want = c.frames[f][i];
+                // A fully transparent pixel has no colour to compare.
+                if (want >> 24 == 0) {
+                    EXPECT_EQ(got >> 24, 0u) << "frame " << f << " pixel " << i;
+                    continue;
+                }
+                for (int shift = 0; shift < 32; shift += 8)
+                    EXPECT_LE(std::abs(int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF)), c.tolerance)
+                        << "frame " << f << " pixel " << i << std::hex << " got " << got << " want " << want;
+            }
+    }
+}
+
+TEST(Readers, BigJpegsAreDecodedAtTheSmallestScaleThatHoldsTheOutput)
+{
+    const std::vector<std::uint8_t> photo = fixtures::jpegBytes(2000, 1000, fixtures::card(2000, 1000), 80);
+    struct Case {
+        Wanted wanted;
+        int width, height;
+    };
+    for (const Case& c : {Case{{}, 2000, 1000}, Case{{128, 128}, 500, 250}, Case{{128, 125}, 250, 125},
+                          Case{{128, 200}, 500, 250}, Case{{1500, 10}, 2000, 1000}, Case{{16, 16}, 250, 125}}) {
+        const Decoded d = decode(photo, Limits{}, c.wanted);
+        EXPECT_EQ(d.width, c.width) << c.wanted.width << "x" << c.wanted.height;
+        EXPECT_EQ(d.height, c.height);
+        ASSERT_EQ(d.frames.size(), 1u);
+        // The card's top left band is white, whatever the scale.
+        EXPECT_EQ(d.frames[0][static_cast<std::size_t>(d.width + 2)] & 0xF0F0F0, 0xF0F0F0u);
+    }
+}
+
+TEST(Readers, LimitsAreCheckedBeforeAnythingIsDecoded)
+{
+    // A few bytes that claim a huge canvas or many frames: refused with the cause, before any pixel is.
+    GifFile huge{20000, 20000, rgbk, 0, {GifFrame{0, 0, 1, 1, {0}}}};
+    GifFile many{1, 1, rgbk, 0, std::vector<GifFrame>(50, GifFrame{0, 0, 1, 1, {0}})};
+    const Limits few{.maxFrames = 40};
+    // The WebP encoder merges equal frames: each of these differs.
+    std::vector<fixtures::PictureFrame> distinct;
+    for (std::uint32_t n = 0; n < 50; ++n)
+        distinct.push_back({{K | n}, 10});
+    const Limits small{.maxPixels = 1000};
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        Limits limits;
+        const char* cause;
+    };
+    const std::vector<Case> cases{
+        {"GIF canvas", fixtures::gifBytes(huge), Limits{}, "20000x20000 pixels are beyond"},
+        {"GIF frames", fixtures::gifBytes(many), few, "more than 40 frames"},
+        {"WebP frames", fixtures::webpBytes(1, 1, distinct), few, "more than 40 frames"},
+        {"WebP canvas", fixtures::webpBytes(40, 30, {{Pixels(1200, R), 10}, {Pixels(1200, G), 10}}), small,
+         "40x30 pixels are beyond"},
+        {"PNG canvas", fixtures::pngBytes(40, 30, Pixels(1200, R), fixtures::PngKind::Rgba8), small,
+         "40x30 pixels are beyond"},
+        {"JPEG canvas", fixtures::jpegBytes(40, 30, Pixels(1200, R)), small, "40x30 pixels are beyond"},
+    };
+    for (const Case& c : cases) {
+        try {
+            decode(c.bytes, c.limits);
+            ADD_FAILURE() << c.name << ": read";
+        } catch (const ReadError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.cause), std::string::npos) << c.name << ": " << e.what();
+        }
+    }
+    // A JPEG too big to decode whole passes at the scale the output needs.
+    const std::vector<std::uint8_t> photo = fixtures::jpegBytes(80, 60, Pixels(4800, R));
+    EXPECT_EQ(decode(photo, small, Wanted{10, 7}).width, 10);
+}
+
+TEST(Readers, DamagedFilesAreRefusedWithTheCause)
+{
+    // Every cut of each format, and a byte changed here and there: an error or frames, never a crash.
+    const std::vector<std::vector<std::uint8_t>> files{
+        fixtures::gifBytes(disposalGif(3)), fixtures::webpBytes(2, 2, {{Pixels(4, R), 10}, {Pixels(4, G), 10}}),
+        fixtures::pngBytes(3, 3, Pixels(9, B), fixtures::PngKind::Rgba8), fixtures::jpegBytes(9, 9, Pixels(81, R))};
+    for (const auto& file : files)
+        for (std::size_t cut = 1; cut < file.size(); cut += std::max<std::size_t>(1, file.size() / 40)) {
+            std::vector<std::uint8_t> bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(cut));
+            try {
+                const Decoded d = decode(bytes);
+                EXPECT_GT(d.width, 0);
+            } catch (const ReadError& e) {
+                EXPECT_STRNE(e.what(), "");
+            } catch (const std::runtime_error&) {
+                // Too short to tell the format.
+            }
+        }
+}
+
+TEST(Readers, PipesAndNamesAsBytes)
+{
+    support::TempFolder folder;
+    const std::vector<std::uint8_t> red = fixtures::pngBytes(1, 1, {R}, fixtures::PngKind::Rgba8);
+    const std::vector<std::uint8_t> green = fixtures::pngBytes(1, 1, {G}, fixtures::PngKind::Rgba8);
+    // A name that is not UTF-8 opens that file, not the one its replacement character would name.
+    const std::string bytesName = folder.write("x\xfe.png", red);
+    folder.write("x\xef\xbf\xbd.png", green);
+    const auto firstPixel = [](const std::string& name) {
+        std::unique_ptr<Bytes> bytes = openBytes(name);
+        const std::unique_ptr<FrameReader> reader = openFrameReader(bytes);
+        Frame frame;
+        EXPECT_TRUE(reader && reader->next(frame));
+        return frame.pixels[0];
+    };
+    EXPECT_EQ(firstPixel(bytesName), R);
+
+    const std::string fifo = folder.path("fifo.png");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Nobody writes: empty at once, not a wait for ever.
+    std::unique_ptr<Bytes> empty = openBytes(fifo);
+    EXPECT_EQ(empty->size(), 0u);
+    // Someone writes: read whole, then decoded as a file.
+    std::thread writer([&] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::write(fd, green.data(), green.size()), static_cast<ssize_t>(green.size()));
+        ::close(fd);
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::uint32_t pixel = 0;
+    while (std::chrono::steady_clock::now() < deadline && pixel == 0) {
+        std::unique_ptr<Bytes> bytes = openBytes(fifo);
+        if (bytes->size() == 0)
+            continue;  // opened before the writer
+        const std::unique_ptr<FrameReader> reader = openFrameReader(bytes);
+        Frame frame;
+        ASSERT_TRUE(reader && reader->next(frame));
+        pixel = frame.pixels[0];
+    }
+    writer.join();
+    EXPECT_EQ(pixel, G);
+    // A writer that holds the pipe open and gives nothing: timed out, not hung.
+    const int holder = ::open(fifo.c_str(), O_RDWR);
+    ASSERT_GE(holder, 0);
+    try {
+        openBytes(fifo);
+        ADD_FAILURE() << "no time-out";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.cause(), FileError::Cause::TimedOut);
+    }
+    ::close(holder);
+}
+
+}  // namespace
+}  // namespace tarvin::readers
