@@ -27,9 +27,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps finds the Qt libraries the programs link; the platform plugins are loaded at run time, so
 # it cannot see them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The platform plugins are loaded at run time, which dpkg-shlibdeps cannot see. The WebP and TIFF readers
-# of tarvin-cli convert are Qt plugins as well, but everything else works without them, as it does in
-# English without Qt's own translations.
+# The platform plugins are loaded at run time, which dpkg-shlibdeps cannot see. The TIFF reader (and the
+# other rare formats) of tarvin-cli convert are Qt plugins as well, but everything else works without them,
+# as it does in English without Qt's own translations.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins, qt6-translations-l10n")
 

@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -42,6 +44,21 @@ std::optional<T> choice(const Invocation& call, std::string_view option,
     throw UsageError("Bad value '" + *text + "' for --" + std::string(option) + " (one of " + known + ").");
 }
 
+// A time in seconds, such as 1.5, as ms.
+std::optional<std::int64_t> milliseconds(const Invocation& call, std::string_view option)
+{
+    const std::optional<std::string> text = call.value(option);
+    if (!text)
+        return std::nullopt;
+    static const std::regex pattern("([0-9]{1,6})(\\.[0-9]{1,3})?");
+    std::smatch m;
+    if (!std::regex_match(*text, m, pattern))
+        throw UsageError("Bad time '" + *text + "' for --" + std::string(option) + " (seconds, for instance 1.5).");
+    std::string fraction = m[2].matched ? m[2].str().substr(1) : "";
+    fraction.resize(3, '0');
+    return std::stoll(m[1]) * 1000 + std::stoll(fraction);
+}
+
 Options readOptions(const Invocation& call)
 {
     if (call.isSet("cf62") == call.isSet("mc60"))
@@ -77,6 +94,13 @@ Options readOptions(const Invocation& call)
                                     static_cast<std::uint8_t>(colour.blue())};
     }
     options.allFrames = call.isSet("all-frames");
+    if (const auto keep =
+            choice<Keep>(call, "keep", {{"first", Keep::First}, {"whole", Keep::Whole}, {"ping-pong", Keep::PingPong}}))
+        options.timing.keep = *keep;
+    options.timing.fromMs = milliseconds(call, "from");
+    options.timing.toMs = milliseconds(call, "to");
+    if (options.timing.fromMs && options.timing.toMs && *options.timing.toMs <= *options.timing.fromMs)
+        throw UsageError("--to must be later than --from.");
     options.greenIsTransparent = call.isSet("green-is-transparent");
     try {
         (void)outputSize(options);
@@ -121,25 +145,25 @@ std::string decibels(double psnr)
     return s.str();
 }
 
-void printText(const Sources& sources, const Options& options, const Result& result, const std::string& out,
-               std::size_t fileSize)
+void printText(std::ostream& report, const Sources& sources, const Options& options, const Result& result,
+               const std::string& out, std::size_t fileSize)
 {
-    std::cout << out << ": " << result.size.width << "x" << result.size.height << ", " << phoneOf(options.model).name
-              << " " << codingName(options) << ", " << framesText(static_cast<int>(result.frames.size())) << ", loop "
-              << (result.loop ? "on" : "off") << '\n';
-    std::cout << "colours: " << result.colours << (options.model == Model::MC60 ? " in the colour table" : " used")
-              << ", dither " << ditherName(result.dither) << '\n';
-    std::cout << "file size: " << fileSize << " bytes\n";
-    std::cout << "frame  source  coded size  PSNR\n";
+    report << out << ": " << result.size.width << "x" << result.size.height << ", " << phoneOf(options.model).name
+           << " " << codingName(options) << ", " << framesText(static_cast<int>(result.frames.size())) << ", loop "
+           << (result.loop ? "on" : "off") << '\n';
+    report << "colours: " << result.colours << (options.model == Model::MC60 ? " in the colour table" : " used")
+           << ", dither " << ditherName(result.dither) << '\n';
+    report << "file size: " << fileSize << " bytes\n";
+    report << "frame  source  coded size  PSNR\n";
     for (std::size_t k = 0; k < result.frames.size(); ++k) {
         const OutputFrame& f = result.frames[k];
-        std::cout << (k + 1) << "  " << sourceName(sources, f.source) << "  " << f.codedSize << "  " << decibels(f.psnr)
-                  << '\n';
+        report << (k + 1) << "  " << sourceName(sources, f.source) << "  " << f.codedSize << "  " << decibels(f.psnr)
+               << '\n';
     }
 }
 
-void printJson(const Sources& sources, const Options& options, const Result& result, const std::string& out,
-               std::size_t fileSize)
+void printJson(std::ostream& report, const Sources& sources, const Options& options, const Result& result,
+               const std::string& out, std::size_t fileSize)
 {
     // The keys of info --json where they mean the same.
     QJsonObject o;
@@ -172,7 +196,17 @@ void printJson(const Sources& sources, const Options& options, const Result& res
         notes.append(QString::fromStdString(n));
     o["warnings"] = warnings;
     o["notes"] = notes;
-    std::cout << QJsonDocument(o).toJson(QJsonDocument::Compact).constData() << '\n';
+    report << QJsonDocument(o).toJson(QJsonDocument::Compact).constData() << '\n';
+}
+
+// Whether out is the program's standard output (-o /dev/stdout into a pipe): the report then goes to
+// stderr, so that it does not mix with the file's bytes.
+bool isStandardOutput(const std::string& out)
+{
+    struct stat given {
+    }, standard{};
+    return ::stat(out.c_str(), &given) == 0 && ::fstat(STDOUT_FILENO, &standard) == 0 && given.st_dev == standard.st_dev
+           && given.st_ino == standard.st_ino;
 }
 
 }  // namespace
@@ -188,8 +222,11 @@ int convertCommand(const Invocation& call)
     const std::vector<std::string>& inputs = call.positional();
     checkOutput(*out, inputs);
 
-    // Only what the result can show is decoded.
-    const Sources sources = loadSources(inputs, frameLimit(options));
+    // Only what the result can show is decoded, and each frame kept at the output size.
+    const Sources sources =
+        loadSources(inputs, LoadOptions{.maxFrames = frameLimit(options),
+                                        .timing = options.timing,
+                                        .shrink = [&](const QImage& image) { return fittedPicture(image, options); }});
     const Result result = convert::convert(sources, options);
     for (const std::string& w : result.warnings)
         std::cerr << boxText(warningCaption, w) << '\n';
@@ -197,10 +234,11 @@ int convertCommand(const Invocation& call)
         note(n);
     writeAnimation(result.document, *out, result.loop);
     const std::size_t fileSize = animationBytes(result.document, result.loop, *out).size();
+    std::ostream& report = isStandardOutput(*out) ? std::cerr : std::cout;
     if (call.isSet("json"))
-        printJson(sources, options, result, *out, fileSize);
+        printJson(report, sources, options, result, *out, fileSize);
     else
-        printText(sources, options, result, *out, fileSize);
+        printText(report, sources, options, result, *out, fileSize);
     return exitDone;
 }
 

@@ -84,10 +84,10 @@ const Command commandTable[] = {
     {.name = "convert",
      .synopsis = "INPUT... (--cf62 [--colours 8bit|16bit] | --mc60) -o OUT.sba [OPTIONS]",
      .description = "Converts pictures of any size and colours (PNG, JPEG, BMP, GIF, WebP, TIFF;\n"
-                    "animated GIF and WebP frame by frame, or several stills in order) into an\n"
-                    "animation: fitted to the model's size, re-timed onto the phones' 150 ms\n"
-                    "pause, reduced to the coding's colours. Prints each frame's source, coded\n"
-                    "size and PSNR against the fitted source.",
+                    "animated GIF and WebP frame by frame, or several stills in order; - is\n"
+                    "standard input) into an animation: fitted to the model's size, re-timed\n"
+                    "onto the phones' 150 ms pause, reduced to the coding's colours. Prints each\n"
+                    "frame's source, coded size and PSNR against the fitted source.",
      .example = "clip.gif --mc60 -o clip.sba",
      .options =
          {{.name = "cf62", .value = "", .help = "the CF62 phone"},
@@ -100,6 +100,11 @@ const Command commandTable[] = {
           {.name = "resample", .value = "smooth|nearest", .help = "smooth for photos, nearest for pixel art (smooth)"},
           {.name = "dither", .value = "none|ordered|diffuse", .help = "ordered for animations, diffuse for one frame"},
           {.name = "all-frames", .value = "", .help = "up to 256 frames (255 for MC60) instead of 9 or 6"},
+          {.name = "keep",
+           .value = "first|whole|ping-pong",
+           .help = "of a longer source: its first frames, all of it sampled (faster), or forward and back (first)"},
+          {.name = "from", .value = "SECONDS", .help = "start at this time of the source (0)"},
+          {.name = "to", .value = "SECONDS", .help = "end at this time of the source (its end)"},
           {.name = "loop", .value = "on|off", .help = "the loop flag (on when the source repeats)"},
           {.name = "green-is-transparent", .value = "", .help = "near-green opaque pixels become transparent"},
           {.name = "json", .value = "", .help = "print one JSON object"}},

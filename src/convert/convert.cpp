@@ -54,6 +54,24 @@ FittedFrame fitSource(const SourceFrame& frame, const Options& options)
     return fitFrame(frame.image, box, out, options.resample, options.background);
 }
 
+QImage fittedPicture(const QImage& image, const Options& options)
+{
+    const Size out = outputSize(options);
+    const FittedFrame fitted = fitFrame(image, fitBox(Size{image.width(), image.height()}, out, options.fit), out,
+                                        options.resample, options.background);
+    QImage picture(out.width, out.height, QImage::Format_ARGB32);
+    for (int y = 0; y < out.height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < out.width; ++x) {
+            const std::size_t i =
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(out.width) + static_cast<std::size_t>(x);
+            const Colour c = fitted.colours[i];
+            row[x] = fitted.transparent[i] ? 0u : qRgb(c.red, c.green, c.blue);
+        }
+    }
+    return picture;
+}
+
 std::vector<Colour> fittedColours(const FittedFrame& frame)
 {
     std::vector<Colour> shown = frame.colours;
@@ -123,33 +141,59 @@ Result convert(const Sources& sources, const Options& options, const Progress& p
     if (sources.frames.empty())
         throw std::invalid_argument("no source frames");
 
-    // The timeline: an animation re-timed onto the pause, a still one frame.
+    // The timeline: an animation re-timed onto the pause, a still one frame; (input, frame number) each.
     Result result;
     result.size = size;
-    std::vector<std::size_t> order;
+    std::vector<std::pair<std::size_t, int>> timeline;
+    std::vector<std::map<int, std::size_t>> kept(sources.inputs.size());
     bool cut = false;
     bool repeats = false;
-    for (const SourceInput& in : sources.inputs) {
+    bool lengthKnown = true;
+    bool anyAnimated = false;
+    std::size_t wholeLength = 0;  // output frames of every input's whole timeline
+    for (std::size_t i = 0; i < sources.inputs.size(); ++i) {
+        const SourceInput& in = sources.inputs[i];
         cut = cut || !in.complete;
-        if (in.keptFrames == 0)
-            continue;
+        for (std::size_t f = in.firstFrame; f < in.firstFrame + in.keptFrames; ++f)
+            kept[i][sources.frames.at(f).number] = f;
+        const std::size_t length = in.complete ? (in.animated ? retime(in.delays).size() : 1) : in.timelineFrames;
+        lengthKnown = lengthKnown && length > 0;
+        wholeLength += length;
         if (!in.animated) {
-            order.push_back(in.firstFrame);
+            // A still not read (past the frames the result holds) has no place in the timeline.
+            if (in.keptFrames > 0)
+                timeline.emplace_back(i, sources.frames.at(in.firstFrame).number);
+            else if (!in.delays.empty())
+                timeline.emplace_back(i, 0);
             continue;
         }
         repeats = repeats || in.repeats;
-        // Frame numbers of the timeline to the kept frames, which are the frames it shows.
-        std::map<int, std::size_t> kept;
-        for (std::size_t f = in.firstFrame; f < in.firstFrame + in.keptFrames; ++f)
-            kept[sources.frames.at(f).number] = f;
+        anyAnimated = true;
         for (std::size_t number : retime(in.delays))
-            order.push_back(kept.at(static_cast<int>(number)));
+            timeline.emplace_back(i, static_cast<int>(number));
+    }
+    std::vector<std::size_t> order;
+    for (const std::size_t k : chooseFrames(timeline.size(), limit, options.timing)) {
+        const auto& [input, number] = timeline[k];
+        const auto frame = kept[input].find(number);
+        if (frame == kept[input].end())
+            throw std::invalid_argument("the sources were loaded for another choice of time");
+        order.push_back(frame->second);
     }
     if (order.empty())
         throw std::invalid_argument("no source frames");
-    if (order.size() > limit) {
-        order.resize(limit);
+    if (options.timing.keep == Keep::First && rangeLength(timeline.size(), options.timing) > limit)
         cut = true;
+    // The cut of the plain first frames keeps the New commands' warning; the other choices cut nothing
+    // by the frame limit.
+    if (!options.timing.isPlain() && options.timing.keep != Keep::First)
+        cut = false;
+    // Stills have no time of their own to speak of.
+    if (lengthKnown && anyAnimated) {
+        result.timelineFrames = wholeLength;
+        const std::string keptNote = keptText(wholeLength, limit, options.timing);
+        if (!keptNote.empty())
+            result.notes.push_back(keptNote);
     }
     const bool full = size == fullSize(options.model);
     if (cut && !options.allFrames)

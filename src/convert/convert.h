@@ -32,6 +32,7 @@ struct Options {
     Resample resample = Resample::Smooth;
     std::optional<Dither> dither = std::nullopt;  // unset: ordered for an animation, diffuse for a single frame
     bool allFrames = false;                       // up to what a file holds instead of the New commands' 9 or 6
+    TimeChoice timing = {};                       // what is kept of a longer source (loadSources the same)
     std::optional<bool> loop = std::nullopt;      // unset: on when an animated source repeats
     // The BMP commands' convention: a near-green opaque pixel becomes transparent.
     bool greenIsTransparent = false;
@@ -68,8 +69,11 @@ struct Result {
     int colours = 0;
     // The New commands' frame-limit warning texts ("Warning:" boxes), when frames were cut.
     std::vector<std::string> warnings;
-    // What the user should know that is no fault.
+    // What the user should know that is no fault (how much of the source's time was kept among them).
     std::vector<std::string> notes;
+    // The sources' timeline in output frames (one per pause; 0 when unknown), which the note on how much
+    // of it was kept counts against.
+    std::size_t timelineFrames = 0;
 };
 
 // Throws OptionError, Cancelled, or std::invalid_argument for sources without frames.
@@ -79,6 +83,9 @@ Result convert(const Sources& sources, const Options& options, const Progress& p
 // as transparencyColour): for previews and figures.
 std::vector<Colour> fittedColours(const FittedFrame& frame);
 FittedFrame fitSource(const SourceFrame& frame, const Options& options);
+// A source picture fitted to the output size, as an ARGB32 picture that fitSource takes back unchanged
+// (transparent pixels clear, the others opaque): for LoadOptions::shrink when the options are known.
+QImage fittedPicture(const QImage& image, const Options& options);
 
 // The colours of output frame k as the saved file shows them.
 std::vector<Colour> shownColours(const Animation& document, std::size_t k);

@@ -1,64 +1,286 @@
 #include "convert/sources.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <QBuffer>
+#include <QByteArray>
 #include <QImageReader>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
 
 #include "convert/timeline.h"
 #include "document/file_error.h"
+#include "readers/frame_reader.h"
 
 namespace tarvin::convert {
 namespace {
 
-[[noreturn]] void badPicture(const std::string& fileName, const QString& why)
+[[noreturn]] void badPicture(const std::string& fileName, const std::string& why)
 {
-    throw PictureError(fileName, why.toStdString());
+    throw PictureError(fileName, why);
 }
 
-// A reader for the file, refusing what cannot be a picture before anything is decoded.
-void openReader(QImageReader& reader, const std::string& fileName)
+// JPEGs are decoded at the smallest scale that still holds the largest output any options ask for, so
+// that the window's dialog and the command line start from the same pixels.
+constexpr readers::Wanted largestOutput{128, 128};
+
+// One input's frames in order, from our readers or from Qt's.
+class Decoder {
+public:
+    virtual ~Decoder() = default;
+    virtual bool animated() const = 0;
+    virtual bool repeats() const = 0;
+    // The next frame; false after the last. Throws readers::ReadError for a damaged one.
+    virtual bool next(QImage& image, int& delay) = 0;
+    // Whether a frame follows the last one read.
+    virtual bool more() = 0;
+    // How many frames there are; 0 when unknown.
+    virtual int count() const = 0;
+    // Every frame's delay (ms as stored) without decoding any, when the reader can tell.
+    virtual std::optional<std::vector<int>> delays() { return std::nullopt; }
+    // Back to the first frame (only where delays() tells nothing).
+    virtual void rewind() { }
+};
+
+class OwnDecoder : public Decoder {
+public:
+    explicit OwnDecoder(std::unique_ptr<readers::FrameReader> reader) : reader_(std::move(reader))
+    {
+        if (const auto delays = reader_->delays())
+            count_ = static_cast<int>(delays->size());
+    }
+    bool animated() const override { return reader_->animated(); }
+    bool repeats() const override { return reader_->repeats(); }
+    bool next(QImage& image, int& delay) override
+    {
+        readers::Frame frame;
+        if (!reader_->next(frame))
+            return false;
+        ++read_;
+        // The reader's canvas, not copied: whoever keeps it copies or shrinks it.
+        image = QImage(reinterpret_cast<const uchar*>(frame.pixels), frame.width, frame.height,
+                       static_cast<qsizetype>(frame.width) * 4, QImage::Format_ARGB32);
+        delay = frame.delay;
+        return true;
+    }
+    bool more() override { return reader_->animated() && (count_ == 0 || read_ < count_); }
+    int count() const override { return count_; }
+    std::optional<std::vector<int>> delays() override { return reader_->delays(); }
+
+private:
+    std::unique_ptr<readers::FrameReader> reader_;
+    int count_ = 0;
+    int read_ = 0;
+};
+
+// The rare formats, from the bytes already read.
+class QtDecoder : public Decoder {
+public:
+    QtDecoder(std::unique_ptr<readers::Bytes> bytes, const std::string& fileName) : bytes_(std::move(bytes))
+    {
+        const std::vector<std::uint8_t>& all = bytes_->all();
+        data_ = QByteArray::fromRawData(reinterpret_cast<const char*>(all.data()), static_cast<qsizetype>(all.size()));
+        buffer_.setData(data_);
+        buffer_.open(QIODevice::ReadOnly);
+        reader_.setDevice(&buffer_);
+        reader_.setDecideFormatFromContent(true);
+        if (!reader_.canRead())
+            badPicture(fileName, reader_.error() == QImageReader::UnsupportedFormatError
+                                     ? "not a picture that can be read"
+                                     : reader_.errorString().toStdString());
+    }
+    bool animated() const override { return animated_; }
+    bool repeats() const override { return reader_.loopCount() != 0; }
+    bool next(QImage& image, int& delay) override
+    {
+        if (!reader_.read(&image)) {
+            error_ = reader_.errorString().toStdString();
+            throw readers::ReadError(error_);
+        }
+        delay = reader_.nextImageDelay();
+        animated_ = animated_ || (reader_.supportsAnimation() && reader_.canRead());
+        return true;
+    }
+    bool more() override { return reader_.supportsAnimation() && reader_.canRead(); }
+    int count() const override { return reader_.imageCount(); }
+    void rewind() override
+    {
+        buffer_.seek(0);
+        reader_.setDevice(nullptr);
+        reader_.setDevice(&buffer_);
+        reader_.setDecideFormatFromContent(true);
+    }
+
+private:
+    std::unique_ptr<readers::Bytes> bytes_;
+    QByteArray data_;
+    QBuffer buffer_;
+    QImageReader reader_;
+    bool animated_ = false;
+    std::string error_;
+};
+
+// A decoder for the file, refusing what cannot be a picture before anything is decoded.
+std::unique_ptr<Decoder> openDecoder(const std::string& fileName)
 {
-    const QString name = QFile::decodeName(QByteArray::fromStdString(fileName));
-    const QFileInfo info(name);
-    if (!info.exists())
-        throw FileError(FileError::Cause::FileNotFound, fileName);
-    if (info.isDir())
-        badPicture(fileName, QStringLiteral("a folder, not a picture"));
-    if (!info.isReadable())
-        throw FileError(FileError::Cause::AccessDenied, fileName);
-    reader.setFileName(name);
-    reader.setDecideFormatFromContent(true);
-    if (!reader.canRead())
-        badPicture(fileName, reader.error() == QImageReader::UnsupportedFormatError
-                                 ? QStringLiteral("not a picture that can be read")
-                                 : reader.errorString());
+    std::error_code error;
+    if (fileName != "-" && std::filesystem::is_directory(fileName, error))
+        badPicture(fileName, "a folder, not a picture");
+    try {
+        std::unique_ptr<readers::Bytes> bytes = readers::openBytes(fileName);
+        if (auto reader = readers::openFrameReader(bytes, readers::Limits{}, largestOutput))
+            return std::make_unique<OwnDecoder>(std::move(reader));
+        return std::make_unique<QtDecoder>(std::move(bytes), fileName);
+    } catch (const readers::ReadError& e) {
+        badPicture(fileName, e.what());
+    }
 }
 
 }  // namespace
 
 Sources loadSources(const std::vector<std::string>& fileNames, std::size_t maxFrames, const Progress& progress)
 {
+    return loadSources(fileNames, LoadOptions{.maxFrames = maxFrames}, progress);
+}
+
+namespace {
+
+// A frame kept: shrunk or copied now, as the decoder draws the next frame over this one.
+SourceFrame keepFrame(const QImage& image, const LoadOptions& options, std::size_t input, int number, int delay)
+{
+    SourceFrame frame;
+    frame.image = options.shrink ? options.shrink(image) : image.convertToFormat(QImage::Format_ARGB32);
+    if (frame.image.constBits() == image.constBits())
+        frame.image.detach();
+    frame.input = input;
+    frame.number = number;
+    frame.delay = delay;
+    return frame;
+}
+
+void report(const Progress& progress, double done)
+{
+    if (progress && !progress(done))
+        throw Cancelled();
+}
+
+// Every input's timeline first (from the readers, without decoding), then the frames that the choice
+// shows, and only those, decoded.
+Sources loadChosen(const std::vector<std::string>& fileNames, const LoadOptions& options, const Progress& progress)
+{
+    Sources sources;
+    // The whole timeline: (input, frame number) of each output frame.
+    std::vector<std::pair<std::size_t, int>> timeline;
+    std::vector<std::vector<int>> delays(fileNames.size());
+    std::vector<bool> animated(fileNames.size()), repeats(fileNames.size());
+    // Standard input cannot be opened twice: its decoder is kept from the first pass.
+    std::map<std::size_t, std::unique_ptr<Decoder>> open;
+    for (std::size_t input = 0; input < fileNames.size(); ++input) {
+        report(progress, 0.1 * double(input) / double(fileNames.size()));
+        std::unique_ptr<Decoder> decoder = openDecoder(fileNames[input]);
+        std::optional<std::vector<int>> stored = decoder->delays();
+        if (!stored) {
+            // Qt's readers tell no timeline: their frames are counted by decoding them, then read again.
+            stored.emplace();
+            QImage image;
+            int delay = 0;
+            try {
+                while (decoder->next(image, delay)) {
+                    stored->push_back(delay);
+                    if (!decoder->more())
+                        break;
+                }
+            } catch (const readers::ReadError& e) {
+                if (stored->empty())
+                    badPicture(fileNames[input], e.what());
+            }
+            decoder->rewind();
+        }
+        animated[input] = stored->size() > 1;
+        repeats[input] = animated[input] && decoder->repeats();
+        for (const int d : *stored)
+            delays[input].push_back(shownDelay(d));
+        if (animated[input]) {
+            for (const std::size_t number : retime(delays[input]))
+                timeline.emplace_back(input, static_cast<int>(number));
+        } else {
+            timeline.emplace_back(input, 0);
+        }
+        if (fileNames[input] == "-")
+            open[input] = std::move(decoder);
+    }
+    std::vector<std::set<int>> wanted(fileNames.size());
+    for (const std::size_t k : chooseFrames(timeline.size(), options.maxFrames, options.timing))
+        wanted[timeline[k].first].insert(timeline[k].second);
+
+    for (std::size_t input = 0; input < fileNames.size(); ++input) {
+        SourceInput in;
+        in.fileName = fileNames[input];
+        in.animated = animated[input];
+        in.repeats = repeats[input];
+        in.delays = delays[input];
+        in.timelineFrames = animated[input] ? retime(delays[input]).size() : 1;
+        in.firstFrame = sources.frames.size();
+        if (!wanted[input].empty()) {
+            std::unique_ptr<Decoder> decoder = open.count(input) ? std::move(open[input]) : openDecoder(in.fileName);
+            const int last = *wanted[input].rbegin();
+            QImage image;
+            int stored = 0;
+            for (int number = 0; number <= last; ++number) {
+                try {
+                    if (!decoder->next(image, stored))
+                        break;
+                } catch (const readers::ReadError& e) {
+                    if (number == 0)
+                        badPicture(in.fileName, e.what());
+                    break;
+                }
+                if (wanted[input].count(number))
+                    sources.frames.push_back(
+                        keepFrame(image, options, input, number, in.animated ? shownDelay(stored) : 0));
+                in.framesRead = number + 1;
+                report(progress,
+                       0.1 + 0.9 * (double(input) + double(number + 1) / double(last + 1)) / double(fileNames.size()));
+                if (!decoder->more())
+                    break;
+            }
+        }
+        in.keptFrames = sources.frames.size() - in.firstFrame;
+        sources.inputs.push_back(in);
+    }
+    report(progress, 1.0);
+    return sources;
+}
+
+}  // namespace
+
+Sources loadSources(const std::vector<std::string>& fileNames, const LoadOptions& options, const Progress& progress)
+{
+    if (!options.timing.isPlain())
+        return loadChosen(fileNames, options, progress);
+    const std::size_t maxFrames = options.maxFrames;
     Sources sources;
     std::size_t covered = 0;  // output frames that the inputs read so far fill
     for (std::size_t input = 0; input < fileNames.size(); ++input) {
         const std::string& fileName = fileNames[input];
         if (progress && !progress(double(input) / double(fileNames.size())))
             throw Cancelled();
-        QImageReader reader;
-        openReader(reader, fileName);
+        const std::unique_ptr<Decoder> decoder = openDecoder(fileName);
         SourceInput in;
         in.fileName = fileName;
+        if (const std::optional<std::vector<int>> all = decoder->delays())
+            in.timelineFrames = all->size() > 1 ? retime(*all).size() : 1;
         if (covered >= maxFrames) {
             in.complete = false;
             in.firstFrame = sources.frames.size();
             sources.inputs.push_back(in);
             continue;
         }
-        const bool mayAnimate = reader.supportsAnimation();
-        const int count = reader.imageCount();  // 0 when the reader cannot tell
+        const int count = decoder->count();  // 0 when the reader cannot tell
         const std::size_t budget = maxFrames - covered;
         const bool bounded = budget < SIZE_MAX / framePauseMs;
         const std::int64_t needed = bounded ? static_cast<std::int64_t>(budget) * framePauseMs : 0;
@@ -66,26 +288,24 @@ Sources loadSources(const std::vector<std::string>& fileNames, std::size_t maxFr
         in.firstFrame = sources.frames.size();
         for (int number = 0;; ++number) {
             QImage image;
-            if (!reader.read(&image)) {
+            int stored = 0;
+            try {
+                if (!decoder->next(image, stored))
+                    break;
+            } catch (const readers::ReadError& e) {
                 if (number == 0)
-                    badPicture(fileName, reader.errorString());
+                    badPicture(fileName, e.what());
                 // A damaged frame after good ones: the frames before it stand, as viewers show them.
                 break;
             }
-            const int delay = shownDelay(reader.nextImageDelay());
+            const int delay = shownDelay(stored);
             // Kept when an output instant (a multiple of the pause) falls while it is on show.
             const std::int64_t firstInstant = (shownFor + framePauseMs - 1) / framePauseMs * framePauseMs;
-            if (firstInstant < shownFor + delay) {
-                SourceFrame frame;
-                frame.image = image.convertToFormat(QImage::Format_ARGB32);
-                frame.input = input;
-                frame.number = number;
-                frame.delay = delay;
-                sources.frames.push_back(std::move(frame));
-            }
+            if (firstInstant < shownFor + delay)
+                sources.frames.push_back(keepFrame(image, options, input, number, delay));
             in.delays.push_back(delay);
             shownFor += delay;
-            if (!mayAnimate || !reader.canRead())
+            if (!decoder->more())
                 break;
             in.animated = true;
             // The frames from here on start after the last output frame that will be shown.
@@ -106,7 +326,7 @@ Sources loadSources(const std::vector<std::string>& fileNames, std::size_t maxFr
         if (in.framesRead == 1 && in.complete)
             in.animated = false;
         if (in.animated) {
-            in.repeats = reader.loopCount() != 0;
+            in.repeats = decoder->repeats();
             covered += retime(in.delays).size();
         } else {
             sources.frames.back().delay = 0;

@@ -1,8 +1,8 @@
 #pragma once
 
-// The pictures a conversion starts from: any file that Qt's image readers take (PNG, JPEG, BMP, GIF,
-// WebP, TIFF...), animated GIF and WebP frame by frame with their delays as a viewer shows them, and any
-// number of stills in the order given.
+// The pictures a conversion starts from: GIF, WebP, PNG and JPEG through our own readers (readers/),
+// animated GIF and WebP frame by frame with their delays as a viewer shows them, the rarer formats (BMP,
+// TIFF...) through Qt's image readers, and any number of stills in the order given. "-" is standard input.
 
 #include <QImage>
 
@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "convert/timeline.h"
 
 namespace tarvin::convert {
 
@@ -57,6 +59,9 @@ struct SourceInput {
     // Its kept frames are Sources::frames[firstFrame] on, keptFrames of them.
     std::size_t firstFrame = 0;
     std::size_t keptFrames = 0;
+    // How many output frames (one per pause) its whole timeline gives, when the reader tells it without
+    // decoding (0 when unknown): what "how much was kept" counts against when reading stopped early.
+    std::size_t timelineFrames = 0;
 };
 
 struct Sources {
@@ -64,11 +69,23 @@ struct Sources {
     std::vector<SourceFrame> frames;  // all inputs' frames in order
 };
 
+struct LoadOptions {
+    std::size_t maxFrames = SIZE_MAX;
+    // Which part of the inputs' time is kept (convert() must be given the same): anything but the first
+    // frames reads every input's timeline first and then decodes only the frames chosen.
+    TimeChoice timing = {};
+    // Given each kept frame as it is decoded, the picture to keep instead (the command line fits it to
+    // the output size), so that no full-size frame outlives its decoding.
+    std::function<QImage(const QImage&)> shrink = {};
+};
+
 // Reads the inputs in order. Once maxFrames output frames are covered (a still gives one, an animation
 // one per 150 ms), nothing more is decoded: later frames of that animation and later inputs are only checked
 // to be readable. Throws FileError (not found, access denied) or PictureError (not a picture the readers
 // know, damaged), each naming the file and the cause, or Cancelled.
 Sources loadSources(const std::vector<std::string>& fileNames, std::size_t maxFrames = SIZE_MAX,
+                    const Progress& progress = {});
+Sources loadSources(const std::vector<std::string>& fileNames, const LoadOptions& options,
                     const Progress& progress = {});
 
 }  // namespace tarvin::convert

@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "document/phone_model.h"
@@ -18,5 +20,31 @@ int shownDelay(int milliseconds);
 // 150, 300 ms ... until the animation's length is covered, at most maxFrames of them. A 50 ms animation
 // keeps every third frame, a 300 ms one shows each twice.
 std::vector<std::size_t> retime(std::span<const int> delays, std::size_t maxFrames = SIZE_MAX);
+
+// What is kept of a source longer than the frames a file may hold.
+enum class Keep {
+    First,     // the first frames at the source's speed (the loop then jumps back)
+    Whole,     // the whole loop, sampled evenly: it plays faster
+    PingPong,  // the first frames forward and back again, so that the loop never jumps
+};
+
+struct TimeChoice {
+    Keep keep = Keep::First;
+    // A part of the source's time (ms from its start): the output frames on show in [from, to).
+    std::optional<std::int64_t> fromMs = std::nullopt;
+    std::optional<std::int64_t> toMs = std::nullopt;
+    bool isPlain() const { return keep == Keep::First && !fromMs && !toMs; }
+};
+
+// Of a timeline of count output frames (one per pause: frame k at k x 150 ms), which are shown, in
+// order, at most limit of them.
+std::vector<std::size_t> chooseFrames(std::size_t count, std::size_t limit, const TimeChoice& choice);
+
+// How many of count output frames the choice's range covers.
+std::size_t rangeLength(std::size_t count, const TimeChoice& choice);
+
+// What the choice keeps of a timeline of count output frames, in words: "Kept the first 1.35 s of the
+// source's 4.00 s (34 %) at its speed; ...". Empty when all of it is kept at its speed.
+std::string keptText(std::size_t count, std::size_t limit, const TimeChoice& choice);
 
 }  // namespace tarvin::convert

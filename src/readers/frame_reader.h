@@ -22,10 +22,10 @@ public:
 
 // What a file may ask of memory and time before it is refused.
 struct Limits {
-    int maxSide = 16384;                       // pixels across or down, of the picture as decoded
-    std::uint64_t maxPixels = 64ull << 20;     // width x height as decoded (64 megapixels)
-    std::size_t maxFrames = 100000;            // frames of one animation
-    std::uint64_t maxFileBytes = 1ull << 30;   // a file the reader holds whole (WebP, a pipe's bytes)
+    int maxSide = 16384;                      // pixels across or down, of the picture as decoded
+    std::uint64_t maxPixels = 64ull << 20;    // width x height as decoded (64 megapixels)
+    std::size_t maxFrames = 100000;           // frames of one animation
+    std::uint64_t maxFileBytes = 1ull << 30;  // a file the reader holds whole (WebP, a pipe's bytes)
 };
 
 // A frame as a viewer shows it: the whole canvas, straight (not premultiplied) alpha, 0xAARRGGBB in

@@ -9,9 +9,14 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "convert/source_files.h"
 #include "document/animation.h"
 #include "sba/sba_file.h"
+#include "support/format_fixtures.h"
 
 namespace tarvin {
 namespace {
@@ -112,6 +117,10 @@ TEST_F(ConvertCliTest, UsageErrorsWriteNothing)
         {a, "--cf62", "--loop", "yes", "-o", path("x.sba")},
         {a, "--cf62", "--background", "notacolour", "-o", path("x.sba")},
         {a, "--cf62", "--frames", "-o", path("x.sba")},
+        {a, "--cf62", "--keep", "all", "-o", path("x.sba")},
+        {a, "--cf62", "--from", "1s", "-o", path("x.sba")},
+        {a, "--cf62", "--to", "-1", "-o", path("x.sba")},
+        {a, "--cf62", "--from", "2", "--to", "1.5", "-o", path("x.sba")},
     };
     for (const QStringList& arguments : cases) {
         const Outcome r = run(arguments);
@@ -165,6 +174,73 @@ TEST_F(ConvertCliTest, FrameLimitWarningAndAllFrames)
     EXPECT_EQ(all.err.find("Warning:"), std::string::npos);
     EXPECT_NE(all.err.find("may not show"), std::string::npos) << all.err;
     EXPECT_NE(all.out.find("10 frames"), std::string::npos);
+}
+
+TEST_F(ConvertCliTest, PipesInAndOutAndSourcesBeyondTheLimits)
+{
+    const std::vector<std::uint8_t> gif =
+        fixtures::gifBytes(fixtures::GifFile{4,
+                                             4,
+                                             {0xFFFF0000, 0xFF0000FF},
+                                             0,
+                                             {fixtures::GifFrame{0, 0, 4, 4, std::vector<std::uint8_t>(16, 0), 15},
+                                              fixtures::GifFrame{1, 1, 2, 2, {1, 1, 1, 1}, 15}}});
+    const std::string file = folder_.write("clip.gif", gif);
+    ASSERT_EQ(run({QString::fromStdString(file), "--mc60", "-o", path("file.sba")}).status, 0);
+
+    // Standard input in, standard output out as a pipe: the same bytes as from and to files, the report
+    // on stderr so that it stays out of the file.
+    QProcess process;
+    process.start(QStringLiteral(TARVIN_CLI), {"convert", "-", "--mc60", "-o", "/dev/stdout"});
+    ASSERT_TRUE(process.waitForStarted());
+    process.write(reinterpret_cast<const char*>(gif.data()), static_cast<qint64>(gif.size()));
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QByteArray err = process.readAllStandardError();
+    EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
+    const QByteArray out = process.readAllStandardOutput();
+    const std::vector<std::uint8_t> expected = support::readFile(folder_.path("file.sba"));
+    EXPECT_EQ(std::vector<std::uint8_t>(out.begin(), out.end()), expected);
+    EXPECT_TRUE(err.contains("2 frames")) << err.toStdString();
+
+    // Twenty frames of 150 ms: the whole loop sampled says how much faster it plays, the first frames
+    // how much of the time they keep.
+    fixtures::GifFile twenty{2, 2, {0xFF000000, 0xFFFFFFFF}, 0, {}};
+    for (int n = 0; n < 20; ++n)
+        twenty.frames.push_back(fixtures::GifFrame{0, 0, 2, 2, {std::uint8_t(n % 2), 0, 0, 0}, 15});
+    const QString loop = QString::fromStdString(folder_.write("twenty.gif", fixtures::gifBytes(twenty)));
+    const Outcome whole = run({loop, "--mc60", "--keep", "whole", "-o", path("whole.sba")});
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_NE(whole.out.find("9 frames"), std::string::npos) << whole.out;
+    EXPECT_NE(whole.err.find(
+                  "Kept all 3.00 s of the source (100 %), sampled evenly into 9 frames: it plays 2.22 times as fast."),
+              std::string::npos)
+        << whole.err;
+    const Outcome first = run({loop, "--mc60", "-o", path("first.sba")});
+    EXPECT_NE(first.err.find("Kept the first 1.35 s of the source's 3.00 s (45 %) at its speed."), std::string::npos)
+        << first.err;
+
+    // A FIFO whose writer gives nothing fails after the wait, naming the file, and writes nothing.
+    const std::string fifo = folder_.path("fifo.gif");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int holder = ::open(fifo.c_str(), O_RDWR);
+    ASSERT_GE(holder, 0);
+    const Outcome stuck = run({QString::fromStdString(fifo), "--mc60", "-o", path("fifo.sba")});
+    ::close(holder);
+    EXPECT_EQ(stuck.status, 1);
+    EXPECT_NE(stuck.err.find("fifo.gif"), std::string::npos) << stuck.err;
+    EXPECT_FALSE(QFile::exists(path("fifo.sba")));
+
+    // A few bytes claiming a canvas of 400 megapixels are refused before anything is decoded.
+    const std::string huge = folder_.write(
+        "huge.gif", fixtures::gifBytes(fixtures::GifFile{
+                        20000, 20000, {0xFF000000, 0xFFFFFFFF}, 0, {fixtures::GifFrame{0, 0, 1, 1, {1}}}}));
+    const Outcome refused = run({QString::fromStdString(huge), "--cf62", "-o", path("huge.sba")});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("Cannot read the picture (its 20000x20000 pixels are beyond the 64-megapixel limit"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find("huge.gif"), std::string::npos) << refused.err;
 }
 
 }  // namespace
