@@ -51,8 +51,9 @@ LinkLabel* makeLink(QWidget* parent, const char* name, const char* address, QPoi
     QFont font = label->font();
     font.setUnderline(true);
     label->setFont(font);
+    // Links in the theme's own link colour: blue on light themes, a lighter one on dark themes.
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::blue);
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::Link));
     label->setPalette(palette);
     label->setCursor(Qt::PointingHandCursor);
     label->setToolTip(QString::fromUtf8(address));

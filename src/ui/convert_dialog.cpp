@@ -31,6 +31,7 @@
 #include <utility>
 
 #include "convert/timeline.h"
+#include "ui/platform.h"
 #include "ui/qt_toolkit.h"
 
 namespace tarvin {
@@ -342,7 +343,9 @@ QWidget* ConvertDialog::makePreviewBox()
     resultInfo_ = makeLabel("ResultInfo1");
     messages_ = makeLabel("Messages1");
     status_ = makeLabel("Status1");
-    status_->setStyleSheet(QStringLiteral("color: #b00000"));
+    QPalette alert = status_->palette();
+    alert.setColor(QPalette::WindowText, alertColour(alert.color(QPalette::Window)));
+    status_->setPalette(alert);
 
     progress_ = new QProgressBar;
     progress_->setObjectName(QStringLiteral("Progress1"));
@@ -504,7 +507,7 @@ void ConvertDialog::refreshSourceList()
         auto* item = new QListWidgetItem(text, sourceList_);
         item->setToolTip(fromFileName(entry.fileName));
         if (broken)
-            item->setForeground(QColor(0xb0, 0, 0));
+            item->setForeground(alertColour(sourceList_->palette().color(QPalette::Base)));
     }
     sourceList_->setCurrentRow(std::min(row, sourceList_->count() - 1));
     showSelectedSource();

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <algorithm>
+#include <utility>
 
 #include "document/phone_model.h"
 
@@ -67,26 +68,30 @@ QRect fitInto(QSize wanted, QRect room)
 
 namespace {
 
-QIcon withPaleDisabledMode(QIcon icon, const QWidget& widget)
+// The glyph drawn in the button text colour of the widget's palette, as the "<" and ">" beside it are:
+// dark on a light theme, light on a dark one, and pale when disabled.
+QIcon inButtonTextColours(QIcon icon, const QWidget& widget)
 {
-    const QColor pale = widget.palette().color(QPalette::Disabled, QPalette::ButtonText);
+    const QPalette& palette = widget.palette();
     QList<QSize> sizes = icon.availableSizes();
     for (const QSize extra : {QSize(16, 16), QSize(24, 24), QSize(32, 32)})
         if (!sizes.contains(extra))
             sizes.push_back(extra);
     QIcon made;
     for (const QSize& size : sizes) {
-        const QPixmap normal = icon.pixmap(size);
-        QPixmap disabled(normal.size());
-        disabled.setDevicePixelRatio(normal.devicePixelRatio());
-        disabled.fill(Qt::transparent);
-        QPainter painter(&disabled);
-        painter.drawPixmap(0, 0, normal);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(disabled.rect(), pale);
-        painter.end();
-        made.addPixmap(normal, QIcon::Normal);
-        made.addPixmap(disabled, QIcon::Disabled);
+        const QPixmap glyph = icon.pixmap(size);
+        for (const auto& [mode, group] :
+             {std::pair{QIcon::Normal, QPalette::Active}, std::pair{QIcon::Disabled, QPalette::Disabled}}) {
+            QPixmap tinted(glyph.size());
+            tinted.setDevicePixelRatio(glyph.devicePixelRatio());
+            tinted.fill(Qt::transparent);
+            QPainter painter(&tinted);
+            painter.drawPixmap(0, 0, glyph);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            painter.fillRect(tinted.rect(), palette.color(group, QPalette::ButtonText));
+            painter.end();
+            made.addPixmap(tinted, mode);
+        }
     }
     return made;
 }
@@ -95,12 +100,17 @@ QIcon withPaleDisabledMode(QIcon icon, const QWidget& widget)
 
 QIcon playIcon(const QWidget& widget)
 {
-    return withPaleDisabledMode(widget.style()->standardIcon(QStyle::SP_MediaPlay, nullptr, &widget), widget);
+    return inButtonTextColours(widget.style()->standardIcon(QStyle::SP_MediaPlay, nullptr, &widget), widget);
 }
 
 QIcon stopIcon(const QWidget& widget)
 {
-    return withPaleDisabledMode(widget.style()->standardIcon(QStyle::SP_MediaStop, nullptr, &widget), widget);
+    return inButtonTextColours(widget.style()->standardIcon(QStyle::SP_MediaStop, nullptr, &widget), widget);
+}
+
+QColor alertColour(const QColor& background)
+{
+    return background.lightness() < 128 ? QColor(0xff, 0x80, 0x80) : QColor(0xb0, 0x00, 0x00);
 }
 
 int columnAfter(int designedLeft, std::initializer_list<const QWidget*> captions)

@@ -2,6 +2,7 @@
 
 // The platform's parts of the windows' look, in one place.
 
+#include <QColor>
 #include <QFont>
 #include <QIcon>
 #include <QWidget>
@@ -21,10 +22,12 @@ void placeOnScreen(QWidget& window, QPoint designed);
 QPoint placeClearOf(QSize size, QRect avoid, QRect room, QPoint designed);
 // Where a dialog of the size it asks for goes: no larger than room, and inside it.
 QRect fitInto(QSize wanted, QRect room);
-// The style's own media glyphs take the place of symbol-font characters. Disabled, they are drawn in
-// the colour of disabled button text, as pale as the "<" and ">" beside them.
+// The style's own media glyphs take the place of symbol-font characters, drawn in the widget's button
+// text colours as the "<" and ">" beside them are: so they show on dark themes, and pale when disabled.
 QIcon playIcon(const QWidget& widget);
 QIcon stopIcon(const QWidget& widget);
+// The colour of a warning's text on background: a dark red on light grounds, a light one on dark grounds.
+QColor alertColour(const QColor& background);
 // The envelope of the about window, as a character in a large font.
 inline constexpr const char* envelopeSymbol = "\u2709";
 // The designed left edge of a column of values, or further right where the platform's font makes the
