@@ -163,7 +163,7 @@ void printText(std::ostream& report, const Sources& sources, const Options& opti
 }
 
 void printJson(std::ostream& report, const Sources& sources, const Options& options, const Result& result,
-               const std::string& out, std::size_t fileSize)
+               const std::string& out, std::size_t fileSize, const std::vector<DitherFigures>& dithers)
 {
     // The keys of info --json where they mean the same.
     QJsonObject o;
@@ -189,6 +189,16 @@ void printJson(std::ostream& report, const Sources& sources, const Options& opti
     }
     o["frames"] = static_cast<int>(frames.size());
     o["frame_details"] = frames;
+    // Each dither's file size beside its quality, the one chosen among them.
+    QJsonArray choices;
+    for (const DitherFigures& d : dithers) {
+        QJsonObject choice;
+        choice["dither"] = ditherName(d.dither);
+        choice["total_size"] = static_cast<qint64>(d.fileSize);
+        choice["psnr"] = std::isinf(d.psnr) ? QJsonValue() : QJsonValue(std::round(d.psnr * 100) / 100);
+        choices.append(choice);
+    }
+    o["dithers"] = choices;
     QJsonArray warnings, notes;
     for (const std::string& w : result.warnings)
         warnings.append(QString::fromStdString(boxText(warningCaption, w)));
@@ -236,7 +246,7 @@ int convertCommand(const Invocation& call)
     const std::size_t fileSize = animationBytes(result.document, result.loop, *out).size();
     std::ostream& report = isStandardOutput(*out) ? std::cerr : std::cout;
     if (call.isSet("json"))
-        printJson(report, sources, options, result, *out, fileSize);
+        printJson(report, sources, options, result, *out, fileSize, eachDither(sources, options, result));
     else
         printText(report, sources, options, result, *out, fileSize);
     return exitDone;

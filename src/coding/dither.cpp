@@ -115,8 +115,11 @@ std::array<float, 3> channels(Colour c)
     return {static_cast<float>(c.red), static_cast<float>(c.green), static_cast<float>(c.blue)};
 }
 
-// A flat pixel within this share of a step of a colour the coding has is left at that colour undithered.
+// A flat pixel within this share of a step of a colour the coding has, and no further from it than flatError in
+// any channel, is left at that colour undithered: a few levels are not seen on a flat area, dots are (and
+// measure worse by SSIM); further off, the mean that dots give back is worth more (blurred PSNR).
 constexpr double flatShare = 0.25;
+constexpr int flatError = 4;
 
 // The pixels whose 5 x 5 neighbourhood (as far as the picture goes) is opaque and all their colour.
 std::vector<std::uint8_t> flatPixels(const PixelView& picture)
@@ -149,7 +152,8 @@ std::vector<std::uint8_t> flatPixels(const PixelView& picture)
 // The reduction common to every coding. The coding gives, for a colour whose channels are 0..255, the code
 // and shown colour of the allowed colour nearest to it (nearest), of its ordered dither at a threshold 0..63
 // (ordered), the shown colour of a code (shown), how far a colour lies from the nearest towards the next
-// (offStep), and how far the error diffusion may move a colour in each channel (reach).
+// (offStep), how far the error diffusion may move a colour in each channel (reach) and the share of its error a
+// pixel passes on (damp).
 template <typename Code, typename Coding>
 std::vector<Code> reduce(const PixelView& picture, Dither dither, Code transparentCode, std::span<const Code> previous,
                          Coding& coding)
@@ -163,7 +167,13 @@ std::vector<Code> reduce(const PixelView& picture, Dither dither, Code transpare
     const std::vector<std::uint8_t> flat =
         dither == Dither::None ? std::vector<std::uint8_t>(picture.size(), 0) : flatPixels(picture);
     // A flat pixel near enough to a colour of the coding, which it takes undithered.
-    const auto settled = [&](std::size_t i) { return flat[i] != 0 && coding.offStep(picture.colours[i]) < flatShare; };
+    const auto settled = [&](std::size_t i) {
+        if (flat[i] == 0 || coding.offStep(picture.colours[i]) >= flatShare)
+            return false;
+        const Colour c = picture.colours[i];
+        const Colour n = coding.nearest(channels(c)).shown;
+        return std::max({std::abs(c.red - n.red), std::abs(c.green - n.green), std::abs(c.blue - n.blue)}) <= flatError;
+    };
     if (dither != Dither::Diffuse) {
         for (std::size_t y = 0; y < static_cast<std::size_t>(picture.height); ++y) {
             for (std::size_t x = 0; x < width; ++x) {
@@ -184,6 +194,7 @@ std::vector<Code> reduce(const PixelView& picture, Dither dither, Code transpare
     // Floyd-Steinberg: 7/16 ahead, 3/16 behind below, 5/16 below, 1/16 ahead below; the rows alternate
     // direction. Error that reaches a transparent or a settled flat pixel is dropped.
     const std::array<float, 3> reach = coding.reach();
+    const auto damp = static_cast<float>(coding.damp());
     std::vector<float> row((width + 2) * 3, 0.0f);
     std::vector<float> below((width + 2) * 3, 0.0f);
     for (std::size_t y = 0; y < static_cast<std::size_t>(picture.height); ++y) {
@@ -218,7 +229,7 @@ std::vector<Code> reduce(const PixelView& picture, Dither dither, Code transpare
             }
             const std::array<float, 3> s = channels(shown);
             for (std::size_t ch = 0; ch < 3; ++ch) {
-                const float e = wanted[ch] - s[ch];
+                const float e = (wanted[ch] - s[ch]) * damp;
                 row[ahead + ch] += e * (7.0f / 16);
                 below[behind + ch] += e * (3.0f / 16);
                 below[at + ch] += e * (5.0f / 16);
@@ -286,6 +297,8 @@ public:
     double offStep(Colour c) const { return grid_.offStep(c); }
     // One level step: the error diffusion carries no more than the coding can show by one step up or down.
     std::array<float, 3> reach() const { return spread_; }
+    // The levels are evenly spaced: the whole error.
+    double damp() const { return 1.0; }
 
 private:
     const LevelGrid& grid_;
@@ -433,6 +446,10 @@ struct PaletteReducer::State {
     }
 
     std::array<float, 3> reach() const { return reachOf; }
+    // A palette's entries lie close in some places and far in others: passing on 0.7 of the error keeps most of
+    // the mean (blurred PSNR) with far fewer dots where the entries are close (SSIM), as measured on the bench
+    // set (1.0: 50.0 dB and SSIM 0.771; 0.7: 46.9 dB and 0.804).
+    double damp() const { return 0.7; }
 
     PaletteSearch search;
     std::vector<Colour> palette;

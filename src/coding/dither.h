@@ -12,10 +12,12 @@
 //             distance.
 //   diffuse   Floyd-Steinberg error diffusion, serpentine (rows alternate direction): the best for stills. The
 //             error a pixel takes on is held to one step of the coding around its own colour, so that a distant
-//             colour never wins by an error piled up over many pixels.
+//             colour never wins by an error piled up over many pixels; with a palette a pixel passes on 0.7 of
+//             its error, which keeps most of the mean with far fewer dots.
 //
 // In both dithers a flat area (a pixel whose 5 x 5 neighbourhood is all its colour) that lies within a quarter
-// step of a colour the coding has takes that colour and passes no error on: no dots where the source has none.
+// step and 4 levels a channel of a colour the coding has takes that colour and passes no error on: no dots
+// where the source has none.
 // A pixel marked still (as in the previous frame of an animation) keeps the previous frame's code, so that
 // an animation's dither does not boil where the picture stands still.
 

@@ -26,7 +26,7 @@ int farSquare(int v, int low, int high)
 PaletteSearch::PaletteSearch(std::span<const Colour> palette, int transparentIndex)
     : palette_(palette.begin(),
                palette.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(palette.size(), 256))),
-      transparentIndex_(transparentIndex), start_(cellCount, notMade), end_(cellCount, 0)
+      transparentIndex_(transparentIndex)
 {
     for (std::size_t i = 0; i < palette_.size(); ++i)
         if (static_cast<int>(i) != transparentIndex)
@@ -35,27 +35,39 @@ PaletteSearch::PaletteSearch(std::span<const Colour> palette, int transparentInd
         throw std::invalid_argument("a palette without an opaque colour");
 }
 
-std::span<const PaletteSearch::Entry> PaletteSearch::cell(int red, int green, int blue)
+PaletteSearch::Cells::Cells(int cellBits)
+    : bits(cellBits), perSide(256 >> cellBits), start(static_cast<std::size_t>(perSide * perSide * perSide), notMade),
+      end(static_cast<std::size_t>(perSide * perSide * perSide), 0)
+{ }
+
+std::span<const PaletteSearch::Entry> PaletteSearch::Cells::of(int red, int green, int blue,
+                                                               std::span<const Entry> from)
 {
-    const int cr = red >> cellBits, cg = green >> cellBits, cb = blue >> cellBits;
-    const auto at = static_cast<std::size_t>((cr * cellsPerSide + cg) * cellsPerSide + cb);
-    if (start_[at] == notMade) {
-        constexpr int size = (1 << cellBits) - 1;
-        const int r0 = cr << cellBits, g0 = cg << cellBits, b0 = cb << cellBits;
+    const int cr = red >> bits, cg = green >> bits, cb = blue >> bits;
+    const auto at = static_cast<std::size_t>((cr * perSide + cg) * perSide + cb);
+    if (start[at] == notMade) {
+        const int size = (1 << bits) - 1;
+        const int r0 = cr << bits, g0 = cg << bits, b0 = cb << bits;
         // No colour of the cell is further from its nearest entry than this.
         int bound = std::numeric_limits<int>::max();
-        for (const Entry& e : entries_)
+        for (const Entry& e : from)
             bound = std::min(bound, farSquare(e.red, r0, r0 + size) + farSquare(e.green, g0, g0 + size)
                                         + farSquare(e.blue, b0, b0 + size));
-        start_[at] = static_cast<std::uint32_t>(candidates_.size());
-        for (const Entry& e : entries_)
+        start[at] = static_cast<std::uint32_t>(candidates.size());
+        for (const Entry& e : from)
             if (nearSquare(e.red, r0, r0 + size) + nearSquare(e.green, g0, g0 + size)
                     + nearSquare(e.blue, b0, b0 + size)
                 <= bound)
-                candidates_.push_back(e);
-        end_[at] = static_cast<std::uint32_t>(candidates_.size());
+                candidates.push_back(e);
+        end[at] = static_cast<std::uint32_t>(candidates.size());
     }
-    return {candidates_.data() + start_[at], candidates_.data() + end_[at]};
+    return {candidates.data() + start[at], candidates.data() + end[at]};
+}
+
+std::span<const PaletteSearch::Entry> PaletteSearch::cell(int red, int green, int blue)
+{
+    // An entry that can be nearest somewhere in a cell can be so somewhere in the larger cell around it.
+    return fine_.of(red, green, blue, coarse_.of(red, green, blue, entries_));
 }
 
 std::uint8_t PaletteSearch::nearest(int red, int green, int blue)

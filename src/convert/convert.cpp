@@ -1,9 +1,14 @@
 #include "convert/convert.h"
 
 #include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
+#include <thread>
 
 #include "coding/colour_metrics.h"
 #include "coding/colours.h"
@@ -208,19 +213,54 @@ Result convert(const Sources& sources, const Options& options, const Progress& p
     result.loop = options.loop.value_or(repeats);
     result.dither = options.dither.value_or(order.size() > 1 ? Dither::Ordered : Dither::Diffuse);
 
-    // Each source frame that is shown, fitted once.
-    std::map<std::size_t, FittedFrame> fitted;
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        if (fitted.count(order[k]) == 0) {
-            FittedFrame frame = fitSource(sources.frames.at(order[k]), options);
-            if (options.greenIsTransparent)
-                for (std::size_t i = 0; i < frame.colours.size(); ++i)
-                    if (isKeyGreen(frame.colours[i], options))
-                        frame.transparent[i] = 1;
-            fitted.emplace(order[k], std::move(frame));
+    // Each source frame that is shown, fitted once, a share of them on each of a few threads (the frames do
+    // not depend on each other); the progress is told between rounds of them.
+    std::vector<std::size_t> toFit;
+    for (std::size_t source : order)
+        if (std::find(toFit.begin(), toFit.end(), source) == toFit.end())
+            toFit.push_back(source);
+    std::vector<FittedFrame> fittedFrames(toFit.size());
+    const auto fitOne = [&](std::size_t n) {
+        FittedFrame frame = fitSource(sources.frames.at(toFit[n]), options);
+        if (options.greenIsTransparent)
+            for (std::size_t i = 0; i < frame.colours.size(); ++i)
+                if (isKeyGreen(frame.colours[i], options))
+                    frame.transparent[i] = 1;
+        fittedFrames[n] = std::move(frame);
+    };
+    const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    const std::size_t round = 16 * threads;
+    for (std::size_t first = 0; first < toFit.size(); first += round) {
+        const std::size_t last = std::min(toFit.size(), first + round);
+        std::vector<std::thread> workers;
+        std::exception_ptr failure;
+        std::mutex failed;
+        for (std::size_t t = 1; t < threads && first + t < last; ++t)
+            workers.emplace_back([&, t] {
+                try {
+                    for (std::size_t n = first + t; n < last; n += threads)
+                        fitOne(n);
+                } catch (...) {
+                    const std::lock_guard<std::mutex> lock(failed);
+                    failure = std::current_exception();
+                }
+            });
+        try {
+            for (std::size_t n = first; n < last; n += threads)
+                fitOne(n);
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(failed);
+            failure = std::current_exception();
         }
-        report(progress, 0.3 * double(k + 1) / double(order.size()));
+        for (std::thread& w : workers)
+            w.join();
+        if (failure)
+            std::rethrow_exception(failure);
+        report(progress, 0.3 * double(last) / double(toFit.size()));
     }
+    std::map<std::size_t, FittedFrame> fitted;
+    for (std::size_t n = 0; n < toFit.size(); ++n)
+        fitted.emplace(toFit[n], std::move(fittedFrames[n]));
 
     const bool paletteMode = phoneOf(options.model).paletteCoding;
     const bool highColour = options.colours == Colours::Bits16;
@@ -330,6 +370,37 @@ Result convert(const Sources& sources, const Options& options, const Progress& p
         result.frames.push_back(out);
     }
     return result;
+}
+
+double overallPsnr(const Result& result)
+{
+    if (result.frames.empty())
+        return std::numeric_limits<double>::infinity();
+    double mse = 0;
+    for (const OutputFrame& f : result.frames)
+        if (!std::isinf(f.psnr))
+            mse += 255.0 * 255.0 / std::pow(10.0, f.psnr / 10);
+    return psnrOf(mse / static_cast<double>(result.frames.size()));
+}
+
+std::vector<DitherFigures> eachDither(const Sources& sources, const Options& options, const Result& chosen,
+                                      const Progress& progress)
+{
+    std::vector<DitherFigures> figures;
+    const Dither all[] = {Dither::None, Dither::Ordered, Dither::Diffuse};
+    double done = 0;
+    for (const Dither d : all) {
+        if (d == chosen.dither) {
+            figures.push_back({d, animationBytes(chosen.document, chosen.loop).size(), overallPsnr(chosen)});
+            continue;
+        }
+        Options o = options;
+        o.dither = d;
+        const Result r = convert(sources, o, [&](double part) { return !progress || progress((done + part) / 2); });
+        figures.push_back({d, animationBytes(r.document, r.loop).size(), overallPsnr(r)});
+        done += 1;
+    }
+    return figures;
 }
 
 }  // namespace tarvin::convert

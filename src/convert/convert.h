@@ -79,6 +79,20 @@ struct Result {
 // Throws OptionError, Cancelled, or std::invalid_argument for sources without frames.
 Result convert(const Sources& sources, const Options& options, const Progress& progress = {});
 
+// The PSNR of all frames together (from their mean squared error); infinity when every frame is exact.
+double overallPsnr(const Result& result);
+
+// The same conversion with each dither, for choosing one: dithering breaks the runs the frames are coded in,
+// so the file grows as the quality does.
+struct DitherFigures {
+    Dither dither = Dither::None;
+    std::size_t fileSize = 0;  // bytes of the file written
+    double psnr = 0;           // overallPsnr
+};
+// chosen: the conversion with options as they are, whose figures are taken as they stand.
+std::vector<DitherFigures> eachDither(const Sources& sources, const Options& options, const Result& chosen,
+                                      const Progress& progress = {});
+
 // The fitted source of each output frame, as the quality figures compare against (transparent pixels shown
 // as transparencyColour): for previews and figures.
 std::vector<Colour> fittedColours(const FittedFrame& frame);

@@ -128,6 +128,11 @@ ConversionOutcome ConversionJob::run()
         }
         outcome.fileSize = animationBytes(result.document, result.loop).size();
         outcome.overallPsnr = overallPsnr(result.frames);
+        report(0, "Comparing dithers");
+        outcome.dithers = convert::eachDither(sources, options_, result, [&](double done) {
+            report(done, "Comparing dithers");
+            return keepConverting();
+        });
         outcome.result = std::move(result);
         outcome.state = ConversionOutcome::State::Done;
     } catch (const convert::Cancelled&) {

@@ -62,6 +62,8 @@ struct ConversionOutcome {
     std::vector<PreviewFrame> preview;
     std::size_t fileSize = 0;  // bytes of the .sba file the result makes
     double overallPsnr = 0;    // of all frames together; infinity when every frame is exact
+    // The file size and quality with each dither (dithering breaks runs, so files grow).
+    std::vector<convert::DitherFigures> dithers;
     std::string failure;
 };
 

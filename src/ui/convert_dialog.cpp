@@ -341,6 +341,7 @@ QWidget* ConvertDialog::makePreviewBox()
 
     frameInfo_ = makeLabel("FrameInfo1");
     resultInfo_ = makeLabel("ResultInfo1");
+    ditherInfo_ = makeLabel("DitherInfo1");
     messages_ = makeLabel("Messages1");
     status_ = makeLabel("Status1");
     QPalette alert = status_->palette();
@@ -363,6 +364,7 @@ QWidget* ConvertDialog::makePreviewBox()
     layout->addLayout(controls);
     layout->addWidget(frameInfo_);
     layout->addWidget(resultInfo_);
+    layout->addWidget(ditherInfo_);
     layout->addWidget(messages_);
     layout->addWidget(status_);
     layout->addLayout(working);
@@ -690,6 +692,14 @@ void ConvertDialog::showOutcome(const ConversionOutcome& outcome)
             .arg(outcome.fileSize)
             .arg(result.colours)
             .arg(psnrText(outcome.overallPsnr), result.loop ? QStringLiteral("loops") : QStringLiteral("plays once")));
+    QStringList choices;
+    for (const convert::DitherFigures& d : outcome.dithers)
+        choices.push_back(
+            QStringLiteral("%1 %2 bytes, %3")
+                .arg(QString::fromUtf8(dithers[static_cast<std::size_t>(indexOf(d.dither, dithers))].caption))
+                .arg(d.fileSize)
+                .arg(psnrText(d.psnr)));
+    ditherInfo_->setText(QStringLiteral("Dither: ") + choices.join(QStringLiteral(" · ")));
     QStringList lines;
     for (const std::string& text : result.warnings)
         lines.push_back(messageText(text));
@@ -704,6 +714,7 @@ void ConvertDialog::showFailure(const QString& reason)
     status_->setText(reason);
     frameInfo_->clear();
     resultInfo_->clear();
+    ditherInfo_->clear();
     messages_->clear();
     resultPreview_->setPicture({});
     sourcePreview_->setPicture({});

@@ -146,6 +146,7 @@ private:
     QPushButton* playButton_ = nullptr;
     QLabel* frameInfo_ = nullptr;
     QLabel* resultInfo_ = nullptr;
+    QLabel* ditherInfo_ = nullptr;  // each dither's file size and quality
     QLabel* messages_ = nullptr;
     QLabel* status_ = nullptr;
     QProgressBar* progress_ = nullptr;

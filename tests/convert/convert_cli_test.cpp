@@ -88,6 +88,17 @@ TEST_F(ConvertCliTest, WritesTheAnimationAndTellsWhatItDid)
     readAnimation(doc, folder_.path("out.sba"), quiet);
     EXPECT_EQ(doc.frameCount(), 2);
     EXPECT_EQ(static_cast<int>(doc.palette().size()), o["colours"].toInt());
+    // Each dither's file size and quality; the chosen one's are the file's.
+    const QJsonArray dithers = o["dithers"].toArray();
+    ASSERT_EQ(dithers.size(), 3);
+    for (const QJsonValue& d : dithers) {
+        EXPECT_GT(d.toObject()["total_size"].toInt(), 0);
+        EXPECT_GT(d.toObject()["psnr"].toDouble(), 20);
+        if (d.toObject()["dither"].toString() == "ordered") {
+            EXPECT_EQ(d.toObject()["total_size"].toInt(), static_cast<int>(bytes.size()));
+        }
+    }
+    EXPECT_EQ(dithers[0].toObject()["dither"].toString(), "none");
 
     const Outcome text = run({a, "--cf62", "--colours", "8bit", "--size", "64x48", "--fit", "contain", "--dither",
                               "none", "--loop", "on", "-o", path("small.sba")});

@@ -398,6 +398,14 @@ TEST_F(ConvertDialogTest, PreviewShowsEachResultFrameBesideItsSourceAtAnIntegerZ
     EXPECT_NE(summary.find(std::to_string(animationBytes(result->document, result->loop).size()) + " bytes"),
               std::string::npos)
         << summary;
+    // Each dither's file size beside its quality; the one shown is among them with the file's size.
+    const std::string choices = labelText(*dialog, "DitherInfo1");
+    for (const char* dither : {"None ", "Ordered ", "Diffuse "})
+        EXPECT_NE(choices.find(dither), std::string::npos) << choices;
+    EXPECT_NE(
+        choices.find("Ordered " + std::to_string(animationBytes(result->document, result->loop).size()) + " bytes"),
+        std::string::npos)
+        << choices;
 
     // The source list shows the animation's frames and their delays.
     auto* frames = in<QListWidget>(*dialog, "SourceFrames1");
