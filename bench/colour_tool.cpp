@@ -53,8 +53,8 @@ int shown(const std::string& file, const std::string& prefix)
     Animation a;
     DocumentListener quiet;
     readAnimation(a, file, quiet);
-    for (std::size_t k = 0; k < a.frames.size(); ++k)
-        imageOfColours(shownColours(a, k), a.frameWidth, a.frameHeight)
+    for (std::size_t k = 0; k < a.frames().size(); ++k)
+        imageOfColours(shownColours(a, k), a.frameWidth(), a.frameHeight())
             .save(QString::fromStdString(numbered(prefix, k)));
     return 0;
 }
@@ -73,7 +73,7 @@ int code(const std::string& mode, const std::string& out, const std::vector<std:
                     .allFrames = true};
     const Result result = convert::convert(sources, options);
     writeAnimation(result.document, out, false);
-    std::cout << result.document.totalSize << '\n';
+    std::cout << result.document.totalSize() << '\n';
     return 0;
 }
 
