@@ -574,6 +574,33 @@ TEST_F(Robustness, AReplacedFileKeepsItsOwnerModeAndLinks)
     EXPECT_EQ(after.st_gid, before.st_gid);
 }
 
+// The owner and the group are kept each for itself: a file of another user in one's own group, and one's
+// own file in another group.
+TEST_F(Robustness, AReplacedFileKeepsItsOwnerAndItsGroupApart)
+{
+    if (!isRoot())
+        GTEST_SKIP() << "needs root to give a file away";
+    struct Case {
+        uid_t owner;
+        gid_t group;
+    };
+    for (const Case c : {Case{65534, ::getgid()}, Case{::getuid(), 65534}, Case{65534, 65534}}) {
+        SCOPED_TRACE(std::to_string(c.owner) + ":" + std::to_string(c.group));
+        store("anim.sba", animationFile(2, false));
+        ASSERT_EQ(::chown(path("anim.sba").c_str(), c.owner, c.group), 0);
+        struct stat before { };
+        ASSERT_EQ(::stat(path("anim.sba").c_str(), &before), 0);
+        const CliResult result = run({"loop", "anim.sba", "on"});
+        ASSERT_EQ(result.status, 0) << result.err;
+        struct stat after { };
+        ASSERT_EQ(::stat(path("anim.sba").c_str(), &after), 0);
+        EXPECT_NE(after.st_ino, before.st_ino) << "replaced, not rewritten";
+        EXPECT_EQ(after.st_uid, c.owner);
+        EXPECT_EQ(after.st_gid, c.group);
+        EXPECT_TRUE(factsOf(path("anim.sba")).loop);
+    }
+}
+
 TEST_F(Robustness, AnOwnerThatCannotBeKeptKeepsTheOldFile)
 {
     if (!isRoot())
