@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
@@ -167,6 +169,25 @@ TEST_F(ConvertCliTest, RefusalsLeaveTheOldFileWhole)
     // A good run replaces the file whole.
     ASSERT_EQ(run({a, "--cf62", "-o", QString::fromStdString(out)}).status, 0);
     EXPECT_GT(support::readFile(out).size(), 18u);
+}
+
+// An output that is one of the inputs, by any of its names, is refused before anything is read: the
+// picture stays.
+TEST_F(ConvertCliTest, AnOutputThatIsOneOfTheInputsIsRefused)
+{
+    const QString a = picture("a.png");
+    const QString b = picture("b.png", Qt::blue);
+    ASSERT_EQ(::link(folder_.path("b.png").c_str(), folder_.path("linked.png").c_str()), 0);
+    const std::vector<std::uint8_t> pictureA = support::readFile(folder_.path("a.png"));
+    const std::vector<std::uint8_t> pictureB = support::readFile(folder_.path("b.png"));
+    for (const QString& out : {a, QStringLiteral("./b.png"), path("linked.png")}) {
+        SCOPED_TRACE(out.toStdString());
+        const Outcome r = run({"a.png", "b.png", "--cf62", "-o", out});
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find("would replace one of its pictures"), std::string::npos) << r.err;
+        EXPECT_EQ(support::readFile(folder_.path("a.png")), pictureA);
+        EXPECT_EQ(support::readFile(folder_.path("b.png")), pictureB);
+    }
 }
 
 TEST_F(ConvertCliTest, FrameLimitWarningAndAllFrames)
