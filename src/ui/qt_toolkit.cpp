@@ -1,6 +1,7 @@
 #include "ui/qt_toolkit.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <QScreen>
 
 #include "ui/platform.h"
+#include "ui/settings.h"
 
 #include <dirent.h>
 
@@ -115,10 +117,18 @@ std::optional<DialogAnswer> QtToolkit::runFileDialog(const FileDialog& settings)
             grid->addWidget(choice, row, 1);
         }
     }
-    if (!settings.fileName.empty()) {
-        const QFileInfo proposed(fromFileName(settings.fileName));
-        dialog.setDirectory(proposed.absolutePath());
-        dialog.selectFile(proposed.fileName());
+    // A proposed name without a folder, or none, starts where the last dialog, of this run or an earlier
+    // one, chose a file.
+    const QString lastFolder = ProgramSettings().value(QLatin1String(lastFolderKey)).toString();
+    const QString proposed = fromFileName(settings.fileName);
+    const bool fromLast =
+        !proposed.contains(QLatin1Char('/')) && !lastFolder.isEmpty() && QFileInfo(lastFolder).isDir();
+    if (fromLast)
+        dialog.setDirectory(lastFolder);
+    if (!proposed.isEmpty()) {
+        const QFileInfo name(fromLast ? QDir(lastFolder).filePath(proposed) : proposed);
+        dialog.setDirectory(name.absolutePath());
+        dialog.selectFile(name.fileName());
     }
     // Never taller or wider than the screen, so that its buttons can be reached at any scale.
     if (const QScreen* screen = parent_ != nullptr ? parent_->screen() : QGuiApplication::primaryScreen()) {
@@ -129,6 +139,7 @@ std::optional<DialogAnswer> QtToolkit::runFileDialog(const FileDialog& settings)
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
+    ProgramSettings().setValue(QLatin1String(lastFolderKey), QFileInfo(dialog.selectedFiles().front()).absolutePath());
     DialogAnswer answer;
     for (const QString& name : dialog.selectedFiles())
         answer.fileNames.push_back(chosenFileName(name));

@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
@@ -7,6 +9,7 @@
 
 #include "document/file_error.h"
 #include "ui/qt_toolkit.h"
+#include "ui/settings.h"
 #include "ui_fixture.h"
 
 namespace tarvin::test {
@@ -130,6 +133,70 @@ TEST(QtToolkitMessageBox, ShowsFileNamesAsTheyAre)
     ASSERT_EQ(exported.size(), 1u);
     EXPECT_EQ(exported[0].text, base + "[1].bmp\n" + base + "[2].bmp\n");
     EXPECT_TRUE(exported[0].plain);
+}
+
+// What the real file dialog shows when it comes up: its folder and the name selected in it.
+struct ShownDialog {
+    QString folder;
+    QStringList selected;
+};
+
+// Runs the dialog through the real toolkit; when it shows, choose (a name in its folder) is typed and
+// confirmed, or, empty, the dialog is cancelled.
+ShownDialog runQtFileDialog(FileDialog& dialog, const QString& choose)
+{
+    ShownDialog shown;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        auto* qt = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (qt == nullptr)
+            return;
+        shown = {qt->directory().absolutePath(), qt->selectedFiles()};
+        if (choose.isEmpty()) {
+            qt->reject();
+        } else {
+            qt->selectFile(choose);
+            static_cast<QDialog*>(qt)->accept();
+        }
+    });
+    answerer.start(10);
+    dialog.execute();
+    return shown;
+}
+
+// Each dialog starts in the folder the last one chose a file in, in this run or an earlier one, unless
+// its proposed name has a folder of its own; a cancelled dialog changes nothing.
+class LastFolder : public WindowTest { };
+
+TEST_F(LastFolder, FileDialogsStartWhereTheLastOneChose)
+{
+    const std::string other = folder.path("other");
+    std::filesystem::create_directory(other);
+    const std::string animation = folder.write("other/a.sba", animation8(1, 1, false, {1}));
+    const QString start = QString::fromStdString(folder.root().string());
+    const QString otherFolder = QString::fromStdString(other);
+    {
+        QtToolkit firstRun;
+        OpenDialog open(firstRun, "Animations (*.sba)|*.sba");
+        open.fileName = folder.path("proposed.sba");
+        EXPECT_EQ(runQtFileDialog(open, QString::fromStdString(animation)).folder, start);
+        EXPECT_EQ(open.fileName, animation);
+    }
+    EXPECT_EQ(ProgramSettings().value(QLatin1String(lastFolderKey)).toString(), otherFolder);
+
+    // A later run: its first dialog, with no name or a bare one, starts there.
+    QtToolkit laterRun;
+    OpenDialog open(laterRun, "Animations (*.sba)|*.sba");
+    EXPECT_EQ(runQtFileDialog(open, {}).folder, otherFolder);
+    SaveDialog save(laterRun, "Bitmap (*.bmp)|*.bmp");
+    save.fileName = "frame[1].bmp";
+    const ShownDialog shown = runQtFileDialog(save, {});
+    EXPECT_EQ(shown.folder, otherFolder);
+    EXPECT_EQ(shown.selected, QStringList{otherFolder + "/frame[1].bmp"});
+    // A name with its folder starts in that folder.
+    save.fileName = folder.path("proposed.bmp");
+    EXPECT_EQ(runQtFileDialog(save, {}).folder, start);
+    EXPECT_EQ(ProgramSettings().value(QLatin1String(lastFolderKey)).toString(), otherFolder);
 }
 
 }  // namespace
