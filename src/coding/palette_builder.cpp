@@ -171,8 +171,11 @@ void ColourIndex::indexAll(const std::uint8_t* words, std::size_t count, std::ui
 #if TARVIN_SIMD
         std::size_t missing = 0;
         i += simd::findColoursFull(entries_.data(), free_, words + 4 * i, count - i, out + i, missing);
-        for (; missing > 0; --missing)
+        if (missing > 0) {
             tellFull();
+            for (; missing > 1; --missing)
+                listener_.coloursText(overflowText_);
+        }
 #endif
         for (const std::size_t stop = std::min(count, i + 8); i < stop; ++i) {
             const int found = find(wordAt(words, i));
