@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# The conversion's figures against ImageMagick, on the project's own test set, in one run:
+# The conversion's figures against its peers, in one run, on the users' build (RelWithDebInfo, scripts/build):
+#   1. bench/colour_compare.py: every target (CF62 8-bit, 16-bit, MC60) and dither class, the defaults among
+#      them, against ffmpeg's palettegen + paletteuse (every dither), pngquant --posterize 4, ImageMagick
+#      (-remap onto the exact colours, -ordered-dither o8x8, FS, Riemersma, -colors 256) and Pillow, on a set
+#      drawn at bench time (bench/colour_set.py); and nine very different pictures in one MC60 table.
+#   2. bench/mc60_speed.py: 255 frames into MC60 against ffmpeg doing the same job, interleaved.
+#   3. The older figures against ImageMagick on the nine pictures of bench/convert_pictures.cpp:
 # quality (PSNR and PSNR after a 1-pixel Gaussian blur, on the saved file decoded again, against the fitted
 # source), flicker, coded size, time per frame, libimagequant beside our quantizer, and the time of a
 # 100-frame 480 x 270 GIF into a 9-frame MC60 file against ImageMagick's coalesce, resize and shared remap.
 #
 #   bench/convert_compare.sh
 #
-# Environment: BUILD_DIR (default build-bench, Release), WORK (scratch folder, default a new one under /tmp),
+# Environment: BUILD_DIR (default build-bench, built as scripts/build builds), WORK (scratch folder, default a new one under /tmp),
 # CONVERT (default /usr/bin/convert), RUNS (hyperfine runs of the GIF timing, default 5).
 # Other builds and tests on the machine disturb the times: compare figures of one run only.
 set -euo pipefail
@@ -16,13 +22,16 @@ work=${WORK:-$(mktemp -d /tmp/tarvin-convert.XXXXXX)}
 convert=${CONVERT:-/usr/bin/convert}
 runs=${RUNS:-5}
 
-# With libimagequant-dev, which is measured here and linked into no program.
-"$here/scripts/install-deps"
+# The peers, and libimagequant-dev, which is measured here and linked into no program.
+"$here/scripts/install-deps" bench
 
-cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVIN_BENCH=ON >/dev/null
-cmake --build "$dir" --target tarvin_convert_bench tarvin-cli >/dev/null
+BUILD_DIR=$dir "$here/scripts/build" -DTARVIN_BENCH=ON >/dev/null
 bench=$dir/bench/tarvin_convert_bench
 cli=$dir/src/cli/tarvin-cli
+
+mkdir -p "$work/colour" "$work/speed"
+/usr/bin/python3 "$here/bench/colour_compare.py" "$dir/bench/tarvin_colour_tool" "$cli" "$work/colour"
+/usr/bin/python3 "$here/bench/mc60_speed.py" "$cli" "$work/speed" "$runs"
 
 "$bench" fixtures "$work"
 cd "$work"

@@ -103,7 +103,8 @@ FittedFrame fitFrame(const QImage& image, const FitBox& box, Size output, Resamp
         // Laid over the background.
         const float rest = 1 - p[3] / 255;
         const auto channel = [&](float v, std::uint8_t under) {
-            return static_cast<std::uint8_t>(std::clamp(std::lround(v + under * rest), 0L, 255L));
+            // Adding a half and cutting rounds as lround does for these, without its call.
+            return static_cast<std::uint8_t>(std::clamp(v + under * rest + 0.5f, 0.0f, 255.0f));
         };
         frame.colours[i] =
             Colour{channel(p[0], background.red), channel(p[1], background.green), channel(p[2], background.blue)};
