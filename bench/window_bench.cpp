@@ -132,10 +132,10 @@ int playback(const std::string& file, int periods)
     }
     FrameClock clock(periods, stop);
     picture->installEventFilter(&clock);
+    QObject::connect(&window.playback(), &tarvin::Playback::ended, &window, &QCoreApplication::quit);
     QTimer::singleShot(200, play, [&] {
         clock.playing = true;
-        play->click();  // returns when playback has stopped
-        QCoreApplication::quit();
+        play->click();
     });
     QApplication::exec();
     if (static_cast<int>(clock.shown.size()) != periods + 1) {

@@ -83,7 +83,7 @@ int main(int argc, char* argv[])
     // Made when "@" first asks for it. A child of the main window, so that the main window has the only
     // taskbar entry; destroyed with it.
     mainWindow.setAboutWindowMaker([&mainWindow] { return new tarvin::AboutWindow(&mainWindow); });
-    // Quitting takes effect once the running handler (a playback, say) has returned to the event loop.
+    // Quitting takes effect once the running handler has returned to the event loop.
     QObject::connect(&mainWindow, &tarvin::MainWindow::closed, &app, [&mainWindow] {
         if (QWidget* about = mainWindow.aboutWindow())
             about->hide();

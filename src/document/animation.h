@@ -98,9 +98,6 @@ public:
     // last frame when there is no such frame any more.
     void replaceFrames(int first, int count, std::vector<CodedFrame> with);
 
-    // Set to end a running playback.
-    bool stopRequested = false;
-
 private:
     std::vector<CodedFrame> frames_;
     std::vector<Colour> palette_;

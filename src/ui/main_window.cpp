@@ -129,7 +129,9 @@ private:
 
 MainWindow::MainWindow(ToolkitRunner& toolkit, const QStringList& arguments, QWidget* parent)
     : QMainWindow(parent), toolkit_(toolkit), openDialog_(toolkit, animationFilter), saveDialog_(toolkit, saveFilter),
-      animationExportDialog_(toolkit, animationExportFilter)
+      animationExportDialog_(toolkit, animationExportFilter),
+      playback_(
+          doc_, toolkit, [this] { showFrameWithLabels(); }, [this] { return loop(); }, this)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(mainWindowCaption));
@@ -349,6 +351,7 @@ void MainWindow::makeControls()
     bind(previousButton_, &MainWindow::previousFrame);
     bind(nextButton_, &MainWindow::nextFrame);
     bind(stopButton_, &MainWindow::stop);
+    connect(&playback_, &Playback::ended, playButton_, &QWidget::show);
     // Every change of state, also one made by the reader, runs the handler.
     connect(loopBox_, &QCheckBox::toggled, this, [this] { runCommand([this] { setLoop(); }); });
 
@@ -475,7 +478,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    doc_.stopRequested = true;
+    playback_.requestStop();
     event->accept();
     emit closed();
 }
@@ -624,6 +627,12 @@ void MainWindow::showCurrentFrame()
     }
 }
 
+void MainWindow::showFrameWithLabels()
+{
+    showCurrentFrame();
+    updateFrameLabels();
+}
+
 void MainWindow::showFrame(int index)
 {
     if (index < 0 || index >= doc_.frameCount())
@@ -650,8 +659,8 @@ void MainWindow::setLabel(QLabel* label, const std::string& text, bool paintNow)
     // The window widens for a label that would be cut off, and narrows again after it.
     if (neededClientWidth() != client_->width())
         layoutControls();
-    // Painted now, as the picture is: playback sleeps right after without handling events. The parent
-    // repaints the label and whatever a shorter text uncovered.
+    // Painted now, as the picture is, so that a frame and its labels reach the screen together. The
+    // parent repaints the label and whatever a shorter text uncovered.
     const QRect area = before.united(label->geometry());
     if (paintNow) {
         client_->repaint(area);
@@ -759,10 +768,7 @@ void MainWindow::keepConversion(const convert::Result& result, const std::string
     resetDocument();
     // Set while the document is empty: the result's loop flag is no change of its own to undo.
     loopFlag(result.loop);
-    // A playback running below keeps its stop request.
-    const bool stopRequested = doc_.stopRequested;
     doc_ = result.document;
-    doc_.stopRequested = stopRequested;
     // As the New commands end: the last frame current and on show.
     doc_.setCurrentFrame(doc_.lastFrame());
     dimensionsText(dimensionsLabel(doc_.frameWidth(), doc_.frameHeight()));
@@ -988,52 +994,15 @@ void MainWindow::showFrameMenu(int index, QPoint globalPosition)
     });
 }
 
-// Playback runs here, handling pending events once a cycle, so every other command can run between
-// two frames; the document is read afresh each cycle.
 void MainWindow::play()
 {
-    doc_.stopRequested = false;
     playButton_->hide();
-    doc_.setCurrentFrame(0);
-    std::uint8_t frameOnShow = 0;
-    bool lastCycle = false;
-    // Each cycle starts one pause after the one before did, so that the work of showing a frame does
-    // not add to the pause: each frame is shown a pause after the one before.
-    auto cycleStart = toolkit_.now();
-    do {
-        toolkit_.processEvents();
-        // A command run just now may have left no frame: nothing is left to show.
-        if (doc_.empty())
-            break;
-        const auto workStart = toolkit_.now();
-        showCurrentFrame();
-        emit frameShown();
-        frameOnShow = doc_.currentFrame();
-        updateFrameLabels();
-        if (doc_.currentFrame() < doc_.lastFrame())
-            doc_.setCurrentFrame(doc_.currentFrame() + 1);
-        else if (loop())
-            doc_.setCurrentFrame(0);
-        else
-            lastCycle = true;
-        const auto now = toolkit_.now();
-        auto next = cycleStart + pause_;
-        // A cycle that ran late (a command ran before its frame) starts the beat again from its frame.
-        if (next < now)
-            next = workStart + pause_;
-        toolkit_.sleep(std::chrono::duration_cast<std::chrono::microseconds>(
-            std::max(next - now, std::chrono::steady_clock::duration::zero())));
-        cycleStart = next;
-        if (lastCycle || doc_.stopRequested)
-            doc_.setCurrentFrame(frameOnShow);
-    } while (!lastCycle && !doc_.stopRequested);
-    doc_.stopRequested = true;
-    playButton_->show();
+    playback_.start();
 }
 
 void MainWindow::stop()
 {
-    doc_.stopRequested = true;
+    playback_.requestStop();
     playButton_->show();
 }
 

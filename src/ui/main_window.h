@@ -18,6 +18,7 @@
 #include "ui/document_change.h"
 #include "ui/frame_strip.h"
 #include "ui/picture_area.h"
+#include "ui/playback.h"
 #include "ui/toolkit.h"
 
 class QAction;
@@ -78,14 +79,13 @@ public:
     void setZoom(int zoom);
 
     // How long each frame of playback stays on show.
-    std::chrono::milliseconds playbackPause() const { return pause_; }
-    void setPlaybackPause(std::chrono::milliseconds pause) { pause_ = pause; }
+    std::chrono::milliseconds playbackPause() const { return playback_.pause(); }
+    void setPlaybackPause(std::chrono::milliseconds pause) { playback_.setPause(pause); }
+    const Playback& playback() const { return playback_; }
 
 signals:
     // The window has closed: the application ends.
     void closed();
-    // Playback has just painted a frame (for measuring its beat).
-    void frameShown();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -129,6 +129,8 @@ private:
     // Decodes the current frame into the picture area; nothing when the document holds no frame.
     void showCurrentFrame();
     void updateFrameLabels();
+    // The current frame and the labels that describe it.
+    void showFrameWithLabels();
     // Enables each command as the document allows: frames for every frame command, two or more for
     // playback, stepping, deleting and exporting all, a change since it was opened or made for "Save as".
     void updateActions();
@@ -207,7 +209,6 @@ private:
     OpenDialog openDialog_;
     SaveDialog saveDialog_;
     SaveDialog animationExportDialog_;  // its own, so that "Save as" proposes what it did before
-    std::chrono::milliseconds pause_{framePause};
     QWidget* aboutWindow_ = nullptr;
     std::function<QWidget*()> makeAboutWindow_;
     // The file the animation came from or was last saved to; empty for a new animation.
@@ -261,6 +262,8 @@ private:
     QCheckBox* loopBox_ = nullptr;  // the animation's loop flag
     QScrollArea* stripArea_ = nullptr;
     FrameStrip* strip_ = nullptr;
+    // Declared last, so that it goes first: no tick outlives what it shows.
+    Playback playback_;
 };
 
 }  // namespace tarvin

@@ -13,7 +13,7 @@ void PictureArea::showPicture(Picture picture)
 {
     image_ = toQImage(picture);
     picture_ = std::move(picture);
-    // Shown at once: playback sleeps right after without handling events.
+    // Shown at once, with the labels that describe it (they are painted at once too).
     repaint();
 }
 

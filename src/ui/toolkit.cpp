@@ -1,8 +1,6 @@
 #include "ui/toolkit.h"
 
-#include <QCoreApplication>
 #include <filesystem>
-#include <thread>
 
 namespace tarvin {
 
@@ -27,16 +25,6 @@ bool FileDialog::execute()
     if (answer->option >= 0 && static_cast<std::size_t>(answer->option) < options.size())
         option = answer->option;
     return true;
-}
-
-void ToolkitRunner::processEvents()
-{
-    QCoreApplication::processEvents();
-}
-
-void ToolkitRunner::sleep(std::chrono::microseconds pause)
-{
-    std::this_thread::sleep_for(pause);
 }
 
 std::chrono::steady_clock::time_point ToolkitRunner::now() const

@@ -80,9 +80,6 @@ public:
     virtual SaveAnswer askToSave(const std::string& caption, const std::string& text) = 0;
     // Modal, with Yes and No; closing the box answers No.
     virtual bool askYesNo(const std::string& caption, const std::string& text) = 0;
-    // Runs the handlers of everything the user did since the last call, then returns.
-    virtual void processEvents();
-    virtual void sleep(std::chrono::microseconds pause);
     // The clock playback keeps its beat by.
     virtual std::chrono::steady_clock::time_point now() const;
 };

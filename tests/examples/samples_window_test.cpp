@@ -42,20 +42,19 @@ std::string samplePath(const Sample& sample)
 
 class SamplesTest : public WindowTest, public ::testing::WithParamInterface<Sample> {
 protected:
-    // Plays the open animation; a looping one is stopped after `cycles` cycles. Gives the pixels on
-    // show after each cycle.
+    // Plays the open animation, stopped so that `cycles` frames are shown. Gives the pixels on show
+    // after each frame.
     std::vector<std::vector<std::uint8_t>> play(int cycles)
     {
         std::vector<std::vector<std::uint8_t>> shown;
-        toolkit.onProcessEvents = [&](int call) {
-            if (call > 1)
-                shown.push_back(form->pictureOnShow().bits());
-            if (call == cycles)
+        const QMetaObject::Connection watch = QObject::connect(&form->playback(), &Playback::frameShown,
+                                                               [&] { shown.push_back(form->pictureOnShow().bits()); });
+        playAndRunOut([&](int due) {
+            // The stop is taken up before the frame due: that one is the last.
+            if (due == cycles && !form->playback().stopRequested())
                 QTest::mouseClick(control<QPushButton>(*form, "Button4"), Qt::LeftButton);
-        };
-        QTest::mouseClick(control<QPushButton>(*form, "Button1"), Qt::LeftButton);
-        toolkit.onProcessEvents = nullptr;
-        shown.push_back(form->pictureOnShow().bits());
+        });
+        QObject::disconnect(watch);
         return shown;
     }
 };

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include <cstdio>
 #include <functional>
@@ -199,6 +200,7 @@ TEST_F(WindowSession, OpensPlaysEditsAndSaves)
     ASSERT_EQ(f.document().frameCount(), 3);
 
     control<QPushButton>(f, "Button1")->click();  // plays once through and stops on the last frame
+    ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.playback().isPlaying(); }, 60000));
     EXPECT_EQ(f.document().currentFrame(), 2);
     EXPECT_EQ(codeOnShow(), 0x33);
     control<QPushButton>(f, "Button3")->click();

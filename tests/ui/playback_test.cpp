@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <map>
 
@@ -14,11 +15,11 @@
 namespace tarvin::test {
 namespace {
 
-enum class During { Stop, ClickLoop, Close, CancelledOpen, FailedSave };
+enum class During { Stop, ClickLoop, Close, CancelledOpen, FailedSave, Next };
 
 class Playback : public WindowTest {
 protected:
-    // Plays the animation of 1 x 1 frames of the given 8-bit codes; the codes shown, cycle by cycle.
+    // Plays the animation of 1 x 1 frames of the given 8-bit codes; the codes shown, frame by frame.
     std::vector<std::uint8_t> play(const std::vector<std::uint8_t>& codes, bool loop,
                                    const std::map<int, During>& actions = {})
     {
@@ -28,28 +29,27 @@ protected:
         return shown;
     }
 
-    // Plays the file. actions run inside the playback's handling of events, keyed by the number of that
-    // call (1 is the first cycle). Gives what probe sees of the picture on show, cycle by cycle.
+    // Plays the file. actions run between two frames, keyed by the number of the frame due next (2 for
+    // the second one shown). Gives what probe sees of the picture on show after each frame.
     std::vector<std::uint32_t> play(const Bytes& file, const std::map<int, During>& actions,
                                     const std::function<std::uint32_t()>& probe)
     {
         MainWindow& f = startWith(file);
         std::vector<std::uint32_t> shown;
-        toolkit.onProcessEvents = [&](int call) {
-            // What the cycle before showed: nothing is shown between its end and here.
-            if (call > 1)
-                shown.push_back(probe());
+        const QMetaObject::Connection watch =
+            QObject::connect(&f.playback(), &tarvin::Playback::frameShown, [&] { shown.push_back(probe()); });
+        playAndRunOut([&](int due) {
+            // Frames are still to come: the window is in the pause before the next one.
+            if (f.playback().stopRequested())
+                return;
             EXPECT_FALSE(control<QPushButton>(f, "Button1")->isVisible());
             EXPECT_EQ(f.centralWidget()->childAt(30, 140), control<QPushButton>(f, "Button4"));
             EXPECT_TRUE(control<QPushButton>(f, "Button4")->isEnabled());
-            const auto action = actions.find(call);
+            const auto action = actions.find(due);
             if (action != actions.end())
                 act(action->second);
-        };
-        QTest::mouseClick(control<QPushButton>(f, "Button1"), Qt::LeftButton);
-        toolkit.onProcessEvents = nullptr;
-        if (!f.document().empty())
-            shown.push_back(probe());
+        });
+        QObject::disconnect(watch);
         return shown;
     }
 
@@ -58,7 +58,7 @@ protected:
         switch (what) {
         case During::Stop:
             QTest::mouseClick(control<QPushButton>(*form, "Button4"), Qt::LeftButton);
-            // The play button is back at once, while the cycle still runs.
+            // The play button is back at once, while the last frame is still to come.
             EXPECT_FALSE(control<QPushButton>(*form, "Button1")->isHidden());
             break;
         case During::ClickLoop: QTest::mouseClick(control<QCheckBox>(*form, "CheckBox1"), Qt::LeftButton); break;
@@ -71,6 +71,7 @@ protected:
             toolkit.answer(folder.path("missing folder/out.sba"), 2);
             control<QAction>(*form, "save1")->trigger();
             break;
+        case During::Next: QTest::mouseClick(control<QPushButton>(*form, "Button3"), Qt::LeftButton); break;
         }
     }
 
@@ -79,7 +80,8 @@ protected:
         EXPECT_EQ(form->document().currentFrame(), frame);
         EXPECT_EQ(text(control<QLabel>(*form, "Label8")), label);
         EXPECT_FALSE(control<QPushButton>(*form, "Button1")->isHidden());
-        EXPECT_TRUE(form->document().stopRequested);
+        EXPECT_FALSE(form->playback().isPlaying());
+        EXPECT_TRUE(form->playback().stopRequested());
     }
 };
 
@@ -93,7 +95,6 @@ TEST_F(Playback, OnceThroughEndsOnTheLastFrame)
 {
     EXPECT_EQ(play({10, 20, 30}, false), (std::vector<std::uint8_t>{10, 20, 30}));
     expectIdleOn(2, "3/3");
-    EXPECT_EQ(toolkit.processEventsCalls, 3);
     EXPECT_EQ(text(control<QLabel>(*form, "Label7")), "2/" + std::to_string(18 + 3 * 6) + "b");
     // Playing changes nothing that is saved.
     EXPECT_FALSE(control<QAction>(*form, "save1")->isEnabled());
@@ -158,7 +159,7 @@ private:
     std::function<std::string(QObject*)> read_;
 };
 
-// No events are handled during the pause, so what is on screen then is what the cycle painted itself.
+// What is on screen during each pause is what its frame's step painted itself.
 TEST_F(Playback, PictureAndLabelsAreOnScreenDuringEachPause)
 {
     // Frames of 2, 4 and 2 coded bytes: 18 + 6 + 8 + 6 bytes in all.
@@ -172,12 +173,10 @@ TEST_F(Playback, PictureAndLabelsAreOnScreenDuringEachPause)
                                                            control<QLabel>(f, "Label8")})
         watch.watch(widget);
     std::vector<std::vector<std::string>> onScreen;
-    toolkit.onSleep = [&] {
+    playAndRunOut([&](int) {
         onScreen.push_back({watch.painted[control<QWidget>(f, "Image1")], watch.painted[control<QLabel>(f, "Label7")],
                             watch.painted[control<QLabel>(f, "Label8")]});
-    };
-    QTest::mouseClick(control<QPushButton>(f, "Button1"), Qt::LeftButton);
-    toolkit.onSleep = nullptr;
+    });
     EXPECT_EQ(onScreen, (std::vector<std::vector<std::string>>{
                             {"10", "2/38b", "1/3"}, {"20", "4/38b", "2/3"}, {"30", "2/38b", "3/3"}}));
 }
@@ -193,13 +192,13 @@ TEST_F(Playback, CloseEndsTheLoopAndTheWindow)
 {
     startWith(animation8(1, 1, true, {1, 2}));
     QSignalSpy closed(form.get(), &MainWindow::closed);
-    toolkit.onProcessEvents = [&](int call) {
-        if (call == 3)
+    QSignalSpy shown(&form->playback(), &tarvin::Playback::frameShown);
+    playAndRunOut([&](int due) {
+        if (due == 3)
             form->close();
-    };
-    QTest::mouseClick(control<QPushButton>(*form, "Button1"), Qt::LeftButton);
-    // Handled once more after the close, the loop would have gone on to a fourth cycle.
-    EXPECT_EQ(toolkit.processEventsCalls, 3);
+    });
+    // Going on after the close, the loop would have shown a fourth frame.
+    EXPECT_EQ(shown.count(), 3);
     EXPECT_EQ(closed.count(), 1);
     EXPECT_FALSE(form->isVisible());
     expectIdleOn(0, "1/2");
@@ -222,13 +221,13 @@ TEST_F(Playback, EveryOneOf256FramesIsShownOnce)
 
 TEST_F(Playback, EndsWhenACommandLeavesNoFrame)
 {
-    play({10, 20, 30}, true, {{2, During::CancelledOpen}});
-    EXPECT_EQ(toolkit.processEventsCalls, 2);
+    EXPECT_EQ(play({10, 20, 30}, true, {{2, During::CancelledOpen}}), (std::vector<std::uint8_t>{10}));
     EXPECT_TRUE(form->document().empty());
     EXPECT_FALSE(control<QPushButton>(*form, "Button1")->isHidden());
     EXPECT_FALSE(control<QPushButton>(*form, "Button1")->isEnabled());
-    EXPECT_TRUE(form->document().stopRequested);
-    // What was on show stays: the first frame, from the first cycle.
+    EXPECT_FALSE(form->playback().isPlaying());
+    EXPECT_TRUE(form->playback().stopRequested());
+    // What was on show stays: the first frame.
     EXPECT_EQ(codeOnShow(), 10);
     EXPECT_EQ(text(control<QLabel>(*form, "Label8")), "1/3");
     EXPECT_TRUE(toolkit.boxes.empty());
@@ -254,30 +253,53 @@ TEST_F(Playback, EachFrameIsShownOnePauseAfterTheOneBefore)
     const auto start = std::chrono::steady_clock::time_point{} + 1h;
     toolkit.fakeTime = start;
     std::vector<std::chrono::milliseconds> shownAt;
-    QObject::connect(&f, &MainWindow::frameShown, [&] {
+    QObject::connect(&f.playback(), &tarvin::Playback::frameShown, [&] {
         shownAt.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(*toolkit.fakeTime - start));
         *toolkit.fakeTime += 30ms;
     });
-    toolkit.onProcessEvents = [&](int call) {
-        if (call == 3)
+    const auto waits = playAndRunOut([&](int due) {
+        if (due == 3)
             *toolkit.fakeTime += 500ms;
-    };
-    QTest::mouseClick(control<QPushButton>(f, "Button1"), Qt::LeftButton);
+    });
     EXPECT_EQ(shownAt, (std::vector<std::chrono::milliseconds>{0ms, 150ms, 800ms, 950ms, 1100ms}));
-    EXPECT_EQ(toolkit.pauses, std::vector<std::chrono::microseconds>(5, 120ms));
+    EXPECT_EQ(waits, std::vector<std::chrono::milliseconds>(5, 120ms));
     expectIdleOn(4, "5/5");
 }
 
 TEST_F(Playback, StepsDuringPlaybackMoveWhatIsShownNext)
 {
-    MainWindow& f = startWith(animation8(1, 1, false, {10, 20, 30, 40}));
-    toolkit.onProcessEvents = [&](int call) {
-        if (call == 2)  // the cycle is about to show frame 1: next moves it to frame 2
-            QTest::mouseClick(control<QPushButton>(f, "Button3"), Qt::LeftButton);
-    };
-    QTest::mouseClick(control<QPushButton>(f, "Button1"), Qt::LeftButton);
-    EXPECT_EQ(toolkit.processEventsCalls, 3);
+    // Frame 1 is due: next moves it to frame 2.
+    EXPECT_EQ(play({10, 20, 30, 40}, false, {{2, During::Next}}), (std::vector<std::uint8_t>{10, 30, 40}));
     expectIdleOn(3, "4/4");
+}
+
+// On the real timer: the click returns at once, and the window's own event loop shows the other frames
+// and takes a stop between two of them.
+TEST_F(Playback, TheEventLoopPlaysAndStops)
+{
+    using namespace std::chrono_literals;
+    MainWindow& f = startWith(animation8(1, 1, false, {10, 20, 30}));
+    QSignalSpy shown(&f.playback(), &tarvin::Playback::frameShown);
+    QSignalSpy ended(&f.playback(), &tarvin::Playback::ended);
+    QTest::mouseClick(control<QPushButton>(f, "Button1"), Qt::LeftButton);
+    EXPECT_TRUE(f.playback().isPlaying());
+    EXPECT_EQ(shown.count(), 1);
+    EXPECT_EQ(codeOnShow(), 10);
+    ASSERT_TRUE(ended.wait(10000));
+    EXPECT_EQ(shown.count(), 3);
+    expectIdleOn(2, "3/3");
+
+    control<QCheckBox>(f, "CheckBox1")->setChecked(true);
+    f.setPlaybackPause(20ms);
+    QTest::mouseClick(control<QPushButton>(f, "Button1"), Qt::LeftButton);
+    QTimer::singleShot(100ms, control<QPushButton>(f, "Button4"),
+                       [&f] { QTest::mouseClick(control<QPushButton>(f, "Button4"), Qt::LeftButton); });
+    ASSERT_TRUE(ended.wait(10000));
+    EXPECT_GT(shown.count(), 4);
+    // Wherever it stopped, the frame on show is current and the labels name it.
+    const int current = f.document().currentFrame();
+    EXPECT_EQ(codeOnShow(), 10 * (current + 1));
+    expectIdleOn(current, (std::to_string(current + 1) + "/3").c_str());
 }
 
 }  // namespace

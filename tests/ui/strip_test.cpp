@@ -110,9 +110,7 @@ TEST_F(Strip, TheCurrentFrameFollowsSteppingPlaybackAndClicks)
     QTest::mouseClick(control<QPushButton>(f, "Button3"), Qt::LeftButton);
     EXPECT_EQ(strip()->current(), 1);
     std::vector<int> seen;
-    toolkit.onSleep = [&] { seen.push_back(strip()->current()); };
-    QTest::mouseClick(control<QPushButton>(f, "Button1"), Qt::LeftButton);
-    toolkit.onSleep = nullptr;
+    playAndRunOut([&](int) { seen.push_back(strip()->current()); });
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(strip()->current(), 3);
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 
 #include "support/sba_bytes.h"
 #include "ui/settings.h"
@@ -97,31 +98,9 @@ bool ScriptedToolkit::askYesNo(const std::string& caption, const std::string& te
     return next;
 }
 
-void ScriptedToolkit::processEvents()
-{
-    ToolkitRunner::processEvents();
-    ++processEventsCalls;
-    if (onProcessEvents)
-        onProcessEvents(processEventsCalls);
-}
-
 std::chrono::steady_clock::time_point ScriptedToolkit::now() const
 {
     return fakeTime ? *fakeTime : ToolkitRunner::now();
-}
-
-void ScriptedToolkit::sleep(std::chrono::microseconds pause)
-{
-    pauses.push_back(pause);
-    if (fakeTime) {
-        if (onSleep)
-            onSleep();
-        *fakeTime += pause;
-        return;
-    }
-    if (onSleep)
-        onSleep();
-    ToolkitRunner::sleep(pause);
 }
 
 Bytes sbaFile(int width, int height, bool loop, std::uint8_t recordType, const std::vector<Bytes>& records)
@@ -185,6 +164,37 @@ MainWindow& WindowTest::start(const std::vector<std::string>& arguments)
 MainWindow& WindowTest::startWith(const Bytes& bytes, const std::string& name)
 {
     return start({folder.write(name, bytes)});
+}
+
+std::vector<std::chrono::milliseconds> WindowTest::playAndRunOut(const std::function<void(int)>& between)
+{
+    std::vector<std::chrono::milliseconds> waits;
+    QTest::mouseClick(control<QPushButton>(*form, "Button1"), Qt::LeftButton);
+    for (int due = 2; form->playback().isPlaying(); ++due) {
+        if (due > 10000) {
+            ADD_FAILURE() << "playback did not end";
+            break;
+        }
+        if (between)
+            between(due);
+        waits.push_back(runOutPause());
+    }
+    return waits;
+}
+
+std::chrono::milliseconds WindowTest::runOutPause()
+{
+    auto* timer = form->findChild<QTimer*>(QStringLiteral("PlaybackTimer"));
+    if (timer == nullptr || !timer->isActive()) {
+        ADD_FAILURE() << "playback waits for no timer";
+        return {};
+    }
+    const std::chrono::milliseconds wait = timer->intervalAsDuration();
+    timer->stop();
+    if (toolkit.fakeTime)
+        *toolkit.fakeTime += wait;
+    QMetaObject::invokeMethod(timer, "timeout");
+    return wait;
 }
 
 std::uint8_t WindowTest::codeOnShow() const

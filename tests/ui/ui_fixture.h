@@ -61,11 +61,6 @@ public:
     std::deque<std::optional<DialogAnswer>> answers;
     std::vector<SeenDialog> dialogs;
     std::vector<Box> boxes;
-    // Runs after the real event handling of every processEvents call, with its count (1 for the first).
-    std::function<void(int)> onProcessEvents;
-    int processEventsCalls = 0;
-    // Runs at the start of every pause of playback, before the real sleep.
-    std::function<void()> onSleep;
 
     void answer(const std::string& fileName, int filterIndex = 1, int option = 0)
     {
@@ -89,12 +84,8 @@ public:
     bool askYesNo(const std::string& caption, const std::string& text) override;
     std::deque<bool> yesNoAnswers;
     std::vector<std::string> yesNoQuestions;
-    void processEvents() override;
-    void sleep(std::chrono::microseconds pause) override;
     std::chrono::steady_clock::time_point now() const override;
-    // Every pause playback asked for, in order.
-    std::vector<std::chrono::microseconds> pauses;
-    // Set, the clock stands still but for what pauses and the test add, and pauses take no real time.
+    // Set, the clock stands still but for what the test adds.
     std::optional<std::chrono::steady_clock::time_point> fakeTime;
 };
 
@@ -140,6 +131,15 @@ protected:
     MainWindow& start(const std::vector<std::string>& arguments = {});
     // Starts on an 8-bit animation written from bytes.
     MainWindow& startWith(const Bytes& bytes, const std::string& name = "anim.sba");
+
+    // Clicks play on the window made, which returns with the first frame on show, then runs out each
+    // pause of playback until it ends, calling between first with the number of the frame due next (2
+    // for the second one shown). Gives the waits, in order.
+    std::vector<std::chrono::milliseconds> playAndRunOut(const std::function<void(int)>& between = {});
+    // The tests hold playback's timer: the wait it was started with after the frame on show runs out at
+    // once, as the event loop would let it when nothing else happens, and the clock moves on by it. So
+    // what a test does between two frames happens exactly there. Gives the wait.
+    std::chrono::milliseconds runOutPause();
 
     // The 8-bit code of the picture on show at its top left (frames in these tests are one code each).
     std::uint8_t codeOnShow() const;

@@ -481,7 +481,7 @@ TEST_F(WindowTest, QuitClosesTheWindowAndAsksPlaybackToStop)
     QSignalSpy closed(&f, &MainWindow::closed);
     control<QAction>(f, "Quit1")->trigger();
     EXPECT_FALSE(f.isVisible());
-    EXPECT_TRUE(f.document().stopRequested);
+    EXPECT_TRUE(f.playback().stopRequested());
     EXPECT_EQ(closed.count(), 1);
 }
 
