@@ -13,6 +13,6 @@ void registerTrapCase();
 void registerShowCases();
 void registerCodeCases();
 void registerFileCases();
-void registerBmpCases();  // only where the Qt picture code is built (TARVIN_BENCH_BMP)
+void registerBmpCases();  // only where the pictures layer is built (TARVIN_BENCH_BMP)
 
 }  // namespace tarvin::bench

@@ -58,20 +58,24 @@ echo "ImageMagick's shared palette: $("$convert" im/palette256.png -format %k in
 
 "$bench" measure "$work"
 
+# ImageMagick's outputs of the timings below, thrown away.
+scratch=$(mktemp -d /tmp/tarvin-convert-scratch.XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+
 # Time per frame of ImageMagick's reductions (one process per picture, as a user runs it).
 start=$(date +%s.%N)
-for n in "${names[@]}"; do "$convert" "fit/$n.cf62.png" -dither FloydSteinberg -remap colours8.png "PNG24:/tmp/$$.png"; done
+for n in "${names[@]}"; do "$convert" "fit/$n.cf62.png" -dither FloydSteinberg -remap colours8.png "PNG24:$scratch/out.png"; done
 end=$(date +%s.%N)
 echo
 echo "ImageMagick -remap FS, 8-bit: $(echo "($end - $start) * 1000 / ${#names[@]}" | bc -l | xargs printf '%.1f') ms/frame (a process each)"
 start=$(date +%s.%N)
-"$convert" "${mc60[@]}" +append +dither -colors 256 -unique-colors "/tmp/$$-palette.png"
-for m in "${mc60[@]}"; do "$convert" "$m" +dither -remap "/tmp/$$-palette.png" "PNG24:/tmp/$$.png"; done
+"$convert" "${mc60[@]}" +append +dither -colors 256 -unique-colors "$scratch/palette.png"
+for m in "${mc60[@]}"; do "$convert" "$m" +dither -remap "$scratch/palette.png" "PNG24:$scratch/out.png"; done
 end=$(date +%s.%N)
 echo "ImageMagick shared palette and remap: $(echo "($end - $start) * 1000 / ${#names[@]}" | bc -l | xargs printf '%.1f') ms/frame"
-rm -f /tmp/$$*.png
 
-# The long GIF: 100 frames of 40 ms (4 s), into 9 MC60 frames; ImageMagick's command as the issue times it.
+# The long GIF: 100 frames of 40 ms (4 s), into 9 MC60 frames; ImageMagick coalescing, fitting and
+# remapping it to one palette is its nearest command for the same job.
 "$convert" -delay 4 -loop 0 long/frame*.png long.gif
 hyperfine --runs "$runs" --warmup 1 --export-json ours.json "$cli convert long.gif --mc60 -o long.sba" >/dev/null
 hyperfine --runs "$runs" --export-json theirs.json \
