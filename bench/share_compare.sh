@@ -3,7 +3,8 @@
 # tarvin-cli, each interleaved (bench/interleave: A B A B ...) with the fastest peer programs making
 # the same file from the same frames: ffmpeg for the GIF (one palette of all frames, no dither, as the
 # export's colours are exact), img2webp and ffmpeg for the lossless WebP (at the export's settings,
-# method 1, quality 25), ffmpeg's tile filter for the sheet (one row, as the export's default).
+# method 1, quality 25), ffmpeg's tile filter for the sheet (one row, as the export's default), and
+# ffmpeg's PNG encoder for the PNG frames (from the frames' BMPs).
 # ImageMagick, far slower at all three, is left out (PEERS_MAGICK=1 times it too). Prints each figure
 # with its target and exits 1 when one does not hold. Built exactly as users build (scripts/build).
 #
@@ -89,6 +90,32 @@ read -r sheet_min ffmpeg_sheet_min < <(column "$work/sheet.csv" 2)
 verdict "sheet / ffmpeg" "$(ratio "$sheet" "$ffmpeg_sheet")" 0.5 x \
     "(min $(ratio "$sheet_min" "$ffmpeg_sheet_min") x; $(ms "$sheet") / $(ms "$ffmpeg_sheet") ms)"
 report+=("$(printf '%-46s %8s B  ffmpeg %s B' "sheet PNG size" "$(size "$work/tarvin-sheet.png")" "$(size "$work/ffmpeg-sheet.png")")")
+
+echo "== PNG frames"
+# Every frame a PNG picture, at 1x and 4x, against ffmpeg making PNGs of the same frames' BMPs (those at
+# 4x made by the export beforehand, not timed): at ffmpeg's defaults (zlib's default level, as the
+# export's) and at zlib's fastest level. Each run overwrites the files of the run before.
+for scale in 1 4; do
+    png=$work/png-x$scale
+    mkdir -p "$png"/{bmp,tarvin,ffmpeg,ffmpeg1}
+    frames_in=$in
+    if [[ $scale != 1 ]]; then
+        "$cli" export "$work/export.sba" --format bmp --scale "$scale" --out-dir "$png/bmp" >/dev/null
+        frames_in="$png/bmp/export[%d].bmp"
+    fi
+    timed "$png/png.csv" "$cli export $work/export.sba --format png --scale $scale --out-dir $png/tarvin" \
+        "ffmpeg -loglevel error -y -i $frames_in $png/ffmpeg/%03d.png" \
+        "ffmpeg -loglevel error -y -i $frames_in -compression_level 1 $png/ffmpeg1/%03d.png"
+    read -r frames ffmpeg_png ffmpeg_fast < <(column "$png/png.csv" 3)
+    read -r frames_min ffmpeg_png_min ffmpeg_fast_min < <(column "$png/png.csv" 2)
+    read -r peer best < <(fastest "ffmpeg=$ffmpeg_png" "ffmpeg-level-1=$ffmpeg_fast")
+    best_min=$([[ $peer == ffmpeg ]] && echo "$ffmpeg_png_min" || echo "$ffmpeg_fast_min")
+    verdict "PNG frames ${scale}x / fastest ffmpeg" "$(ratio "$frames" "$best")" 0.5 x \
+        "($peer; min $(ratio "$frames_min" "$best_min") x; $(ms "$frames") / $(ms "$best") ms)"
+    report+=("$(printf '%-46s %8s B  ffmpeg %s B, at level 1 %s B' "PNG frames ${scale}x, all sizes" \
+        "$(du -cb "$png"/tarvin/*.png | tail -n 1 | cut -f 1)" "$(du -cb "$png"/ffmpeg/*.png | tail -n 1 | cut -f 1)" \
+        "$(du -cb "$png"/ffmpeg1/*.png | tail -n 1 | cut -f 1)")")
+done
 
 echo
 printf '%s\n' "${report[@]}"

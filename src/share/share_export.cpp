@@ -123,11 +123,13 @@ ShareReport shareAnimation(const Animation& doc, bool loop, const ShareSettings&
     switch (settings.format) {
     case ShareFormat::Bmp:
     case ShareFormat::Png:
-        for (std::size_t i = 0; i < frames.size(); ++i) {
-            const Picture frame = scaledPicture(decodedFrame(doc, frames[i]), settings.scale);
-            files.add(names[i],
-                      settings.format == ShareFormat::Bmp ? bmpBytes(frame, names[i]) : pngBytes(frame, names[i]));
-        }
+        // Each frame decoded, enlarged and coded by whichever thread writes its file.
+        files.addAll(names, [&]() -> IndexedBytesWriter {
+            return [&](std::size_t i, const BytesPut& put) {
+                const Picture frame = scaledPicture(decodedFrame(doc, frames[i]), settings.scale);
+                put(settings.format == ShareFormat::Bmp ? bmpBytes(frame, names[i]) : pngBytes(frame, names[i]));
+            };
+        });
         break;
     case ShareFormat::Gif: {
         const GifAnimation gif = gifBytes(doc, loop, settings.scale, names[0]);

@@ -473,6 +473,29 @@ TEST(LongAnimation, TwoHundredFiftySixFramesExportToEveryFormat)
     }
 }
 
+// Many frames are written by several threads: a file that cannot be written, among frames written
+// before and after it, still fails the export with its own error and leaves nothing behind.
+TEST(LongAnimation, AFrameThatCannotBeWrittenFailsTheWholeExport)
+{
+    const Animation doc =
+        animationOf(ColourMode::Colour16, 16, 16, maxFrames, [](int k, int x, int y) { return code16(k % 32, x, y); });
+    for (const ShareFormat format : {ShareFormat::Png, ShareFormat::Bmp}) {
+        Folder folder;
+        const ShareSettings settings{format, 2, 0};
+        const std::vector<std::string> names =
+            shareFileNames(doc, settings, defaultShareTarget(folder.path("long.sba"), format));
+        ASSERT_TRUE(std::filesystem::create_directory(names[100]));
+        const QStringList before = folder.entries();
+        try {
+            shareAnimation(doc, true, settings, names);
+            ADD_FAILURE() << formatName(format) << " written";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.path(), names[100]) << formatName(format);
+        }
+        EXPECT_EQ(folder.entries(), before) << formatName(format);
+    }
+}
+
 TEST(SheetSize, ASheetTooLargeForMemoryIsRefused)
 {
     const Animation doc =
