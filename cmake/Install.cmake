@@ -17,6 +17,11 @@ if(TARGET tarvin-cli-pictures)
   install(TARGETS tarvin-cli-pictures LIBRARY DESTINATION ${TARVIN_CLI_MODULE_INSTALL_DIR}
     PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 endif()
+# The video reader, which both programs load from the same place on the first video.
+if(TARGET tarvin-video)
+  install(TARGETS tarvin-video LIBRARY DESTINATION ${TARVIN_VIDEO_MODULE_INSTALL_DIR}
+    PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+endif()
 
 # Shell completion of tarvin-cli, where bash-completion and Debian's zsh look for it.
 if(TARGET tarvin-cli)

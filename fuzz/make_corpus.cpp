@@ -3,6 +3,7 @@
 // deep inside the formats. Run by hand when a format changes; the output is checked in.
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -274,6 +275,18 @@ void readerSeeds()
     put("jpeg_reader", "small.jpg",
         jpegBytes(3, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0, 0xFFFFFFFF, 0xFF808080}, 50));
 #endif
+    // Short videos of a few small frames in the common containers, made by ffmpeg.
+    std::filesystem::create_directories(root / "video_reader");
+    for (const char* kind :
+         {"mkv -c:v ffv1", "mp4 -c:v mpeg4", "avi -c:v mjpeg -pix_fmt yuvj420p", "webm -c:v libvpx"}) {
+        const std::string text = kind;
+        const std::string extension = text.substr(0, text.find(' '));
+        const std::string command = "ffmpeg -loglevel error -y -f lavfi -i testsrc=s=16x12:r=10:d=0.4 "
+                                    + text.substr(text.find(' ') + 1) + " '"
+                                    + (root / "video_reader" / ("clip." + extension)).string() + "' </dev/null";
+        if (std::system(command.c_str()) != 0)
+            std::cerr << "ffmpeg failed: " << command << '\n';
+    }
 }
 
 }  // namespace

@@ -84,10 +84,11 @@ const Command commandTable[] = {
     {.name = "convert",
      .synopsis = "INPUT... (--cf62 [--colours 8bit|16bit] | --mc60) -o OUT.sba [OPTIONS]",
      .description = "Converts pictures of any size and colours (PNG, JPEG, BMP, GIF, WebP, TIFF;\n"
-                    "animated GIF and WebP frame by frame, or several stills in order; - is\n"
-                    "standard input) into an animation: fitted to the model's size, re-timed\n"
-                    "onto the phones' 150 ms pause, reduced to the coding's colours. Prints each\n"
-                    "frame's source, coded size and PSNR against the fitted source.",
+                    "animated GIF and WebP frame by frame, video (MP4, MKV, WebM, AVI...), or\n"
+                    "several stills in order; - is standard input) into an animation: fitted to\n"
+                    "the model's size, re-timed onto the phones' 150 ms pause, reduced to the\n"
+                    "coding's colours. Prints each frame's source, coded size and PSNR against\n"
+                    "the fitted source.",
      .example = "clip.gif --mc60 -o clip.sba",
      .options =
          {{.name = "cf62", .value = "", .help = "the CF62 phone"},

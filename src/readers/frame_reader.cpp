@@ -6,6 +6,7 @@
 
 #include "document/file_error.h"
 #include "files/input_file.h"
+#include "readers/video_module.h"
 
 namespace tarvin::readers {
 namespace {
@@ -57,7 +58,7 @@ private:
     std::vector<std::uint8_t> bytes_;
 };
 
-bool startsWith(const std::array<std::uint8_t, 12>& head, std::size_t got, std::size_t at, const char* text)
+bool startsWith(const std::array<std::uint8_t, 192>& head, std::size_t got, std::size_t at, const char* text)
 {
     const std::size_t n = std::strlen(text);
     return got >= at + n && std::memcmp(head.data() + at, text, n) == 0;
@@ -82,20 +83,9 @@ std::unique_ptr<Bytes> openBytes(const std::string& fileName, const Limits& limi
     return memoryBytes(std::move(whole.bytes));
 }
 
-void checkCanvas(std::uint64_t width, std::uint64_t height, const Limits& limits)
-{
-    if (width == 0 || height == 0)
-        throw ReadError("a picture without pixels");
-    const auto side = static_cast<std::uint64_t>(limits.maxSide);
-    if (width > side || height > side || width * height > limits.maxPixels)
-        throw ReadError("its " + std::to_string(width) + "x" + std::to_string(height) + " pixels are beyond the "
-                        + std::to_string(limits.maxPixels >> 20) + "-megapixel limit, at most "
-                        + std::to_string(limits.maxSide) + " across or down");
-}
-
 std::unique_ptr<FrameReader> openFrameReader(std::unique_ptr<Bytes>& bytes, const Limits& limits, Wanted wanted)
 {
-    std::array<std::uint8_t, 12> head{};
+    std::array<std::uint8_t, 192> head{};
     const std::size_t got = bytes->readAt(0, head.data(), head.size());
     if (startsWith(head, got, 0, "GIF87a") || startsWith(head, got, 0, "GIF89a"))
         return openGif(std::move(bytes), limits);
@@ -105,6 +95,8 @@ std::unique_ptr<FrameReader> openFrameReader(std::unique_ptr<Bytes>& bytes, cons
         return openPng(std::move(bytes), limits);
     if (got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF)
         return openJpeg(std::move(bytes), limits, wanted);
+    if (looksLikeVideo(head.data(), got))
+        return openVideo(std::move(bytes), limits, wanted);
     return nullptr;
 }
 

@@ -275,5 +275,46 @@ TEST_F(ConvertCliTest, PipesInAndOutAndSourcesBeyondTheLimits)
     EXPECT_NE(refused.err.find("huge.gif"), std::string::npos) << refused.err;
 }
 
+TEST_F(ConvertCliTest, VideoOnThePhonesStepWithATimeRange)
+{
+    // Made now by ffmpeg: red for 0.6 s, then blue for 0.6 s, at 25 frames a second.
+    const std::string clip = folder_.path("clip.mp4");
+    const std::string make = "ffmpeg -loglevel error -y -f lavfi -i color=red:s=160x120:r=25:d=0.6 -f lavfi -i "
+                             "color=blue:s=160x120:r=25:d=0.6 -filter_complex '[0][1]concat=n=2' -c:v mpeg4 -q:v 2 "
+                             "-pix_fmt yuv420p '"
+                             + clip + "' </dev/null >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0) << "ffmpeg (scripts/install-deps installs it)";
+    struct Case {
+        QStringList options;
+        int frames;
+        const char* colours;  // r or b for each frame, from the first pixel
+    };
+    const std::vector<Case> cases{
+        {{}, 8, "rrrrbbbb"},
+        {{"--from", "0.6"}, 4, "bbbb"},
+        {{"--from", "0.3", "--to", "0.9"}, 4, "rrbb"},
+        {{"--keep", "ping-pong", "--size", "64x48", "--from", "0.3"}, 6, "rrbbbr"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = run(QStringList{QString::fromStdString(clip), "--cf62", "-o", path("clip.sba")} + c.options);
+        ASSERT_EQ(r.status, 0) << r.err;
+        Animation doc;
+        DocumentListener quiet;
+        readAnimation(doc, folder_.path("clip.sba"), quiet);
+        ASSERT_EQ(doc.frameCount(), c.frames) << c.options.join(' ').toStdString();
+        const QJsonObject o =
+            QJsonDocument::fromJson(QByteArray::fromStdString(run(QStringList{QString::fromStdString(clip), "--cf62",
+                                                                              "-o", path("clip.sba"), "--json"}
+                                                                  + c.options)
+                                                                  .out))
+                .object();
+        // Each output frame is one 150 ms step of the video: its numbers count the steps.
+        std::string seen;
+        for (const QJsonValue f : o["frame_details"].toArray())
+            seen += f.toObject()["source_frame"].toInt() <= 4 ? 'r' : 'b';
+        EXPECT_EQ(seen, c.colours) << c.options.join(' ').toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace tarvin

@@ -200,6 +200,7 @@ check_tree() {
     # The animation commands start without the picture libraries, which only the module loads.
     ldd "$cli" | grep -F 'libQt6Gui' && fail "the installed tarvin-cli loads Qt Gui at start (above)"
     [[ -n $(find "$prefix/lib" -name tarvin-cli-pictures.so 2>/dev/null) ]] || fail "the picture commands' module is not installed"
+    [[ -n $(find "$prefix/lib" -name tarvin-video.so 2>/dev/null) ]] || fail "the video reader's module is not installed"
     local copy
     copy=$(mktemp -d)
     cp "$sample" "$copy/a.sba"

@@ -6,11 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <cstdlib>
 #include <thread>
 
 #include "document/file_error.h"
 #include "files/input_file.h"
 #include "readers/frame_reader.h"
+#include "readers/video_module.h"
 #include "support/format_fixtures.h"
 #include "support/temp_folder.h"
 
@@ -323,6 +326,79 @@ TEST(Readers, PipesAndNamesAsBytes)
         EXPECT_EQ(e.cause(), FileError::Cause::TimedOut);
     }
     ::close(holder);
+}
+
+// A video made now by ffmpeg (scripts/install-deps installs it): red for 0.6 s, then blue for 0.6 s, at
+// 20 frames a second, losslessly coded so that the colours are exact.
+std::string redThenBlue(const support::TempFolder& folder, const std::string& name, const std::string& coding)
+{
+    const std::string path = folder.path(name);
+    const std::string command = "ffmpeg -loglevel error -y -f lavfi -i color=red:s=64x48:r=20:d=0.6 -f lavfi -i "
+                                "color=blue:s=64x48:r=20:d=0.6 -filter_complex '[0][1]concat=n=2' "
+                                + coding + " '" + path + "' </dev/null";
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error("ffmpeg failed (run scripts/install-deps): " + command);
+    return path;
+}
+
+TEST(Readers, VideoOnThePhonesStep)
+{
+    support::TempFolder folder;
+    struct Case {
+        const char* name;
+        std::string file;
+        int tolerance;
+    };
+    const std::vector<Case> cases{
+        {"MKV, lossless (the colour source itself is a step off)",
+         redThenBlue(folder, "clip.mkv", "-c:v ffv1 -pix_fmt bgr0"), 3},
+        {"MP4", redThenBlue(folder, "clip.mp4", "-c:v mpeg4 -q:v 2 -pix_fmt yuv420p"), 12},
+        {"AVI", redThenBlue(folder, "clip.avi", "-c:v mjpeg -q:v 2 -pix_fmt yuvj444p"), 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Bytes> bytes = openBytes(c.file);
+        std::array<std::uint8_t, 192> head{};
+        ASSERT_TRUE(looksLikeVideo(head.data(), bytes->readAt(0, head.data(), head.size())));
+        // The output needs 16 x 16: 64 x 48 comes down to 22 x 16 as it is converted.
+        const std::unique_ptr<FrameReader> reader = openVideoDirectly(std::move(bytes), Limits{}, Wanted{16, 16});
+        EXPECT_EQ(reader->width(), 22);
+        EXPECT_EQ(reader->height(), 16);
+        EXPECT_TRUE(reader->animated());
+        EXPECT_FALSE(reader->repeats());
+        // 1.2 s: the frames on show at 0, 150 ... 1050 ms, each for one pause.
+        EXPECT_EQ(reader->delays(), std::vector<int>(8, 150));
+        std::vector<std::uint32_t> seen;
+        Frame frame;
+        while (reader->next(frame)) {
+            ASSERT_EQ(frame.width, 22);
+            EXPECT_EQ(frame.delay, 150);
+            seen.push_back(frame.pixels[static_cast<std::size_t>(8 * 22 + 11)]);
+        }
+        ASSERT_EQ(seen.size(), 8u);
+        for (std::size_t k = 0; k < seen.size(); ++k) {
+            const std::uint32_t want = k < 4 ? R : B;
+            for (int shift = 0; shift < 32; shift += 8)
+                EXPECT_LE(std::abs(int((seen[k] >> shift) & 0xFF) - int((want >> shift) & 0xFF)), c.tolerance)
+                    << "step " << k << std::hex << " got " << seen[k];
+        }
+    }
+    // Refused up front: a canvas beyond the limits, a damaged file, a file that only starts like one.
+    const Limits small{.maxPixels = 1000};
+    EXPECT_THROW(openVideoDirectly(openBytes(cases[0].file), small, {}), ReadError);
+    std::vector<std::uint8_t> cut = support::readFile(cases[1].file);
+    cut.resize(cut.size() / 3);
+    EXPECT_THROW(
+        {
+            const auto r = openVideoDirectly(memoryBytes(cut), Limits{}, {});
+            Frame f;
+            while (r->next(f)) {
+            }
+        },
+        ReadError);
+    std::vector<std::uint8_t> fake{0, 0, 0, 24, 'f', 't', 'y', 'p', 'i', 's', 'o', 'm'};
+    fake.resize(200, 0);
+    EXPECT_THROW(openVideoDirectly(memoryBytes(fake), Limits{}, {}), ReadError);
 }
 
 }  // namespace
