@@ -111,8 +111,9 @@ FittedFrame fitFrame(const QImage& image, const FitBox& box, Size output, Resamp
     };
     const auto premultiplied = [](QRgb v) {
         const float a = static_cast<float>(qAlpha(v));
-        return Premultiplied{static_cast<float>(qRed(v)) * a / 255, static_cast<float>(qGreen(v)) * a / 255,
-                             static_cast<float>(qBlue(v)) * a / 255, a};
+        const float k = a * (1.0f / 255);
+        return Premultiplied{static_cast<float>(qRed(v)) * k, static_cast<float>(qGreen(v)) * k,
+                             static_cast<float>(qBlue(v)) * k, a};
     };
 
     // One to one: the pixels as they are.
