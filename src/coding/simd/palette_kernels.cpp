@@ -12,6 +12,16 @@ namespace {
 // Their slots hashed together, and their entries gathered from the first slot and the one after it,
 // where nearly every colour sits. With full, a colour that is not there (a free slot reached, or the
 // free colour itself) is settled too, as index 0, and counted in misses.
+// Eight entries by eight loads: on processors whose gather is microcoded, plain loads of indices taken
+// from a vector are faster.
+[[gnu::target("avx2")]] inline __m256i loadEight(const int* entries, __m256i slot)
+{
+    alignas(32) std::uint32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), slot);
+    return _mm256_setr_epi32(entries[at[0]], entries[at[1]], entries[at[2]], entries[at[3]], entries[at[4]],
+                             entries[at[5]], entries[at[6]], entries[at[7]]);
+}
+
 template <bool full>
 [[gnu::target("avx2")]] std::size_t findColoursAvx2(const std::uint32_t* table, std::uint32_t freeEntry,
                                                     const std::uint8_t* words, std::size_t count, std::uint8_t* out,
@@ -47,7 +57,7 @@ template <bool full>
         const __m256i slot =
             _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_xor_si256(colour, _mm256_srli_epi32(colour, 13)), factor),
                               ColourIndex::hashShift);
-        __m256i entry = _mm256_i32gather_epi32(entries, slot, 4);
+        __m256i entry = loadEight(entries, slot);
         // The free colour matches free slots: never a hit.
         const __m256i notLookedFor = _mm256_cmpeq_epi32(colour, freeColour);
         const __m256i hit =
@@ -56,7 +66,7 @@ template <bool full>
         if constexpr (full)
             missed = _mm256_or_si256(notLookedFor, _mm256_andnot_si256(hit, _mm256_cmpeq_epi32(entry, freeColour)));
         if (_mm256_movemask_epi8(_mm256_or_si256(hit, missed)) != -1) {
-            const __m256i second = _mm256_i32gather_epi32(entries, _mm256_add_epi32(slot, one), 4);
+            const __m256i second = loadEight(entries, _mm256_add_epi32(slot, one));
             const __m256i hitSecond =
                 _mm256_andnot_si256(notLookedFor, _mm256_cmpeq_epi32(_mm256_and_si256(second, colourMask), colour));
             __m256i settled = _mm256_or_si256(_mm256_or_si256(hit, missed), hitSecond);
