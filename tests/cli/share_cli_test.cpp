@@ -304,6 +304,15 @@ const RefusalCase refusalCases[] = {
     {"SheetJsonIsTheAnimation",
      {"anim.json", "--format", "sheet", "-o", "anim.png"},
      [](const QString& dir) { QFile::copy(dir + "/a.sba", dir + "/anim.json"); }},
+    // A sheet named as its own JSON: one file written twice, the sheet lost under the JSON.
+    {"SheetNamedAsItsJson",
+     {"a.sba", "--format", "sheet", "-o", "a.json"},
+     [](const QString& dir) {
+         QFile file(dir + "/a.json");
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         file.write("{}");
+     }},
+    {"SheetNamedAsItsJsonNew", {"a.sba", "--format", "sheet", "-o", "new.json"}, [](const QString&) {}},
     {"MissingOutDir", {"a.sba", "--format", "png", "--out-dir", "none"}, [](const QString&) {}},
     {"MissingFolderOfOutput", {"a.sba", "--format", "webp", "-o", "none/a.webp"}, [](const QString&) {}},
     {"ReadOnlyLastFrame", {"a.sba", "--format", "png"}, [](const QString& dir) { readOnlyFile(dir + "/a[4].png"); }},
