@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
@@ -15,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "coding/decoder.h"
 #include "convert/source_files.h"
 #include "document/animation.h"
 #include "sba/sba_file.h"
@@ -187,6 +186,40 @@ TEST_F(ConvertCliTest, AnOutputThatIsOneOfTheInputsIsRefused)
         EXPECT_NE(r.err.find("would replace one of its pictures"), std::string::npos) << r.err;
         EXPECT_EQ(support::readFile(folder_.path("a.png")), pictureA);
         EXPECT_EQ(support::readFile(folder_.path("b.png")), pictureB);
+    }
+}
+
+// The background fills contain's margins in the colour given, each channel its own, by name or number.
+TEST_F(ConvertCliTest, TheBackgroundFillsTheMarginsInItsOwnChannels)
+{
+    picture("wide.png");
+    struct Case {
+        QString given;
+        Colour colour;
+    };
+    for (const Case& c : {Case{"#3070c0", Colour{0x30, 0x70, 0xC0}}, Case{"#d02010", Colour{0xD0, 0x20, 0x10}},
+                          Case{"orange", Colour{255, 165, 0}}}) {
+        SCOPED_TRACE(c.given.toStdString());
+        const Outcome r = run(
+            {"wide.png", "--cf62", "--size", "32x32", "--fit", "contain", "--background", c.given, "-o", "out.sba"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        Animation doc;
+        DocumentListener quiet;
+        readAnimation(doc, folder_.path("out.sba"), quiet);
+        const Picture frame = decodeFrame(doc, doc.frame(0).code());
+        // The 160 x 120 picture fills 32 x 24: four rows of margin above it and below, whose mean is the
+        // colour (a dither may mix two levels for it).
+        double red = 0, green = 0, blue = 0;
+        int count = 0;
+        for (const int y : {0, 1, 2, 3, 28, 29, 30, 31})
+            for (int x = 0; x < 32; ++x, ++count) {
+                red += frame.pixel(x, y).red;
+                green += frame.pixel(x, y).green;
+                blue += frame.pixel(x, y).blue;
+            }
+        EXPECT_NEAR(red / count, c.colour.red, 3);
+        EXPECT_NEAR(green / count, c.colour.green, 3);
+        EXPECT_NEAR(blue / count, c.colour.blue, 3);
     }
 }
 

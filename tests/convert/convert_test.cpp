@@ -428,6 +428,33 @@ TEST_F(ConvertTest, TransparencyInEveryCoding)
     }
 }
 
+// Where near green stops counting as the key in 8-bit codes: red under 32, green from 224, blue under 64.
+TEST_F(ConvertTest, TheKeyGreenEdgesOf8BitCodes)
+{
+    struct Case {
+        Colour colour;
+        bool transparent;
+    };
+    const Case cases[] = {
+        {{31, 224, 63}, true}, {{0, 224, 0}, true},   {{0, 255, 0}, true},    {{32, 224, 0}, false},
+        {{0, 223, 0}, false},  {{0, 224, 64}, false}, {{31, 255, 64}, false},
+    };
+    QImage image(static_cast<int>(std::size(cases)), 1, QImage::Format_ARGB32);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        image.setPixelColor(static_cast<int>(i), 0, q(cases[i].colour));
+    const std::string file = savePicture(folder_, "greens.png", image);
+    Options o{.model = Model::CF62, .colours = Colours::Bits8};
+    o.size = Size{static_cast<int>(std::size(cases)), 1};
+    o.dither = Dither::None;
+    o.greenIsTransparent = true;
+    const std::vector<Colour> shown = shownColours(convert(loadSources({file}), o).document, 0);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Colour c = cases[i].colour;
+        EXPECT_EQ(shown[i] == transparencyColour, cases[i].transparent)
+            << int(c.red) << ", " << int(c.green) << ", " << int(c.blue);
+    }
+}
+
 TEST_F(ConvertTest, APixelWhoseSourceStandsStillKeepsItsColourInEveryDither)
 {
     // A noisy picture (every pixel its own colour, the worst case for error diffusion) with a block that moves
