@@ -77,7 +77,6 @@ void showFrame(benchmark::State& state, Kind kind, ColourMode mode)
 void codePicture(benchmark::State& state, Kind kind, ColourMode mode)
 {
     const Picture picture = benchPicture(kind);
-    DocumentListener quiet;
     std::size_t size = 0;
     for (auto _ : state) {
         std::vector<std::uint8_t> code;
@@ -86,7 +85,7 @@ void codePicture(benchmark::State& state, Kind kind, ColourMode mode)
         case ColourMode::Colour16: code = encodeFrame16(picture); break;
         case ColourMode::Palette: {
             std::vector<Colour> palette;
-            code = encodeFramePalette(picture, palette, quiet);
+            code = encodeFramePalette(picture, palette);
             benchmark::DoNotOptimize(palette.data());
             break;
         }

@@ -295,8 +295,7 @@ int measure()
     const auto code16 = [](const std::vector<Colour>& c, int w, int h) { return encodeFrame16(pictureOf(c, w, h)); };
     const auto codePalette = [](const std::vector<Colour>& c, int w, int h) {
         std::vector<Colour> palette;
-        DocumentListener quiet;
-        return encodeFramePalette(pictureOf(c, w, h), palette, quiet);
+        return encodeFramePalette(pictureOf(c, w, h), palette);
     };
 
     // CF62 8-bit and 16-bit, picture by picture and over the set.

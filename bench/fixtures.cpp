@@ -232,11 +232,10 @@ Picture benchPicture(Kind kind, int shift)
 FrameCode codeFrame(const Picture& picture, ColourMode mode)
 {
     FrameCode frame;
-    DocumentListener quiet;
     switch (mode) {
     case ColourMode::Colour8: frame.code = encodeFrame8(picture); break;
     case ColourMode::Colour16: frame.code = encodeFrame16(picture); break;
-    case ColourMode::Palette: frame.code = encodeFramePalette(picture, frame.palette, quiet); break;
+    case ColourMode::Palette: frame.code = encodeFramePalette(picture, frame.palette); break;
     }
     return frame;
 }
@@ -246,9 +245,8 @@ Animation benchAnimation(Kind kind, ColourMode mode, int frames, bool moving)
     support::AnimationBuilder doc;
     doc.size(frameSide, frameSide).mode(mode);
     std::vector<Colour> palette;
-    DocumentListener quiet;
     for (int k = 0; k < frames; ++k)
-        doc.frame(encodeFrame(benchPicture(kind, moving ? k : 0), mode, palette, quiet));
+        doc.frame(encodeFrame(benchPicture(kind, moving ? k : 0), mode, palette));
     return doc.palette(std::move(palette)).build();
 }
 

@@ -97,12 +97,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<Colour> palette = prefilledPalette(flags, in.at(3));
     const std::vector<Colour> before = palette;
-    DocumentListener listener;
     std::vector<std::uint8_t> code;
     switch (mode) {
     case ColourMode::Colour8: code = encodeFrame8(picture); break;
     case ColourMode::Colour16: code = encodeFrame16(picture); break;
-    case ColourMode::Palette: code = encodeFramePalette(picture, palette, listener); break;
+    case ColourMode::Palette: code = encodeFramePalette(picture, palette); break;
     }
 
     check(code.size() <= frameCapacity(mode, pixels), "code fits the capacity");

@@ -61,8 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkCoding(encodeFrame8(picture), ColourMode::Colour8, n);
     checkCoding(encodeFrame16(picture), ColourMode::Colour16, n);
     std::vector<Colour> palette;
-    DocumentListener listener;
-    checkCoding(encodeFramePalette(picture, palette, listener), ColourMode::Palette, n);
+    checkCoding(encodeFramePalette(picture, palette), ColourMode::Palette, n);
     check(palette.size() <= 256, "the palette holds at most 256 colours");
     return 0;
 }

@@ -57,11 +57,10 @@ Animation animation(ColourMode mode, int width, int height, int frames)
     support::AnimationBuilder doc;
     doc.size(width, height).mode(mode);
     std::vector<Colour> palette;
-    DocumentListener quiet;
     for (int k = 0; k < frames; ++k) {
         Picture picture = testPicture(width, height);
         picture.setPixel(k % width, height - 1, Colour{static_cast<std::uint8_t>(60 * k), 200, 17});
-        doc.frame(encodeFrame(picture, mode, palette, quiet));
+        doc.frame(encodeFrame(picture, mode, palette));
     }
     return doc.palette(std::move(palette)).build();
 }

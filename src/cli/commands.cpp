@@ -14,6 +14,7 @@
 #include "pictures/export.h"
 #include "pictures/import.h"
 #include "sba/sba_file.h"
+#include "texts/messages.h"
 
 namespace tarvin::cli {
 namespace {
@@ -31,11 +32,7 @@ bool importAccepted(ImportStatus status, const ConsoleHost& host, const std::str
         return false;
     }
     if (!host.paletteOverflow().empty())
-        std::cerr << boxText(
-            warningCaption,
-            "Colors: " + host.paletteOverflow()
-                + "\n\rThe colour table holds 256 colours; pixels of further colours use its first colour.")
-                  << '\n';
+        std::cerr << boxText(warningCaption, paletteCutWarning(host.paletteOverflow())) << '\n';
     return true;
 }
 

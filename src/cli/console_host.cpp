@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "document/file_error.h"
+#include "texts/messages.h"
 
 namespace tarvin::cli {
 
@@ -18,15 +19,15 @@ std::string boxText(const std::string& caption, const std::string& text)
     return caption + " " + lines;
 }
 
-void ConsoleHost::message(const std::string& caption, const std::string& text)
+void ConsoleHost::notice(const ImportNotice& notice)
 {
-    err_ << boxText(caption, text) << '\n';
+    err_ << boxText(noticeCaption(notice), noticeText(notice)) << '\n';
 }
 
-void ConsoleHost::coloursText(const std::string& text)
+void ConsoleHost::paletteChanged(PaletteChange change, std::size_t colours)
 {
-    if (text.ends_with("[cutted!]"))
-        paletteOverflow_ = text;
+    if (change == PaletteChange::Overflow)
+        paletteOverflow_ = *paletteLabel(change, colours);
 }
 
 void ConsoleHost::pictureRefused(const std::string& fileName, int width, int height)

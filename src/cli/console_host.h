@@ -15,9 +15,9 @@ class ConsoleHost : public ImportHost {
 public:
     explicit ConsoleHost(std::ostream& err) : err_(err) { }
 
-    void message(const std::string& caption, const std::string& text) override;
+    void notice(const ImportNotice& notice) override;
     void frameAdded() override { ++framesAdded_; }
-    void coloursText(const std::string& text) override;
+    void paletteChanged(PaletteChange change, std::size_t colours) override;
     void pictureRefused(const std::string& fileName, int width, int height) override;
 
     int framesAdded() const { return framesAdded_; }

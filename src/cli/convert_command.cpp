@@ -21,6 +21,7 @@
 #include "convert/convert.h"
 #include "pictures/import.h"
 #include "sba/sba_file.h"
+#include "texts/convert_messages.h"
 
 namespace tarvin::cli {
 namespace {
@@ -200,9 +201,9 @@ void printJson(std::ostream& report, const Sources& sources, const Options& opti
     }
     o["dithers"] = choices;
     QJsonArray warnings, notes;
-    for (const std::string& w : result.warnings)
+    for (const std::string& w : convertWarnings(result))
         warnings.append(QString::fromStdString(boxText(warningCaption, w)));
-    for (const std::string& n : result.notes)
+    for (const std::string& n : convertNotes(result))
         notes.append(QString::fromStdString(n));
     o["warnings"] = warnings;
     o["notes"] = notes;
@@ -238,9 +239,9 @@ int convertCommand(const Invocation& call)
                                         .timing = options.timing,
                                         .shrink = [&](const QImage& image) { return fittedPicture(image, options); }});
     const Result result = convert::convert(sources, options);
-    for (const std::string& w : result.warnings)
+    for (const std::string& w : convertWarnings(result))
         std::cerr << boxText(warningCaption, w) << '\n';
-    for (const std::string& n : result.notes)
+    for (const std::string& n : convertNotes(result))
         note(n);
     writeAnimation(result.document, *out, result.loop);
     const std::size_t fileSize = animationBytes(result.document, result.loop, *out).size();

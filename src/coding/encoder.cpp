@@ -306,22 +306,24 @@ std::vector<std::uint8_t> encodeFrame16(const Picture& picture)
 }
 
 std::vector<std::uint8_t> encodeFramePalette(const Picture& picture, std::vector<Colour>& palette,
-                                             DocumentListener& listener)
+                                             PaletteChange* change)
 {
     if (picture.format() != PixelFormat::Rgb32)
-        return encodeFramePalette(asRgb32(picture), palette, listener);
-    ColourIndex index(palette, listener);
+        return encodeFramePalette(asRgb32(picture), palette, change);
+    ColourIndex index(palette);
     const std::size_t n = pixelCount(picture);
     const Scratch<std::uint8_t> codes = scratch<std::uint8_t>(n);
     index.indexAll(picture.bits().data(), n, codes.get());
+    if (change)
+        *change = *change | index.change();
     return packCodes<std::uint8_t, true>(codes.get(), n);
 }
 
 std::vector<std::uint8_t> encodeFrame(const Picture& picture, ColourMode mode, std::vector<Colour>& palette,
-                                      DocumentListener& listener)
+                                      PaletteChange* change)
 {
     switch (mode) {
-    case ColourMode::Palette: return encodeFramePalette(picture, palette, listener);
+    case ColourMode::Palette: return encodeFramePalette(picture, palette, change);
     case ColourMode::Colour16: return encodeFrame16(picture);
     case ColourMode::Colour8: break;
     }

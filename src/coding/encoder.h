@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "coding/palette_change.h"
 #include "coding/picture.h"
 #include "document/animation.h"
 
@@ -22,11 +23,11 @@ std::size_t frameCapacity(ColourMode mode, std::size_t pixels);
 
 std::vector<std::uint8_t> encodeFrame8(const Picture& picture);
 std::vector<std::uint8_t> encodeFrame16(const Picture& picture);
-// Adds the picture's new colours to palette, telling the listener as it goes.
+// Adds the picture's new colours to palette; change, if given, takes in what they did to it.
 std::vector<std::uint8_t> encodeFramePalette(const Picture& picture, std::vector<Colour>& palette,
-                                             DocumentListener& listener);
+                                             PaletteChange* change = nullptr);
 // The coding of the colour mode; palette mode adds the picture's new colours to palette.
 std::vector<std::uint8_t> encodeFrame(const Picture& picture, ColourMode mode, std::vector<Colour>& palette,
-                                      DocumentListener& listener);
+                                      PaletteChange* change = nullptr);
 
 }  // namespace tarvin

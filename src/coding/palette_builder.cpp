@@ -20,43 +20,36 @@ std::uint32_t wordAt(const std::uint8_t* words, std::size_t i)
     return word;
 }
 
-// What a full palette says when another colour comes.
-std::string overflowText(std::size_t count)
-{
-    return std::to_string(count) + "[cutted!]";
-}
-
-// A colour that the search did not find: appended, the listener told the new count (not for the
-// first colour), or, with a full palette, index 0 and the overflow text.
-std::uint8_t addMissingColour(std::vector<Colour>& palette, Colour colour, DocumentListener& listener)
+// A colour that the search did not find: appended (the first colour of an empty palette changes nothing
+// the label shows), or, with a full palette, index 0.
+std::uint8_t addMissingColour(std::vector<Colour>& palette, Colour colour, PaletteChange& change)
 {
     if (palette.empty()) {
         palette.push_back(colour);
         return 0;
     }
     if (palette.size() >= 256) {
-        listener.coloursText(overflowText(palette.size()));
+        change = change | PaletteChange::Overflow;
         return 0;
     }
     palette.push_back(colour);
-    listener.coloursText(std::to_string(palette.size()));
+    change = change | PaletteChange::Grew;
     return static_cast<std::uint8_t>(palette.size() - 1);
 }
 
 }  // namespace
 
-std::uint8_t findOrAddColour(std::vector<Colour>& palette, Colour colour, DocumentListener& listener)
+std::uint8_t findOrAddColour(std::vector<Colour>& palette, Colour colour, PaletteChange& change)
 {
     // An index is a byte: a longer palette (only a file brings one) is searched in its first 256.
     const auto searched = palette.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(palette.size(), 256));
     const auto found = std::find(palette.begin(), searched, colour);
     if (found != searched)
         return static_cast<std::uint8_t>(found - palette.begin());
-    return addMissingColour(palette, colour, listener);
+    return addMissingColour(palette, colour, change);
 }
 
-ColourIndex::ColourIndex(std::vector<Colour>& palette, DocumentListener& listener)
-    : palette_(palette), listener_(listener), free_(freeColour())
+ColourIndex::ColourIndex(std::vector<Colour>& palette) : palette_(palette), free_(freeColour())
 {
     entries_.fill(free_);
     // The first of equal entries wins, as in the search from index 0; only the first 256 are reached.
@@ -91,23 +84,11 @@ void ColourIndex::insert(std::uint32_t colour, std::uint8_t index)
     entries_[slot] = colour | (std::uint32_t{index} << 24);
 }
 
-void ColourIndex::tellFull()
-{
-    // A full palette stays full while the index is in use: its text is made once.
-    if (overflowText_.empty())
-        overflowText_ = overflowText(palette_.size());
-    listener_.coloursText(overflowText_);
-}
-
 std::uint8_t ColourIndex::add(std::uint32_t word)
 {
-    if (palette_.size() >= 256) {
-        tellFull();
-        return 0;
-    }
     const std::uint32_t colour = word & colourBits;
     const std::size_t before = palette_.size();
-    const std::uint8_t index = addMissingColour(palette_, unpackRgb32(colour), listener_);
+    const std::uint8_t index = addMissingColour(palette_, unpackRgb32(colour), change_);
     if (palette_.size() == before)
         return index;  // the palette is full
     if (colour == free_) {
@@ -164,18 +145,14 @@ void ColourIndex::indexAll(const std::uint8_t* words, std::size_t count, std::ui
             out[i] = found >= 0 ? static_cast<std::uint8_t>(found) : add(wordAt(words, i));
         }
     }
-    // A full palette changes no more: what is not there is index 0 and one overflow text per pixel, so
-    // the fast path settles those too and the texts are told after each stretch of it. Nothing else is
-    // told in between, so their order is kept.
+    // A full palette changes no more: what is not there is index 0 and an overflow, so the fast path
+    // settles those too.
     while (i < count) {
 #if TARVIN_SIMD
         std::size_t missing = 0;
         i += simd::findColoursFull(entries_.data(), free_, words + 4 * i, count - i, out + i, missing);
-        if (missing > 0) {
-            tellFull();
-            for (; missing > 1; --missing)
-                listener_.coloursText(overflowText_);
-        }
+        if (missing > 0)
+            change_ = change_ | PaletteChange::Overflow;
 #endif
         for (const std::size_t stop = std::min(count, i + 8); i < stop; ++i) {
             const int found = find(wordAt(words, i));

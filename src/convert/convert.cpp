@@ -17,7 +17,6 @@
 #include "coding/quantize.h"
 #include "convert/timeline.h"
 #include "document/phone_model.h"
-#include "pictures/import.h"
 #include "sba/sba_file.h"
 
 namespace tarvin::convert {
@@ -200,16 +199,10 @@ Result convert(const Sources& sources, const Options& options, const Progress& p
         if (!keptNote.empty())
             result.notes.push_back(keptNote);
     }
-    const bool full = size == fullSize(options.model);
-    if (cut && !options.allFrames)
-        result.warnings.push_back(full ? fullSizeLimitText : smallSizeLimitText);
-    if (cut && options.allFrames)
-        result.warnings.push_back("Frame limit exceed: a file holds at most " + std::to_string(limit)
-                                  + " frames.\n\rSome frame(s) was not added");
-    const std::size_t usual = full ? fullSizeFrameLimit : smallFrameLimit;
-    if (options.allFrames && order.size() > usual)
-        result.notes.push_back("The phones may not show more than " + std::to_string(usual) + " frames (this has "
-                               + std::to_string(order.size()) + ").");
+    result.cut = cut;
+    result.frameLimit = limit;
+    result.allFrames = options.allFrames;
+    result.fullSize = size == fullSize(options.model);
     result.loop = options.loop.value_or(repeats);
     result.dither = options.dither.value_or(order.size() > 1 ? Dither::Ordered : Dither::Diffuse);
 
@@ -295,7 +288,6 @@ Result convert(const Sources& sources, const Options& options, const Progress& p
     std::map<std::size_t, CodedFrame> coded;
     std::map<std::size_t, std::vector<std::uint16_t>> codesOf;
     std::vector<CodedFrame> frames;
-    DocumentListener quiet;
     std::set<std::uint32_t> used;
     std::optional<PaletteReducer> reducer;
     if (paletteMode && palette.size() > (transparentIndex >= 0 ? 1u : 0u))
@@ -327,7 +319,7 @@ Result convert(const Sources& sources, const Options& options, const Progress& p
                     shown[i] = palette[indices[i]];
                 keep.assign(indices.begin(), indices.end());
                 // Every colour is in the palette already: the encoder only looks the indices up.
-                data = encodeFramePalette(pictureOf(size, shown), palette, quiet);
+                data = encodeFramePalette(pictureOf(size, shown), palette);
             } else if (highColour) {
                 const std::vector<std::uint16_t> codes = reduceTo16(view, result.dither, previous);
                 for (std::size_t i = 0; i < codes.size(); ++i) {

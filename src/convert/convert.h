@@ -67,13 +67,19 @@ struct Result {
     std::vector<OutputFrame> frames;
     // The palette's entries (MC60), or the number of distinct colours the frames use (CF62).
     int colours = 0;
-    // The New commands' frame-limit warning texts ("Warning:" boxes), when frames were cut.
-    std::vector<std::string> warnings;
-    // What the user should know that is no fault (how much of the source's time was kept among them).
+    // What the user should know that is no fault: how much of the source's time was kept. The frame
+    // limits' warnings and notes are worded from the fields below (texts/convert_messages.h).
     std::vector<std::string> notes;
     // The sources' timeline in output frames (one per pause; 0 when unknown), which the note on how much
     // of it was kept counts against.
     std::size_t timelineFrames = 0;
+    // Frames past frameLimit were left out: with allFrames past what a file holds, else past the
+    // phones' limit (the full-size one when the size is the model's).
+    bool cut = false;
+    std::size_t frameLimit = 0;
+    bool allFrames = false;
+    // The size is the model's: the phones' full-size limit holds, which allFrames may go past.
+    bool fullSize = false;
 };
 
 // Throws OptionError, Cancelled, or std::invalid_argument for sources without frames.

@@ -19,23 +19,19 @@ bool matchesFrames(const PictureHeader& header, const Animation& doc)
 
 void warnLimit(const Animation& doc, ImportHost& host)
 {
-    host.message(warningCaption, isFullSize(doc) ? fullSizeLimitText : smallSizeLimitText);
+    host.notice({.problem = ImportProblem::FrameLimit, .fullSize = isFullSize(doc)});
 }
 
-// A picture that made no frame: the colours it added are not kept, and the label says so.
-void dropColours(const Animation& doc, const std::vector<Colour>& palette, ImportHost& host)
+// A picture that made no frame: what its colours did is told, then that the palette keeps none of them.
+void dropColours(const Animation& doc, const std::vector<Colour>& palette, PaletteChange change, ImportHost& host)
 {
-    if (doc.colourMode() == ColourMode::Palette && palette.size() > doc.palette().size())
-        host.coloursText(std::to_string(doc.palette().size()));
+    if (change != PaletteChange::None)
+        host.paletteChanged(change, palette.size());
+    if (palette.size() > doc.palette().size())
+        host.paletteChanged(PaletteChange::Grew, doc.palette().size());
 }
 
 }  // namespace
-
-std::string frameTooLargeText(std::int32_t size)
-{
-    return "Frame too large: the picture codes to " + std::to_string(size) + " bytes,\n\rmore than the "
-           + std::to_string(maxFrameSize) + " a frame can hold.\n\rNo frame was added.";
-}
 
 void startNewAnimation(Animation& doc, const PhoneModel& phone)
 {
@@ -52,13 +48,13 @@ ImportStatus buildAnimation(Animation& doc, const std::vector<std::string>& pict
     const bool paletteMode = doc.colourMode() == ColourMode::Palette;
     const PhoneModel& largest = phoneFor(paletteMode);
     if (first.width == 0 || first.height == 0) {
-        host.message(errorCaption, wrongSizeText);
+        host.notice({.problem = ImportProblem::WrongSize});
         host.pictureRefused(pictures.front(), first.width, first.height);
         return ImportStatus::Refused;
     }
     // Compared as signed numbers: a top-down picture (negative height) passes here and is refused below.
     if (first.width > largest.width || first.height > largest.height) {
-        host.message(errorCaption, tooLargeText);
+        host.notice({.problem = ImportProblem::PictureTooLarge});
         host.pictureRefused(pictures.front(), first.width, first.height);
         return ImportStatus::Refused;
     }
@@ -83,7 +79,7 @@ ImportStatus buildAnimation(Animation& doc, const std::vector<std::string>& pict
         // Each picture's header is read once.
         const PictureHeader header = i == 0 ? first : probePicture(pictures[i]);
         if (!matchesFrames(header, doc)) {
-            host.message(errorCaption, wrongSizeText);
+            host.notice({.problem = ImportProblem::WrongSize});
             host.pictureRefused(pictures[i], header.width, header.height);
             return ImportStatus::Refused;
         }
@@ -110,7 +106,7 @@ ImportStatus addFrames(Animation& doc, const std::vector<std::string>& pictures,
         const std::string& picture = pictures[static_cast<std::size_t>(i)];
         const PictureHeader header = probePicture(picture);
         if (!matchesFrames(header, doc)) {
-            host.message(errorCaption, wrongSizeText);
+            host.notice({.problem = ImportProblem::WrongSize});
             host.pictureRefused(picture, header.width, header.height);
             return ImportStatus::Refused;
         }
@@ -124,18 +120,19 @@ bool addPicture(Animation& doc, const std::string& fileName, ImportHost& host)
 {
     // The picture's new colours go into a copy, kept only with the frame.
     std::vector<Colour> palette = doc.palette();
+    PaletteChange change = PaletteChange::None;
     std::vector<std::uint8_t> code;
     try {
-        code = encodePictureFile(fileName, doc, palette, host);
+        code = encodePictureFile(fileName, doc, palette, &change);
     } catch (...) {
-        dropColours(doc, palette, host);
+        dropColours(doc, palette, change, host);
         throw;
     }
     const auto size = static_cast<std::int32_t>(code.size());
     // Only an animation read from a file can be this large; a record could not carry the frame.
     if (size > maxFrameSize) {
-        dropColours(doc, palette, host);
-        host.message(errorCaption, frameTooLargeText(size));
+        dropColours(doc, palette, change, host);
+        host.notice({.problem = ImportProblem::FrameTooLarge, .codedSize = size});
         host.pictureRefused(fileName, doc.frameWidth(), doc.frameHeight());
         return false;
     }
@@ -144,12 +141,14 @@ bool addPicture(Animation& doc, const std::string& fileName, ImportHost& host)
     else
         doc.insertFrameAfterCurrent(CodedFrame::of(std::move(code)));
     doc.setPalette(std::move(palette));
+    if (change != PaletteChange::None)
+        host.paletteChanged(change, doc.palette().size());
     host.frameAdded();
     return true;
 }
 
 std::vector<std::uint8_t> encodePictureFile(const std::string& fileName, const Animation& doc,
-                                            std::vector<Colour>& palette, DocumentListener& listener,
+                                            std::vector<Colour>& palette, PaletteChange* change,
                                             const PictureDecoder& decode)
 {
     std::vector<std::uint8_t> bytes = readPictureFile(fileName);
@@ -157,7 +156,7 @@ std::vector<std::uint8_t> encodePictureFile(const std::string& fileName, const A
     // 49154 bytes is read like one stating 49152.
     if (doc.frameWidth() == cf62.width && doc.frameHeight() == cf62.height)
         clearImageSizeByte(bytes);
-    return encodeFrame(decode(bytes, fileName), doc.colourMode(), palette, listener);
+    return encodeFrame(decode(bytes, fileName), doc.colourMode(), palette, change);
 }
 
 }  // namespace tarvin

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "coding/palette_change.h"
 #include "coding/picture.h"
 #include "document/animation.h"
 #include "document/phone_model.h"
@@ -17,21 +18,31 @@
 
 namespace tarvin {
 
-inline constexpr const char* errorCaption = "Error:";
-inline constexpr const char* warningCaption = "Warning:";
-inline constexpr const char* tooLargeText = "Wrong picture dimensions(WxH)!.";
-inline constexpr const char* wrongSizeText = "Wrong picture dimensions(WxH)! No frame was added.";
-inline constexpr const char* fullSizeLimitText = "Frame limit exceed:\n\rFor fullscreen animations there must "
-                                                 "be\n\rless than 9 frames.\n\rSome frame(s) was not added";
-inline constexpr const char* smallSizeLimitText = "Frame limit exceed:\n\rFor non-fullscreen animations\n\rthere must "
-                                                  "beless than 6 frames.\n\rSome frame(s) was not added";
-// A frame record holds at most 65535 bytes; an animation read from a file can be large enough to exceed it.
-std::string frameTooLargeText(std::int32_t size);
+// What an import runs into; the window shows each in a message box (texts/messages.h words them).
+enum class ImportProblem {
+    PictureTooLarge,  // the first picture is larger than the phone's largest: nothing is added
+    WrongSize,        // a picture without pixels, or not of the animation's size: it and the rest are not added
+    FrameLimit,       // more pictures than the frame limit: those beyond it are not added (a warning)
+    FrameTooLarge,    // the picture codes to more than a record holds (only a file brings such a size)
+};
+
+struct ImportNotice {
+    ImportProblem problem;
+    bool fullSize = false;       // FrameLimit: the full-size animations' limit, else the smaller ones'
+    std::int32_t codedSize = 0;  // FrameTooLarge: what the picture coded to
+};
 
 class ImportHost : public DocumentListener {  // dimensionsText / coloursText come from DocumentListener
 public:
-    // "Error:" / "Warning:" boxes with one OK button; "\n\r" line breaks.
-    virtual void message(const std::string& caption, const std::string& text) = 0;
+    // One message box each.
+    virtual void notice(const ImportNotice& notice) = 0;
+    // What a picture's colours did to the palette, which now holds colours entries; for a picture that
+    // made no frame, what they did and then the palette as it was before.
+    virtual void paletteChanged(PaletteChange change, std::size_t colours)
+    {
+        (void)change;
+        (void)colours;
+    }
     // A picture was coded into the current frame: the window shows it, updates the labels and enabling.
     virtual void frameAdded() { }
     // The picture the "Error:" box just refused, with the size its header states.
@@ -43,7 +54,7 @@ public:
     }
 };
 
-// Limited: a frame-limit warning was shown (and no error). Refused: an "Error:" box was shown.
+// Limited: the frame limit was told (and no error). Refused: a problem other than the frame limit was told.
 enum class ImportStatus { Done, Limited, Refused };
 
 // Empties palette and the frames and sets the phone's coding, as both New commands do before their dialog.
@@ -56,8 +67,8 @@ ImportStatus buildAnimation(Animation& doc, const std::vector<std::string>& pict
 ImportStatus addFrames(Animation& doc, const std::vector<std::string>& pictures, ImportHost& host);
 // Codes the picture into a new frame after the current one (the first of an empty animation), made
 // current, then calls host.frameAdded(). When the loader fails (FileError, rethrown) or the frame codes
-// to more than a record holds ("Error:" box, false returned), no frame is added and the palette keeps
-// none of the picture's colours.
+// to more than a record holds (FrameTooLarge told, false returned), no frame is added and the palette
+// keeps none of the picture's colours.
 bool addPicture(Animation& doc, const std::string& fileName, ImportHost& host);
 
 // Turns a picture file's bytes into a picture: loadPictureFromBytes, or in tests one that watches.
@@ -65,10 +76,10 @@ using PictureDecoder = std::function<Picture(std::span<const std::uint8_t> bytes
 
 // The encoder of the document's colour mode, given the picture's file: reads it, hands its bytes to decode
 // (for 128 x 128 frames a copy whose image-size byte at offset 34 is cleared; the file is only read) and
-// codes the picture, in palette mode adding its new colours to palette. FileError from reading or
-// decoding passes through.
+// codes the picture, in palette mode adding its new colours to palette (change, if given, takes in what
+// they did). FileError from reading or decoding passes through.
 std::vector<std::uint8_t> encodePictureFile(const std::string& fileName, const Animation& doc,
-                                            std::vector<Colour>& palette, DocumentListener& listener,
+                                            std::vector<Colour>& palette, PaletteChange* change = nullptr,
                                             const PictureDecoder& decode = loadPictureFromBytes);
 
 }  // namespace tarvin

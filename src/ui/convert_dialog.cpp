@@ -31,6 +31,7 @@
 #include <utility>
 
 #include "convert/timeline.h"
+#include "texts/convert_messages.h"
 #include "ui/platform.h"
 #include "ui/qt_toolkit.h"
 
@@ -701,9 +702,9 @@ void ConvertDialog::showOutcome(const ConversionOutcome& outcome)
                 .arg(psnrText(d.psnr)));
     ditherInfo_->setText(QStringLiteral("Dither: ") + choices.join(QStringLiteral(" · ")));
     QStringList lines;
-    for (const std::string& text : result.warnings)
+    for (const std::string& text : convertWarnings(result))
         lines.push_back(messageText(text));
-    for (const std::string& text : result.notes)
+    for (const std::string& text : convertNotes(result))
         lines.push_back(messageText(text));
     messages_->setText(lines.join(QLatin1Char('\n')));
     showPreviewFrame();

@@ -27,6 +27,7 @@
 #include "pictures/import.h"
 #include "pictures/qt_picture.h"
 #include "sba/sba_file.h"
+#include "texts/messages.h"
 #include "ui/convert_dialog.h"
 #include "ui/platform.h"
 #include "ui/qt_toolkit.h"
@@ -720,8 +721,7 @@ void MainWindow::loopFlag(bool flag)
     loopBox_->setChecked(flag);
 }
 
-// The palette builder hands over the count with every colour it adds (and the overflow with every
-// pixel past it): painted with the frame, never per pixel.
+// Painted with the frame.
 void MainWindow::coloursText(const std::string& text)
 {
     setLabel(coloursLabel_, text, false);
@@ -945,7 +945,7 @@ void MainWindow::duplicateFrame()
         return;
     // The frame limits of the import hold here too: an animation at its limit takes no copy.
     if (doc_.frameCount() >= frameLimit(doc_) || doc_.frameCount() >= maxFrames) {
-        toolkit_.messageBox(warningCaption, isFullSize(doc_) ? fullSizeLimitText : smallSizeLimitText);
+        toolkit_.messageBox(warningCaption, frameLimitText(isFullSize(doc_)));
         return;
     }
     const int current = doc_.currentFrame();

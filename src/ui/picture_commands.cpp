@@ -8,6 +8,7 @@
 #include "pictures/bitmap.h"
 #include "pictures/export.h"
 #include "pictures/import.h"
+#include "texts/messages.h"
 #include "ui/main_window.h"
 
 namespace tarvin {
@@ -44,12 +45,17 @@ class MainWindow::PictureImport : public ImportHost {
 public:
     explicit PictureImport(MainWindow& window) : window_(window) { }
 
-    void message(const std::string& caption, const std::string& text) override
+    void notice(const ImportNotice& notice) override
     {
-        window_.toolkit_.messageBox(caption, text);
+        window_.toolkit_.messageBox(noticeCaption(notice), noticeText(notice));
     }
     void dimensionsText(const std::string& text) override { window_.dimensionsText(text); }
     void coloursText(const std::string& text) override { window_.coloursText(text); }
+    void paletteChanged(PaletteChange change, std::size_t colours) override
+    {
+        if (const std::optional<std::string> text = paletteLabel(change, colours))
+            window_.coloursText(*text);
+    }
     void frameAdded() override
     {
         window_.showCurrentFrame();

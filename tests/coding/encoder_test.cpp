@@ -201,21 +201,16 @@ TEST(EncodeFrame16, WorkedExampleFromColours)
                                              0xFE, 0x00, 0xE0, 0x20, 0xF8}));
 }
 
-struct RecordingListener : DocumentListener {
-    std::vector<std::string> colours;
-    void coloursText(const std::string& text) override { colours.push_back(text); }
-};
-
 TEST(EncodeFramePalette, WorkedExampleBuildsThePalette)
 {
     const Colour green{0, 255, 0}, white{255, 255, 255}, red{255, 0, 0};
     std::vector<Colour> palette;
-    RecordingListener listener;
+    PaletteChange change = PaletteChange::None;
     const Bytes bytes =
-        encodeFramePalette(pictureOf(7, 1, {green, green, green, white, red, red, white}), palette, listener);
+        encodeFramePalette(pictureOf(7, 1, {green, green, green, white, red, red, white}), palette, &change);
     EXPECT_EQ(bytes, (Bytes{0x03, 0x00, 0xFC, 0x01, 0x02, 0x02, 0x01}));
     EXPECT_EQ(palette, (std::vector<Colour>{green, white, red}));
-    EXPECT_EQ(listener.colours, (std::vector<std::string>{"2", "3"}));
+    EXPECT_EQ(change, PaletteChange::Grew);
 }
 
 TEST(EncodeFramePalette, ColoursBeyondAFullPaletteTakeIndexZero)
@@ -223,13 +218,13 @@ TEST(EncodeFramePalette, ColoursBeyondAFullPaletteTakeIndexZero)
     std::vector<Colour> palette;
     for (int i = 0; i < 256; ++i)
         palette.push_back(Colour{static_cast<std::uint8_t>(i), 0, 1});
-    RecordingListener listener;
+    PaletteChange change = PaletteChange::None;
     const Colour known{7, 0, 1};
     const Bytes bytes =
-        encodeFramePalette(pictureOf(3, 1, {Colour{1, 2, 3}, known, Colour{4, 5, 6}}), palette, listener);
+        encodeFramePalette(pictureOf(3, 1, {Colour{1, 2, 3}, known, Colour{4, 5, 6}}), palette, &change);
     EXPECT_EQ(bytes, (Bytes{0xFD, 0x00, 0x07, 0x00}));
     EXPECT_EQ(palette.size(), 256u);
-    EXPECT_EQ(listener.colours, (std::vector<std::string>{"256[cutted!]", "256[cutted!]"}));
+    EXPECT_EQ(change, PaletteChange::Overflow);
 }
 
 TEST(FrameCapacity, LargestFrames)
@@ -341,8 +336,7 @@ TEST(EncodeRoundTrip, DecodingGivesBackTheCodes)
         EXPECT_EQ(code8, runsByTheRules(expected8, 1));
 
         std::vector<Colour> palette;
-        RecordingListener listener;
-        const Bytes codeP = encodeFramePalette(picture, palette, listener);
+        const Bytes codeP = encodeFramePalette(picture, palette);
         EXPECT_LE(codeP.size(), frameCapacity(ColourMode::Palette, pixels));
         std::vector<std::uint16_t> expectedP;
         for (const Colour& c : colours)

@@ -3,18 +3,31 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "coding/encoder.h"
 #include "support/reference_decoder.h"
+#include "texts/messages.h"
 
 namespace tarvin {
 namespace {
 
-struct RecordingListener : DocumentListener {
+// The colours label as the window keeps it: what each colour did, worded as the window words it.
+struct ColoursLabel {
     std::vector<std::string> colours;
-    void coloursText(const std::string& text) override { colours.push_back(text); }
+    PaletteChange all = PaletteChange::None;  // what every colour did, taken together
+
+    std::uint8_t find(std::vector<Colour>& palette, Colour colour)
+    {
+        PaletteChange change = PaletteChange::None;
+        const std::uint8_t index = findOrAddColour(palette, colour, change);
+        if (const std::optional<std::string> text = paletteLabel(change, palette.size()))
+            colours.push_back(*text);
+        all = all | change;
+        return index;
+    }
 };
 
 using Texts = std::vector<std::string>;
@@ -31,7 +44,7 @@ Colour distinct(int i)
 }
 
 // The picture coder against the plain lookup pixel by pixel, for pixels in rows of width: the same
-// indices, the same palette with each colour once, the same texts in the same order.
+// indices, the same palette with each colour once, the same change.
 void expectCodedLikeThePlainLookup(const std::vector<Colour>& startPalette, const std::vector<Colour>& pixels,
                                    int width)
 {
@@ -41,30 +54,30 @@ void expectCodedLikeThePlainLookup(const std::vector<Colour>& startPalette, cons
         picture.setPixel(i % width, i / width, pixels[static_cast<std::size_t>(i)]);
 
     std::vector<Colour> plainPalette = startPalette;
-    RecordingListener plainListener;
+    ColoursLabel plainListener;
     std::vector<std::uint32_t> plainCodes;
     for (int i = 0; i < width * height; ++i)
-        plainCodes.push_back(findOrAddColour(plainPalette, pixels[static_cast<std::size_t>(i)], plainListener));
+        plainCodes.push_back(plainListener.find(plainPalette, pixels[static_cast<std::size_t>(i)]));
 
     std::vector<Colour> palette = startPalette;
-    RecordingListener listener;
-    const std::vector<std::uint8_t> code = encodeFramePalette(picture, palette, listener);
+    PaletteChange change = PaletteChange::None;
+    const std::vector<std::uint8_t> code = encodeFramePalette(picture, palette, &change);
     EXPECT_EQ(support::referenceDecode(code, 1).units, plainCodes);
     EXPECT_EQ(palette, plainPalette);
-    EXPECT_EQ(listener.colours, plainListener.colours);
+    EXPECT_EQ(change, plainListener.all);
 }
 
 TEST(FindOrAddColour, WorkedExample)
 {
     std::vector<Colour> palette;
-    RecordingListener listener;
+    ColoursLabel listener;
     const Colour green{0, 255, 0}, white{255, 255, 255}, red{255, 0, 0};
 
-    EXPECT_EQ(findOrAddColour(palette, green, listener), 0);
+    EXPECT_EQ(listener.find(palette, green), 0);
     EXPECT_TRUE(listener.colours.empty());  // the first colour leaves the label alone
-    EXPECT_EQ(findOrAddColour(palette, white, listener), 1);
-    EXPECT_EQ(findOrAddColour(palette, green, listener), 0);
-    EXPECT_EQ(findOrAddColour(palette, red, listener), 2);
+    EXPECT_EQ(listener.find(palette, white), 1);
+    EXPECT_EQ(listener.find(palette, green), 0);
+    EXPECT_EQ(listener.find(palette, red), 2);
     EXPECT_EQ(palette, (std::vector<Colour>{green, white, red}));
     EXPECT_EQ(listener.colours, (Texts{"2", "3"}));
 }
@@ -72,39 +85,39 @@ TEST(FindOrAddColour, WorkedExample)
 TEST(FindOrAddColour, MatchesAllEightBitsExactly)
 {
     std::vector<Colour> palette;
-    RecordingListener listener;
-    EXPECT_EQ(findOrAddColour(palette, Colour{255, 255, 255}, listener), 0);
-    EXPECT_EQ(findOrAddColour(palette, Colour{254, 255, 255}, listener), 1);
-    EXPECT_EQ(findOrAddColour(palette, Colour{255, 255, 254}, listener), 2);
+    ColoursLabel listener;
+    EXPECT_EQ(listener.find(palette, Colour{255, 255, 255}), 0);
+    EXPECT_EQ(listener.find(palette, Colour{254, 255, 255}), 1);
+    EXPECT_EQ(listener.find(palette, Colour{255, 255, 254}), 2);
     EXPECT_EQ(palette.size(), 3u);
 }
 
 TEST(FindOrAddColour, TheTwoHundredFiftySeventhColourIsCut)
 {
     std::vector<Colour> palette;
-    RecordingListener listener;
+    ColoursLabel listener;
     for (int i = 0; i < 255; ++i)
-        ASSERT_EQ(findOrAddColour(palette, distinct(i), listener), i);
+        ASSERT_EQ(listener.find(palette, distinct(i)), i);
     listener.colours.clear();
 
-    EXPECT_EQ(findOrAddColour(palette, distinct(255), listener), 255);  // the 256th still fits
+    EXPECT_EQ(listener.find(palette, distinct(255)), 255);  // the 256th still fits
     EXPECT_EQ(listener.colours, (Texts{"256"}));
-    EXPECT_EQ(findOrAddColour(palette, distinct(256), listener), 0);
+    EXPECT_EQ(listener.find(palette, distinct(256)), 0);
     EXPECT_EQ(palette.size(), 256u);
     EXPECT_EQ(listener.colours, (Texts{"256", "256[cutted!]"}));
     // A known colour keeps its own index and leaves the label; another new one says it again.
-    EXPECT_EQ(findOrAddColour(palette, distinct(200), listener), 200);
-    EXPECT_EQ(findOrAddColour(palette, distinct(999), listener), 0);
+    EXPECT_EQ(listener.find(palette, distinct(200)), 200);
+    EXPECT_EQ(listener.find(palette, distinct(999)), 0);
     EXPECT_EQ(listener.colours, (Texts{"256", "256[cutted!]", "256[cutted!]"}));
     EXPECT_EQ(palette.size(), 256u);
 }
 
 TEST(FindOrAddColour, PaletteFromAFile)
 {
-    RecordingListener listener;
+    ColoursLabel listener;
     // Equal entries: the lowest index wins.
     std::vector<Colour> equal{Colour{1, 1, 1}, Colour{0, 255, 0}, Colour{0, 255, 0}};
-    EXPECT_EQ(findOrAddColour(equal, Colour{0, 255, 0}, listener), 1);
+    EXPECT_EQ(listener.find(equal, Colour{0, 255, 0}), 1);
     EXPECT_EQ(equal.size(), 3u);
 
     // More than 256 entries: only indices below 256 are found, nothing is appended, and the label
@@ -112,9 +125,9 @@ TEST(FindOrAddColour, PaletteFromAFile)
     std::vector<Colour> large;
     for (int i = 0; i < 300; ++i)
         large.push_back(distinct(i));
-    EXPECT_EQ(findOrAddColour(large, distinct(255), listener), 255);
-    EXPECT_EQ(findOrAddColour(large, distinct(280), listener), 0);
-    EXPECT_EQ(findOrAddColour(large, Colour{1, 2, 3}, listener), 0);
+    EXPECT_EQ(listener.find(large, distinct(255)), 255);
+    EXPECT_EQ(listener.find(large, distinct(280)), 0);
+    EXPECT_EQ(listener.find(large, Colour{1, 2, 3}), 0);
     EXPECT_EQ(large.size(), 300u);
     EXPECT_EQ(listener.colours, (Texts{"300[cutted!]", "300[cutted!]"}));
 }
@@ -122,7 +135,7 @@ TEST(FindOrAddColour, PaletteFromAFile)
 // The picture coder looks colours up in a hash index whose free slots hold a colour not in the
 // palette, 0xA5A5A5 unless the palette has it. Pictures that hold that grey (and its successor) among
 // other colours, in runs and alone, must give what the plain lookup gives pixel by pixel: the same
-// indices, the same palette with each colour once, the same texts.
+// indices, the same palette with each colour once, the same change.
 TEST(ColourIndex, FreeSlotGreyIsLookedUpLikeAnyColour)
 {
     const Colour grey{165, 165, 165};
@@ -155,7 +168,7 @@ TEST(ColourIndex, FreeSlotGreyIsLookedUpLikeAnyColour)
 }
 
 // Once the palette is full it changes no more, and the coder settles colours that are not there many
-// at a time; each of their pixels must still be index 0 with its own overflow text. Colours known and
+// at a time; each of their pixels must still be index 0, and the palette told full. Colours known and
 // not known mixed within blocks of eight, runs of one missing colour longer than a block (the same
 // colour again), colours that share their first slots in the index, the grey that marks free slots,
 // and palettes that fill halfway through a picture or come full (or longer) from a file.

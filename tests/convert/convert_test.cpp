@@ -14,6 +14,7 @@
 #include "document/file_error.h"
 #include "pictures/import.h"
 #include "sba/sba_file.h"
+#include "texts/convert_messages.h"
 
 namespace tarvin::convert {
 
@@ -529,25 +530,27 @@ TEST_F(ConvertTest, FrameLimitsAndAllFrames)
     const std::vector<std::string> ten(10, still);
     const Result full = convert(loadSources(ten), Options{});
     EXPECT_EQ(full.frames.size(), 9u);
-    EXPECT_EQ(full.warnings, std::vector<std::string>{fullSizeLimitText});
+    EXPECT_EQ(convertWarnings(full), std::vector<std::string>{fullSizeLimitText});
     const Result small = convert(loadSources(ten), Options{.size = Size{64, 64}});
     EXPECT_EQ(small.frames.size(), 6u);
-    EXPECT_EQ(small.warnings, std::vector<std::string>{smallSizeLimitText});
+    EXPECT_EQ(convertWarnings(small), std::vector<std::string>{smallSizeLimitText});
     const Result nine = convert(loadSources(std::vector<std::string>(9, still)), Options{});
     EXPECT_EQ(nine.frames.size(), 9u);
-    EXPECT_TRUE(nine.warnings.empty());
+    EXPECT_TRUE(convertWarnings(nine).empty());
     const Result all = convert(loadSources(ten), Options{.allFrames = true});
     EXPECT_EQ(all.frames.size(), 10u);
-    EXPECT_TRUE(all.warnings.empty());
-    ASSERT_EQ(all.notes.size(), 1u);
-    EXPECT_NE(all.notes[0].find("9 frames"), std::string::npos);
+    EXPECT_TRUE(convertWarnings(all).empty());
+    ASSERT_EQ(convertNotes(all).size(), 1u);
+    EXPECT_EQ(convertNotes(all)[0], "The phones may not show more than 9 frames (this has 10).");
 
     // A frame shown for 40 s becomes 267 output frames: a file holds 256, 255 beside a palette.
     const std::string slow = animatedGif(folder_, "slow.gif", {{numbered(1), 40000}, {numbered(2), 150}});
     EXPECT_EQ(convert(loadSources({slow}), Options{.allFrames = true}).frames.size(), 256u);
     const Result mc60 = convert(loadSources({slow}), Options{.model = Model::MC60, .allFrames = true});
     EXPECT_EQ(mc60.frames.size(), 255u);
-    EXPECT_EQ(mc60.warnings.size(), 1u);
+    EXPECT_EQ(convertWarnings(mc60),
+              std::vector<std::string>{
+                  "Frame limit exceed: a file holds at most 255 frames.\n\rSome frame(s) was not added"});
     EXPECT_EQ(animationBytes(mc60.document, true).size() > 0, true);
 }
 

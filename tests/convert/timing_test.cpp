@@ -9,6 +9,7 @@
 #include "convert/convert.h"
 #include "support/format_fixtures.h"
 #include "support/temp_folder.h"
+#include "texts/convert_messages.h"
 
 namespace tarvin::convert {
 namespace {
@@ -113,7 +114,7 @@ TEST_F(TimingTest, OnlyTheChosenFramesAreDecodedAndKept)
         for (const OutputFrame& f : r.frames)
             shown.insert(f.source);
         EXPECT_EQ(shown.size(), s.frames.size()) << c.name;
-        EXPECT_EQ(!r.warnings.empty(), c.warned) << c.name;
+        EXPECT_EQ(!convertWarnings(r).empty(), c.warned) << c.name;
         EXPECT_EQ(r.timelineFrames, 14u) << c.name;
         ASSERT_FALSE(r.notes.empty()) << c.name;
         EXPECT_NE(r.notes[0].find(" 2.10 s"), std::string::npos) << c.name << ": " << r.notes[0];

@@ -14,6 +14,7 @@
 #include "support/animation_builder.h"
 #include "support/bmp_bytes.h"
 #include "support/temp_folder.h"
+#include "texts/messages.h"
 
 namespace tarvin {
 namespace {
@@ -51,9 +52,18 @@ public:
     std::vector<std::string> colours;
     std::vector<Added> added;
 
-    void message(const std::string& caption, const std::string& text) override { messages.push_back({caption, text}); }
+    void notice(const ImportNotice& notice) override
+    {
+        messages.push_back({noticeCaption(notice), noticeText(notice)});
+    }
     void dimensionsText(const std::string& text) override { dimensions.push_back(text); }
     void coloursText(const std::string& text) override { colours.push_back(text); }
+    // As the window words the colours label.
+    void paletteChanged(PaletteChange change, std::size_t count) override
+    {
+        if (const std::optional<std::string> text = paletteLabel(change, count))
+            colours.push_back(*text);
+    }
     void frameAdded() override
     {
         const CodedFrame& frame = doc_.frames().at(doc_.currentFrame());
@@ -742,8 +752,7 @@ TEST_P(LargeFrames, NoFrameOverTheRecordLimitEntersTheDocument)
     const std::string large = picture(folder, "large.bmp", 255, 255, pattern);
     {
         std::vector<Colour> palette = doc.palette();
-        DocumentListener quiet;
-        ASSERT_EQ(encodePictureFile(large, doc, palette, quiet).size(), static_cast<std::size_t>(c.codeSize))
+        ASSERT_EQ(encodePictureFile(large, doc, palette).size(), static_cast<std::size_t>(c.codeSize))
             << "the fixture is not the size it should be";
     }
 
@@ -812,10 +821,9 @@ TEST(EncodePictureFile, ImageSizeByteClearedForFullSizeFramesOnly)
 
         const Animation doc = framesDocument(1, row.width, row.height);
         std::vector<Colour> palette;
-        DocumentListener quiet;
         std::vector<Bytes> seen;
         const Picture black(row.width, row.height, PixelFormat::Rgb32);
-        const Bytes code = encodePictureFile(file, doc, palette, quiet,
+        const Bytes code = encodePictureFile(file, doc, palette, nullptr,
                                              [&](std::span<const std::uint8_t> bytes, const std::string& name) {
                                                  seen.emplace_back(bytes.begin(), bytes.end());
                                                  EXPECT_EQ(name, file);
@@ -823,11 +831,11 @@ TEST(EncodePictureFile, ImageSizeByteClearedForFullSizeFramesOnly)
                                              });
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_EQ(seen[0], handed);
-        EXPECT_EQ(code, encodeFrame(black, doc.colourMode(), palette, quiet)) << "coded from what the decoder gave";
+        EXPECT_EQ(code, encodeFrame(black, doc.colourMode(), palette)) << "coded from what the decoder gave";
         EXPECT_EQ(support::readFile(file), stated);
         // And by the real decoder the picture itself.
-        EXPECT_EQ(encodePictureFile(file, doc, palette, quiet),
-                  encodeFrame(loadPictureFromBytes(stated, file), doc.colourMode(), palette, quiet));
+        EXPECT_EQ(encodePictureFile(file, doc, palette),
+                  encodeFrame(loadPictureFromBytes(stated, file), doc.colourMode(), palette));
     }
 }
 

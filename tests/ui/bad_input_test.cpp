@@ -9,6 +9,7 @@
 
 #include "cli/bad_input_files.h"
 #include "pictures/import.h"
+#include "texts/messages.h"
 #include "ui_fixture.h"
 
 namespace tarvin::test {

@@ -14,6 +14,7 @@
 #include "coding/colours.h"
 #include "pictures/import.h"
 #include "sba/sba_file.h"
+#include "texts/messages.h"
 #include "ui/settings.h"
 #include "ui_fixture.h"
 
