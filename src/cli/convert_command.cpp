@@ -60,6 +60,18 @@ std::optional<std::int64_t> milliseconds(const Invocation& call, std::string_vie
     return std::stoll(m[1]) * 1000 + std::stoll(fraction);
 }
 
+// --frame-time: the ms each picture of a folder or a numbered pattern shows for.
+std::optional<int> frameTime(const Invocation& call)
+{
+    const std::optional<std::string> text = call.value("frame-time");
+    if (!text)
+        return std::nullopt;
+    static const std::regex pattern("[0-9]{1,5}");
+    if (!std::regex_match(*text, pattern) || std::stoi(*text) < 20)
+        throw UsageError("Bad frame time '" + *text + "' (ms, 20 or more).");
+    return std::stoi(*text);
+}
+
 Options readOptions(const Invocation& call)
 {
     if (call.isSet("cf62") == call.isSet("mc60"))
@@ -95,6 +107,7 @@ Options readOptions(const Invocation& call)
                                     static_cast<std::uint8_t>(colour.blue())};
     }
     options.allFrames = call.isSet("all-frames");
+    (void)frameTime(call);
     if (const auto keep =
             choice<Keep>(call, "keep", {{"first", Keep::First}, {"whole", Keep::Whole}, {"ping-pong", Keep::PingPong}}))
         options.timing.keep = *keep;
@@ -237,6 +250,7 @@ int convertCommand(const Invocation& call)
     const Sources sources =
         loadSources(inputs, LoadOptions{.maxFrames = frameLimit(options),
                                         .timing = options.timing,
+                                        .frameTimeMs = frameTime(call),
                                         .shrink = [&](const QImage& image) { return fittedPicture(image, options); }});
     const Result result = convert::convert(sources, options);
     for (const std::string& w : convertWarnings(result))

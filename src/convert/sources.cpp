@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <set>
 
 #include "convert/timeline.h"
@@ -125,7 +126,7 @@ private:
 };
 
 // A decoder for the file, refusing what cannot be a picture before anything is decoded.
-std::unique_ptr<Decoder> openDecoder(const std::string& fileName)
+std::unique_ptr<Decoder> openPicture(const std::string& fileName)
 {
     std::error_code error;
     if (fileName != "-" && std::filesystem::is_directory(fileName, error))
@@ -138,6 +139,83 @@ std::unique_ptr<Decoder> openDecoder(const std::string& fileName)
     } catch (const readers::ReadError& e) {
         badPicture(fileName, e.what());
     }
+}
+
+// The pictures of a folder (in the order of their names), or of a numbered pattern such as
+// frame%03d.png (from 0 or 1 on, up to the first number missing).
+std::vector<std::string> sequenceFiles(const std::string& name)
+{
+    std::vector<std::string> files;
+    std::error_code error;
+    if (std::filesystem::is_directory(name, error)) {
+        for (const auto& entry : std::filesystem::directory_iterator(name, error))
+            if (entry.is_regular_file(error) && entry.path().filename().string().front() != '.')
+                files.push_back(entry.path().string());
+        std::sort(files.begin(), files.end());
+    } else {
+        static const std::regex pattern("^(.*)%(0[1-9])?d(.*)$");
+        std::smatch m;
+        if (std::regex_match(name, m, pattern)) {
+            const int width = m[2].matched ? m[2].str()[1] - '0' : 0;
+            const auto numbered = [&](int n) {
+                std::string digits = std::to_string(n);
+                if (static_cast<int>(digits.size()) < width)
+                    digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
+                return m[1].str() + digits + m[3].str();
+            };
+            int n = std::filesystem::exists(numbered(0), error) ? 0 : 1;
+            for (; std::filesystem::exists(numbered(n), error) && files.size() < readers::Limits{}.maxFrames; ++n)
+                files.push_back(numbered(n));
+        }
+    }
+    if (files.empty())
+        throw FileError(FileError::Cause::FileNotFound, name);
+    return files;
+}
+
+// The first picture of each file of a sequence, one frame each, each shown for the frame time.
+class SequenceDecoder : public Decoder {
+public:
+    SequenceDecoder(std::vector<std::string> files, int frameTime) : files_(std::move(files)), frameTime_(frameTime)
+    {
+        // Every file is checked to be a picture before any is decoded.
+        for (const std::string& file : files_)
+            (void)openPicture(file);
+    }
+    bool animated() const override { return files_.size() > 1; }
+    bool repeats() const override { return true; }
+    bool next(QImage& image, int& delay) override
+    {
+        if (index_ >= files_.size())
+            return false;
+        current_ = openPicture(files_[index_++]);
+        int ignored = 0;
+        if (!current_->next(image, ignored))
+            throw readers::ReadError("a picture without pixels");
+        delay = animated() ? frameTime_ : 0;
+        return true;
+    }
+    bool more() override { return index_ < files_.size(); }
+    int count() const override { return static_cast<int>(files_.size()); }
+    std::optional<std::vector<int>> delays() override
+    {
+        return std::vector<int>(files_.size(), animated() ? frameTime_ : 0);
+    }
+
+private:
+    std::vector<std::string> files_;
+    int frameTime_;
+    std::size_t index_ = 0;
+    std::unique_ptr<Decoder> current_;  // the picture last given stays valid until the next
+};
+
+std::unique_ptr<Decoder> openDecoder(const std::string& fileName, std::optional<int> frameTime)
+{
+    std::error_code error;
+    if (frameTime && fileName != "-"
+        && (std::filesystem::is_directory(fileName, error) || fileName.find('%') != std::string::npos))
+        return std::make_unique<SequenceDecoder>(sequenceFiles(fileName), *frameTime);
+    return openPicture(fileName);
 }
 
 }  // namespace
@@ -181,7 +259,7 @@ Sources loadChosen(const std::vector<std::string>& fileNames, const LoadOptions&
     std::map<std::size_t, std::unique_ptr<Decoder>> open;
     for (std::size_t input = 0; input < fileNames.size(); ++input) {
         report(progress, 0.1 * double(input) / double(fileNames.size()));
-        std::unique_ptr<Decoder> decoder = openDecoder(fileNames[input]);
+        std::unique_ptr<Decoder> decoder = openDecoder(fileNames[input], options.frameTimeMs);
         std::optional<std::vector<int>> stored = decoder->delays();
         if (!stored) {
             // Qt's readers tell no timeline: their frames are counted by decoding them, then read again.
@@ -226,7 +304,8 @@ Sources loadChosen(const std::vector<std::string>& fileNames, const LoadOptions&
         in.timelineFrames = animated[input] ? retime(delays[input]).size() : 1;
         in.firstFrame = sources.frames.size();
         if (!wanted[input].empty()) {
-            std::unique_ptr<Decoder> decoder = open.count(input) ? std::move(open[input]) : openDecoder(in.fileName);
+            std::unique_ptr<Decoder> decoder =
+                open.count(input) ? std::move(open[input]) : openDecoder(in.fileName, options.frameTimeMs);
             const int last = *wanted[input].rbegin();
             QImage image;
             int stored = 0;
@@ -269,7 +348,7 @@ Sources loadSources(const std::vector<std::string>& fileNames, const LoadOptions
         const std::string& fileName = fileNames[input];
         if (progress && !progress(double(input) / double(fileNames.size())))
             throw Cancelled();
-        const std::unique_ptr<Decoder> decoder = openDecoder(fileName);
+        const std::unique_ptr<Decoder> decoder = openDecoder(fileName, options.frameTimeMs);
         SourceInput in;
         in.fileName = fileName;
         if (const std::optional<std::vector<int>> all = decoder->delays())

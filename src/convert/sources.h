@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -74,6 +75,9 @@ struct LoadOptions {
     // Which part of the inputs' time is kept (convert() must be given the same): anything but the first
     // frames reads every input's timeline first and then decodes only the frames chosen.
     TimeChoice timing = {};
+    // With a frame time (ms), an input that is a folder or a numbered pattern (frame%03d.png) is one
+    // animation of its pictures, each shown for that time.
+    std::optional<int> frameTimeMs = std::nullopt;
     // Given each kept frame as it is decoded, the picture to keep instead (the command line fits it to
     // the output size), so that no full-size frame outlives its decoding.
     std::function<QImage(const QImage&)> shrink = {};

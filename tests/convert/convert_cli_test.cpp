@@ -10,6 +10,8 @@
 #include <QProcess>
 
 #include <fcntl.h>
+
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -306,6 +308,39 @@ TEST_F(ConvertCliTest, PipesInAndOutAndSourcesBeyondTheLimits)
               std::string::npos)
         << refused.err;
     EXPECT_NE(refused.err.find("huge.gif"), std::string::npos) << refused.err;
+}
+
+TEST_F(ConvertCliTest, NumberedPicturesAndFoldersAsOneAnimation)
+{
+    std::filesystem::create_directory(folder_.path("seq"));
+    for (std::uint32_t n = 1; n <= 3; ++n)
+        folder_.write("seq/f0" + std::to_string(n) + ".png",
+                      fixtures::pngBytes(4, 4, std::vector<std::uint32_t>(16, 0xFF000000u | (n * 60u) << 16),
+                                         fixtures::PngKind::Rgba8));
+    folder_.write("seq/.hidden.png", {1, 2, 3});
+    struct Case {
+        QStringList arguments;
+        std::vector<int> sources;  // the picture of each frame, from 1
+    };
+    const std::vector<Case> cases{
+        {{path("seq/f%02d.png"), "--frame-time", "150"}, {1, 2, 3}},
+        {{path("seq"), "--frame-time", "300"}, {1, 1, 2, 2, 3, 3}},
+        {{path("seq"), "--frame-time", "40"}, {1}},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = run(c.arguments + QStringList{"--cf62", "--json", "-o", path("seq.sba")});
+        ASSERT_EQ(r.status, 0) << c.arguments.join(' ').toStdString() << ": " << r.err;
+        const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
+        std::vector<int> sources;
+        for (const QJsonValue f : o["frame_details"].toArray())
+            sources.push_back(f.toObject()["source_frame"].toInt());
+        EXPECT_EQ(sources, c.sources) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(o["loop"].toBool());
+    }
+    // Without a frame time a folder is no picture; a frame time under 20 ms is refused.
+    EXPECT_EQ(run({path("seq"), "--cf62", "-o", path("seq.sba")}).status, 1);
+    EXPECT_EQ(run({path("seq"), "--cf62", "--frame-time", "5", "-o", path("seq.sba")}).status, 2);
+    EXPECT_EQ(run({path("seq/g%02d.png"), "--cf62", "--frame-time", "100", "-o", path("seq.sba")}).status, 1);
 }
 
 TEST_F(ConvertCliTest, VideoOnThePhonesStepWithATimeRange)
