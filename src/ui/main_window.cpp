@@ -167,17 +167,34 @@ MainWindow::~MainWindow()
     history_.clear();
 }
 
+namespace {
+
+// The window's keys for a command (the first one the menu shows), then the platform's standard keys for
+// it that they lack: the keys people know from their desktop work as well.
+QList<QKeySequence> standardKeys(QKeySequence::StandardKey key, std::initializer_list<QKeyCombination> own)
+{
+    QList<QKeySequence> keys;
+    for (const QKeyCombination combination : own)
+        keys.push_back(QKeySequence(combination));
+    for (const QKeySequence& standard : QKeySequence::keyBindings(key))
+        if (!keys.contains(standard))
+            keys.push_back(standard);
+    return keys;
+}
+
+}  // namespace
+
 void MainWindow::makeMenus()
 {
     const auto bind = [this](QAction* action, void (MainWindow::*handler)()) {
         connect(action, &QAction::triggered, this,
                 [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
     };
-    const auto item = [this, &bind](QMenu* menu, const char* name, const char* caption, QKeySequence shortcut,
-                                    void (MainWindow::*handler)()) {
+    const auto item = [this, &bind](QMenu* menu, const char* name, const char* caption,
+                                    const QList<QKeySequence>& shortcuts, void (MainWindow::*handler)()) {
         QAction* action = menu->addAction(QString::fromUtf8(caption));
         action->setObjectName(QLatin1String(name));
-        action->setShortcut(shortcut);
+        action->setShortcuts(shortcuts);
         action->setShortcutContext(Qt::WindowShortcut);
         // Without a status line a menu item's hint is kept but not shown.
         addAction(action);
@@ -197,47 +214,59 @@ void MainWindow::makeMenus()
 
     fileMenu_ = menu("open1", "File");
     fileMenu_->menuAction()->setToolTip(QStringLiteral("Opens a \".sba\" animation"));
-    newCf62Action_ = item(fileMenu_, "new1", "New CF62", QKeySequence(Qt::CTRL | Qt::Key_N), &MainWindow::newCf62);
+    newCf62Action_ = item(fileMenu_, "new1", "New CF62", standardKeys(QKeySequence::New, {Qt::CTRL | Qt::Key_N}),
+                          &MainWindow::newCf62);
     newCf62Action_->setToolTip(QStringLiteral("Create new animation"));
-    newMc60Action_ = item(fileMenu_, "NewMC601", "New MC60", QKeySequence(Qt::CTRL | Qt::Key_M), &MainWindow::newMc60);
+    newMc60Action_ =
+        item(fileMenu_, "NewMC601", "New MC60", {QKeySequence(Qt::CTRL | Qt::Key_M)}, &MainWindow::newMc60);
     convertAction_ = item(fileMenu_, "Convertpictures1", "Convert pictures\u2026",
-                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), &MainWindow::convertPicturesClick);
-    openAction_ = item(fileMenu_, "Open2", "Open", QKeySequence(Qt::CTRL | Qt::Key_O), &MainWindow::open);
+                          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)}, &MainWindow::convertPicturesClick);
+    openAction_ =
+        item(fileMenu_, "Open2", "Open", standardKeys(QKeySequence::Open, {Qt::CTRL | Qt::Key_O}), &MainWindow::open);
     recentMenu_ = fileMenu_->addMenu(QStringLiteral("Open recent"));
     recentMenu_->setObjectName(QStringLiteral("OpenRecent1"));
     recentMenu_->menuAction()->setObjectName(QStringLiteral("OpenRecent1"));
     connect(recentMenu_, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
-    saveAsAction_ = item(fileMenu_, "save1", "Save as", QKeySequence(Qt::CTRL | Qt::Key_S), &MainWindow::saveAs);
+    // Save writes the animation's own file, Save as asks for a name; Save is offered whenever Save as is.
+    saveAction_ = item(fileMenu_, "SaveFile1", "Save", standardKeys(QKeySequence::Save, {Qt::CTRL | Qt::Key_S}),
+                       &MainWindow::save);
+    saveAsAction_ = item(fileMenu_, "save1", "Save as",
+                         standardKeys(QKeySequence::SaveAs, {Qt::CTRL | Qt::SHIFT | Qt::Key_S}), &MainWindow::saveAs);
     saveAsAction_->setToolTip(QStringLiteral("Save current animation"));
+    saveAction_->setEnabled(saveAsAction_->isEnabled());
+    connect(saveAsAction_, &QAction::enabledChanged, saveAction_, &QAction::setEnabled);
     QAction* separator = fileMenu_->addSeparator();
     separator->setObjectName(QStringLiteral("N1"));
     separator->setEnabled(false);
-    quitAction_ = item(fileMenu_, "Quit1", "Quit", QKeySequence(Qt::CTRL | Qt::Key_W), &MainWindow::quit);
+    // Ctrl+W, which closes the one window, quits as well.
+    quitAction_ =
+        item(fileMenu_, "Quit1", "Quit", standardKeys(QKeySequence::Quit, {Qt::CTRL | Qt::Key_Q, Qt::CTRL | Qt::Key_W}),
+             &MainWindow::quit);
 
     editMenu_ = menu("Edit1", "Edit");
     addFramesAction_ =
-        item(editMenu_, "AddFrame1", "Add frame after current", QKeySequence(Qt::Key_Insert), &MainWindow::addFrames);
-    deleteFrameAction_ =
-        item(editMenu_, "Delframe1", "Del current frame", QKeySequence(Qt::Key_Delete), &MainWindow::deleteFrame);
+        item(editMenu_, "AddFrame1", "Add frame after current", {QKeySequence(Qt::Key_Insert)}, &MainWindow::addFrames);
+    deleteFrameAction_ = item(editMenu_, "Delframe1", "Del current frame",
+                              standardKeys(QKeySequence::Delete, {Qt::Key_Delete}), &MainWindow::deleteFrame);
     exportFrameAction_ = item(editMenu_, "Exportframe1", "Export frame", {}, &MainWindow::exportFrame);
     exportAllFramesAction_ = item(editMenu_, "Exportallframes2", "Export all frames", {}, &MainWindow::exportAllFrames);
     exportAnimationAction_ =
         item(editMenu_, "Exportanimation1", "Export animation\u2026", {}, &MainWindow::exportAnimation);
     editMenu_->addSeparator();
     duplicateAction_ = item(editMenu_, "DuplicateFrame1", "Duplicate frame", {}, &MainWindow::duplicateFrame);
-    moveLeftAction_ = item(editMenu_, "MoveLeft1", "Move left", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left),
+    moveLeftAction_ = item(editMenu_, "MoveLeft1", "Move left", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left)},
                            &MainWindow::moveFrameLeft);
-    moveRightAction_ = item(editMenu_, "MoveRight1", "Move right", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right),
+    moveRightAction_ = item(editMenu_, "MoveRight1", "Move right", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right)},
                             &MainWindow::moveFrameRight);
 
     // What a right click on a frame of the strip offers, for that frame.
     editMenu_->addSeparator();
     QAction* undo = history_.createUndoAction(this, QStringLiteral("Undo"));
     undo->setObjectName(QStringLiteral("Undo1"));
-    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    undo->setShortcuts(standardKeys(QKeySequence::Undo, {Qt::CTRL | Qt::Key_Z}));
     QAction* redo = history_.createRedoAction(this, QStringLiteral("Redo"));
     redo->setObjectName(QStringLiteral("Redo1"));
-    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    redo->setShortcuts(standardKeys(QKeySequence::Redo, {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y}));
     for (QAction* action : {undo, redo}) {
         action->setShortcutContext(Qt::WindowShortcut);
         editMenu_->addAction(action);
@@ -269,9 +298,9 @@ void MainWindow::makeViewMenu()
         addAction(action);
         return action;
     };
-    zoomInAction_ =
-        item("ZoomIn1", "Zoom in", {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    zoomOutAction_ = item("ZoomOut1", "Zoom out", {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
+    zoomInAction_ = item("ZoomIn1", "Zoom in",
+                         standardKeys(QKeySequence::ZoomIn, {Qt::CTRL | Qt::Key_Plus, Qt::CTRL | Qt::Key_Equal}));
+    zoomOutAction_ = item("ZoomOut1", "Zoom out", standardKeys(QKeySequence::ZoomOut, {Qt::CTRL | Qt::Key_Minus}));
     QAction* actualSize = item("ActualSize1", "Actual size", {QKeySequence(Qt::CTRL | Qt::Key_0)});
     view->addSeparator();
     gridAction_ = item("PixelGrid1", "Pixel grid", {QKeySequence(Qt::CTRL | Qt::Key_G)});
@@ -832,6 +861,17 @@ void MainWindow::saveAs()
     saveAnimationAs();
 }
 
+void MainWindow::save()
+{
+    if (doc_.empty())
+        return;
+    if (fileName_.empty()) {
+        saveAnimationAs();
+        return;
+    }
+    saveTo(fileName_);
+}
+
 bool MainWindow::saveAnimationAs()
 {
     if (doc_.empty())
@@ -844,12 +884,23 @@ bool MainWindow::saveAnimationAs()
         saveDialog_.fileName = proposal;
     if (!saveDialog_.execute())
         return false;
-    if (changedSinceRead(saveDialog_.fileName)
-        && !toolkit_.askYesNo(applicationTitle, "The file has changed since it was read:\n\r"
-                                                    + shownName(saveDialog_.fileName) + "\n\rReplace it?"))
+    // Another file of that name is replaced only when the user says so; the animation's own is not asked
+    // about unless it changed since it was read.
+    const std::string target = saveDialog_.fileName;
+    if (!isOwnFile(target) && identityOf(target)
+        && !toolkit_.askToReplace(applicationTitle, shownName(target) + " already exists.\n\rReplace it?"))
         return false;
-    writeAnimation(doc_, saveDialog_.fileName, loop());
-    fileName_ = saveDialog_.fileName;
+    return saveTo(target);
+}
+
+bool MainWindow::saveTo(const std::string& target)
+{
+    if (changedSinceRead(target)
+        && !toolkit_.askYesNo(applicationTitle,
+                              "The file has changed since it was read:\n\r" + shownName(target) + "\n\rReplace it?"))
+        return false;
+    writeAnimation(doc_, target, loop());
+    fileName_ = target;
     fileIdentity_ = identityOf(fileName_);
     history_.setClean();
     rememberRecent(fileName_);
@@ -857,7 +908,7 @@ bool MainWindow::saveAnimationAs()
     return true;
 }
 
-bool MainWindow::changedSinceRead(const std::string& target) const
+bool MainWindow::isOwnFile(const std::string& target) const
 {
     if (fileName_.empty() || !fileIdentity_)
         return false;
@@ -867,8 +918,12 @@ bool MainWindow::changedSinceRead(const std::string& target) const
         target == fileName_
         || std::filesystem::weakly_canonical(target, error) == std::filesystem::weakly_canonical(fileName_, error);
     const std::optional<FileIdentity> there = identityOf(target);
-    const bool sameFile = there && there->device == fileIdentity_->device && there->inode == fileIdentity_->inode;
-    return (sameName || sameFile) && identityOf(fileName_) != fileIdentity_;
+    return sameName || (there && there->device == fileIdentity_->device && there->inode == fileIdentity_->inode);
+}
+
+bool MainWindow::changedSinceRead(const std::string& target) const
+{
+    return isOwnFile(target) && identityOf(fileName_) != fileIdentity_;
 }
 
 void MainWindow::quit()

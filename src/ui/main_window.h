@@ -150,6 +150,11 @@ private:
     bool mayDropDocument();
     // "Save as" with the animation's own name proposed; true once written. Throws FileError.
     bool saveAnimationAs();
+    // Writes the animation to target, asking first when target is its file and that changed since it was
+    // read; true once written. Throws FileError.
+    bool saveTo(const std::string& target);
+    // Whether target is the file the animation came from or was last saved to, by name or by what it is.
+    bool isOwnFile(const std::string& target) const;
     // Whether target is the file the animation came from and that file has changed since it was read.
     bool changedSinceRead(const std::string& target) const;
     // "bounce.sba* — Tarvin v1.13 by Ostrel.": the file's name, a star while unsaved; the caption alone
@@ -165,6 +170,7 @@ private:
     void newMc60();
     void convertPicturesClick();
     void open();
+    void save();
     void saveAs();
     void quit();
     void addFrames();
@@ -225,6 +231,7 @@ private:
     QAction* newMc60Action_ = nullptr;
     QAction* convertAction_ = nullptr;
     QAction* openAction_ = nullptr;
+    QAction* saveAction_ = nullptr;
     QAction* saveAsAction_ = nullptr;
     QAction* quitAction_ = nullptr;
     QMenu* editMenu_ = nullptr;

@@ -80,6 +80,8 @@ public:
     virtual SaveAnswer askToSave(const std::string& caption, const std::string& text) = 0;
     // Modal, with Yes and No; closing the box answers No.
     virtual bool askYesNo(const std::string& caption, const std::string& text) = 0;
+    // Whether an existing file chosen in a save dialog may be replaced: a Yes/No question.
+    virtual bool askToReplace(const std::string& caption, const std::string& text) { return askYesNo(caption, text); }
     // The clock playback keeps its beat by.
     virtual std::chrono::steady_clock::time_point now() const;
 };

@@ -98,6 +98,16 @@ bool ScriptedToolkit::askYesNo(const std::string& caption, const std::string& te
     return next;
 }
 
+bool ScriptedToolkit::askToReplace(const std::string& caption, const std::string& text)
+{
+    replaceQuestions.push_back(caption + ": " + text);
+    if (replaceAnswers.empty())
+        return true;
+    const bool next = replaceAnswers.front();
+    replaceAnswers.pop_front();
+    return next;
+}
+
 std::chrono::steady_clock::time_point ScriptedToolkit::now() const
 {
     return fakeTime ? *fakeTime : ToolkitRunner::now();

@@ -84,6 +84,11 @@ public:
     bool askYesNo(const std::string& caption, const std::string& text) override;
     std::deque<bool> yesNoAnswers;
     std::vector<std::string> yesNoQuestions;
+    // Answers from replaceAnswers in order; without one, Yes, as the window did before it asked, so that
+    // tests about other things go on as they were. Every question is recorded.
+    bool askToReplace(const std::string& caption, const std::string& text) override;
+    std::deque<bool> replaceAnswers;
+    std::vector<std::string> replaceQuestions;
     std::chrono::steady_clock::time_point now() const override;
     // Set, the clock stands still but for what the test adds.
     std::optional<std::chrono::steady_clock::time_point> fakeTime;

@@ -188,8 +188,12 @@ TEST_F(Undo, EditMenuItemsAndKeys)
 {
     start();
     EXPECT_EQ(action("Undo1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
-    EXPECT_EQ(action("Redo1")->shortcuts(), (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
-                                                                 QKeySequence(Qt::CTRL | Qt::Key_Y)}));
+    // The window's own keys first, then whatever else the platform's standard keys for it are.
+    const QList<QKeySequence> redo = action("Redo1")->shortcuts();
+    EXPECT_EQ(redo.mid(0, 2), (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                                                   QKeySequence(Qt::CTRL | Qt::Key_Y)}));
+    for (const QKeySequence& standard : QKeySequence::keyBindings(QKeySequence::Redo))
+        EXPECT_TRUE(redo.contains(standard)) << standard.toString().toStdString();
     const QList<QAction*> edit = control<QMenu>(*form, "Edit1")->actions();
     EXPECT_TRUE(edit.contains(action("Undo1")));
     EXPECT_TRUE(edit.contains(action("Redo1")));

@@ -217,10 +217,10 @@ TEST_F(Unsaved, ANewAnimationIsUnsavedUntilSaved)
     EXPECT_FALSE(f.isVisible());
 }
 
-TEST_F(Unsaved, SaveAsKeepsCtrlSAndProposesTheLastNameSavedTo)
+TEST_F(Unsaved, SaveAsKeepsCtrlShiftSAndProposesTheLastNameSavedTo)
 {
     MainWindow& f = startChanged();
-    EXPECT_EQ(action("save1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(action("save1")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     toolkit.answer(folder.path("second.sba"), 2);
     action("save1")->trigger();
     // An export in between leaves a picture's name behind; it is never proposed for the animation.
