@@ -6,6 +6,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -171,11 +172,9 @@ namespace {
 
 // The window's keys for a command (the first one the menu shows), then the platform's standard keys for
 // it that they lack: the keys people know from their desktop work as well.
-QList<QKeySequence> standardKeys(QKeySequence::StandardKey key, std::initializer_list<QKeyCombination> own)
+QList<QKeySequence> standardKeys(QKeySequence::StandardKey key, std::initializer_list<QKeySequence> own)
 {
-    QList<QKeySequence> keys;
-    for (const QKeyCombination combination : own)
-        keys.push_back(QKeySequence(combination));
+    QList<QKeySequence> keys(own);
     for (const QKeySequence& standard : QKeySequence::keyBindings(key))
         if (!keys.contains(standard))
             keys.push_back(standard);
@@ -214,24 +213,25 @@ void MainWindow::makeMenus()
 
     fileMenu_ = menu("open1", "File");
     fileMenu_->menuAction()->setToolTip(QStringLiteral("Opens a \".sba\" animation"));
-    newCf62Action_ = item(fileMenu_, "new1", "New CF62", standardKeys(QKeySequence::New, {Qt::CTRL | Qt::Key_N}),
-                          &MainWindow::newCf62);
+    newCf62Action_ = item(fileMenu_, "new1", "New CF62",
+                          standardKeys(QKeySequence::New, {QKeySequence(Qt::CTRL | Qt::Key_N)}), &MainWindow::newCf62);
     newCf62Action_->setToolTip(QStringLiteral("Create new animation"));
     newMc60Action_ =
         item(fileMenu_, "NewMC601", "New MC60", {QKeySequence(Qt::CTRL | Qt::Key_M)}, &MainWindow::newMc60);
     convertAction_ = item(fileMenu_, "Convertpictures1", "Convert pictures\u2026",
                           {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)}, &MainWindow::convertPicturesClick);
-    openAction_ =
-        item(fileMenu_, "Open2", "Open", standardKeys(QKeySequence::Open, {Qt::CTRL | Qt::Key_O}), &MainWindow::open);
+    openAction_ = item(fileMenu_, "Open2", "Open",
+                       standardKeys(QKeySequence::Open, {QKeySequence(Qt::CTRL | Qt::Key_O)}), &MainWindow::open);
     recentMenu_ = fileMenu_->addMenu(QStringLiteral("Open recent"));
     recentMenu_->setObjectName(QStringLiteral("OpenRecent1"));
     recentMenu_->menuAction()->setObjectName(QStringLiteral("OpenRecent1"));
     connect(recentMenu_, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
     // Save writes the animation's own file, Save as asks for a name; Save is offered whenever Save as is.
-    saveAction_ = item(fileMenu_, "SaveFile1", "Save", standardKeys(QKeySequence::Save, {Qt::CTRL | Qt::Key_S}),
-                       &MainWindow::save);
-    saveAsAction_ = item(fileMenu_, "save1", "Save as",
-                         standardKeys(QKeySequence::SaveAs, {Qt::CTRL | Qt::SHIFT | Qt::Key_S}), &MainWindow::saveAs);
+    saveAction_ = item(fileMenu_, "SaveFile1", "Save",
+                       standardKeys(QKeySequence::Save, {QKeySequence(Qt::CTRL | Qt::Key_S)}), &MainWindow::save);
+    saveAsAction_ =
+        item(fileMenu_, "save1", "Save as",
+             standardKeys(QKeySequence::SaveAs, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}), &MainWindow::saveAs);
     saveAsAction_->setToolTip(QStringLiteral("Save current animation"));
     saveAction_->setEnabled(saveAsAction_->isEnabled());
     connect(saveAsAction_, &QAction::enabledChanged, saveAction_, &QAction::setEnabled);
@@ -240,14 +240,16 @@ void MainWindow::makeMenus()
     separator->setEnabled(false);
     // Ctrl+W, which closes the one window, quits as well.
     quitAction_ =
-        item(fileMenu_, "Quit1", "Quit", standardKeys(QKeySequence::Quit, {Qt::CTRL | Qt::Key_Q, Qt::CTRL | Qt::Key_W}),
+        item(fileMenu_, "Quit1", "Quit",
+             standardKeys(QKeySequence::Quit, {QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::CTRL | Qt::Key_W)}),
              &MainWindow::quit);
 
     editMenu_ = menu("Edit1", "Edit");
     addFramesAction_ =
         item(editMenu_, "AddFrame1", "Add frame after current", {QKeySequence(Qt::Key_Insert)}, &MainWindow::addFrames);
-    deleteFrameAction_ = item(editMenu_, "Delframe1", "Del current frame",
-                              standardKeys(QKeySequence::Delete, {Qt::Key_Delete}), &MainWindow::deleteFrame);
+    deleteFrameAction_ =
+        item(editMenu_, "Delframe1", "Del current frame",
+             standardKeys(QKeySequence::Delete, {QKeySequence(Qt::Key_Delete)}), &MainWindow::deleteFrame);
     exportFrameAction_ = item(editMenu_, "Exportframe1", "Export frame", {}, &MainWindow::exportFrame);
     exportAllFramesAction_ = item(editMenu_, "Exportallframes2", "Export all frames", {}, &MainWindow::exportAllFrames);
     exportAnimationAction_ =
@@ -263,10 +265,11 @@ void MainWindow::makeMenus()
     editMenu_->addSeparator();
     QAction* undo = history_.createUndoAction(this, QStringLiteral("Undo"));
     undo->setObjectName(QStringLiteral("Undo1"));
-    undo->setShortcuts(standardKeys(QKeySequence::Undo, {Qt::CTRL | Qt::Key_Z}));
+    undo->setShortcuts(standardKeys(QKeySequence::Undo, {QKeySequence(Qt::CTRL | Qt::Key_Z)}));
     QAction* redo = history_.createRedoAction(this, QStringLiteral("Redo"));
     redo->setObjectName(QStringLiteral("Redo1"));
-    redo->setShortcuts(standardKeys(QKeySequence::Redo, {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y}));
+    redo->setShortcuts(standardKeys(
+        QKeySequence::Redo, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}));
     for (QAction* action : {undo, redo}) {
         action->setShortcutContext(Qt::WindowShortcut);
         editMenu_->addAction(action);
@@ -299,8 +302,10 @@ void MainWindow::makeViewMenu()
         return action;
     };
     zoomInAction_ = item("ZoomIn1", "Zoom in",
-                         standardKeys(QKeySequence::ZoomIn, {Qt::CTRL | Qt::Key_Plus, Qt::CTRL | Qt::Key_Equal}));
-    zoomOutAction_ = item("ZoomOut1", "Zoom out", standardKeys(QKeySequence::ZoomOut, {Qt::CTRL | Qt::Key_Minus}));
+                         standardKeys(QKeySequence::ZoomIn,
+                                      {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}));
+    zoomOutAction_ =
+        item("ZoomOut1", "Zoom out", standardKeys(QKeySequence::ZoomOut, {QKeySequence(Qt::CTRL | Qt::Key_Minus)}));
     QAction* actualSize = item("ActualSize1", "Actual size", {QKeySequence(Qt::CTRL | Qt::Key_0)});
     view->addSeparator();
     gridAction_ = item("PixelGrid1", "Pixel grid", {QKeySequence(Qt::CTRL | Qt::Key_G)});
