@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "coding/colours.h"
 #include "coding/decoder.h"
 #include "convert/source_files.h"
 #include "document/animation.h"
@@ -223,6 +224,46 @@ TEST_F(ConvertCliTest, TheBackgroundFillsTheMarginsInItsOwnChannels)
         EXPECT_NEAR(green / count, c.colour.green, 3);
         EXPECT_NEAR(blue / count, c.colour.blue, 3);
     }
+}
+
+// An MC60 animation whose first frames have holes and whose last is opaque keeps a transparent entry and
+// the holes; the report counts the source frames from 1.
+TEST_F(ConvertCliTest, HolesOfEarlierFramesStayWhenTheLastIsOpaque)
+{
+    // Index 2 is the GIF's transparent one; the first frame's disposal clears the canvas to transparent.
+    std::vector<std::uint8_t> first(16, 0), second(16, 1), last(16, 0);
+    first[0] = 2;
+    second[5] = 2;
+    last[15] = 1;
+    fixtures::GifFrame a{0, 0, 4, 4, first, 15, 2, 2};
+    fixtures::GifFrame b{0, 0, 4, 4, second, 15, 2, 2};
+    fixtures::GifFrame c{0, 0, 4, 4, last, 15, 1, -1};
+    const std::string file = folder_.write(
+        "holes.gif",
+        fixtures::gifBytes(fixtures::GifFile{4, 4, {0xFFFF0000, 0xFF0000FF, 0xFF000000, 0xFF000000}, 0, {a, b, c}}));
+    const Outcome r = run({QString::fromStdString(file), "--mc60", "--size", "4x4", "--dither", "none", "-o",
+                           path("holes.sba"), "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const QJsonArray frames = QJsonDocument::fromJson(QByteArray::fromStdString(r.out))["frame_details"].toArray();
+    ASSERT_EQ(frames.size(), 3);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(frames[k].toObject()["source_frame"].toInt(), k + 1);
+    Animation doc;
+    DocumentListener quiet;
+    readAnimation(doc, folder_.path("holes.sba"), quiet);
+    ASSERT_EQ(doc.frameCount(), 3);
+    EXPECT_EQ(std::count(doc.palette().begin(), doc.palette().end(), transparencyColour), 1);
+    const auto transparentPixels = [&](int k) {
+        const Picture frame = decodeFrame(doc, doc.frame(k).code());
+        std::vector<int> at;
+        for (int p = 0; p < 16; ++p)
+            if (frame.pixel(p % 4, p / 4) == transparencyColour)
+                at.push_back(p);
+        return at;
+    };
+    EXPECT_EQ(transparentPixels(0), std::vector<int>{0});
+    EXPECT_EQ(transparentPixels(1), std::vector<int>{5});
+    EXPECT_EQ(transparentPixels(2), std::vector<int>{});
 }
 
 TEST_F(ConvertCliTest, FrameLimitWarningAndAllFrames)
