@@ -248,6 +248,12 @@ TEST_P(Timing, EveryFrameShowsFor150MsAndTheLoopFlagReadsBack)
     shareAnimation(doc, c.loop, ShareSettings{c.format, 1, 0}, {name});
     const ReadBack read = readBack(QString::fromStdString(name));
     EXPECT_EQ(read.format, c.format == ShareFormat::Gif ? "gif" : "webp");
+    if (c.format == ShareFormat::Gif) {
+        // Every frame has its graphic control extension: a GIF87a header would not allow it.
+        QFile gif(QString::fromStdString(name));
+        ASSERT_TRUE(gif.open(QIODevice::ReadOnly));
+        EXPECT_EQ(gif.read(6), "GIF89a");
+    }
     EXPECT_EQ(read.loopCount, c.loopCount);
     EXPECT_EQ(read.delays, std::vector<int>(5, framePauseMs));
 }
