@@ -151,6 +151,7 @@ MainWindow::MainWindow(ToolkitRunner& toolkit, const QStringList& arguments, QWi
     makeControls();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     layoutControls();
+    fitZoomToScreen();
     placeOnScreen(*this, designedPosition);
     setAcceptDrops(true);
     runCommand([&] {
@@ -456,6 +457,20 @@ void MainWindow::setZoom(int zoom)
     updateZoomActions();
     // Grown, the window may reach past the screen's edge.
     placeOnScreen(*this, pos());
+}
+
+void MainWindow::fitZoomToScreen()
+{
+    const QScreen* screen = this->screen();
+    if (screen == nullptr)
+        return;
+    // Room for the title bar and the frame, which the window has not got before it is shown.
+    const QSize room = screen->availableGeometry().size() - QSize(8, 32);
+    adjustSize();
+    while (zoom_ > minZoom && (height() > room.height() || width() > room.width())) {
+        setZoom(zoom_ - 1);
+        adjustSize();
+    }
 }
 
 void MainWindow::zoomBy(int steps)

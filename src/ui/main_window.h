@@ -111,6 +111,9 @@ private:
     int neededClientWidth() const;
     void zoomBy(int steps);
     void updateZoomActions();
+    // Lowers the zoom for this run, never the one remembered, until the window fits its screen: a zoom
+    // chosen on a larger screen, or at another scale, would put controls beyond the screen's edge.
+    void fitZoomToScreen();
     void setGrid(bool on);
     void setStripShown(bool on);
     // The thumbnails afresh from the document; nothing while the strip is hidden.

@@ -148,6 +148,26 @@ TEST_F(Zoom, IsRememberedBetweenRunsButNotWhenSetForOneRun)
     EXPECT_EQ(ProgramSettings().value(QLatin1String(zoomKey)).toInt(), 3);
 }
 
+// A remembered zoom too large for this screen is lowered for the run to the largest at which the window
+// fits, and stays remembered for a larger screen.
+TEST_F(Zoom, ARememberedZoomIsFittedToTheScreenAtEveryStart)
+{
+    ProgramSettings().setValue(QLatin1String(zoomKey), 8);
+    for (int run = 0; run < 2; ++run) {
+        MainWindow& f = start();
+        const QSize room = f.screen()->availableGeometry().size() - QSize(8, 32);
+        ASSERT_GT(128 * 8, room.height()) << "a screen too small for zoom 8";
+        EXPECT_LT(f.zoom(), 8);
+        EXPECT_LE(f.height(), room.height());
+        EXPECT_LE(f.width(), room.width());
+        f.setZoom(f.zoom() + 1);
+        f.adjustSize();
+        EXPECT_GT(f.height(), room.height()) << "one step more would still have fitted";
+        EXPECT_EQ(ProgramSettings().value(QLatin1String(zoomKey)).toInt(), 8);
+        form.reset();
+    }
+}
+
 TEST_F(Zoom, TheFirstRunFitsTheWindowToAThirdOfTheScreen)
 {
     ProgramSettings().remove(QLatin1String(zoomKey));
