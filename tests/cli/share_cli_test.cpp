@@ -209,6 +209,25 @@ TEST_F(ShareCli, ExamplesExportToEveryFormatWithTheBmpExportsPixels)
     }
 }
 
+// The cells of an MC60 sheet without a frame are black, not the table's first entry.
+TEST_F(ShareCli, EmptyCellsOfAnMc60SheetAreBlack)
+{
+    // Entries red, black and blue (0xFF00, 0xF000, 0xF00F, low byte first).
+    const std::vector<std::uint8_t> table{0x00, 0xFF, 0x00, 0xF0, 0x0F, 0xF0};
+    std::vector<support::SbaRecord> records{{recordPalette, table}};
+    for (int k = 0; k < 3; ++k)
+        records.push_back({recordFramePalette, literalCode({0, 2, 2, 0}, false)});
+    folder_.write("pal.sba", support::sbaFile({2, 2, 3, 0}, records));
+    const Result result = run({"export", "pal.sba", "--format", "sheet", "--columns", "2"});
+    ASSERT_EQ(result.status, 0) << result.err.toStdString();
+    const QImage sheet = QImage(path("pal.png"), "png").convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(sheet.size(), QSize(4, 4));
+    EXPECT_EQ(sheet.pixel(0, 2), qRgb(255, 0, 0));  // the third frame
+    for (int y = 2; y < 4; ++y)
+        for (int x = 2; x < 4; ++x)
+            EXPECT_EQ(sheet.pixel(x, y), qRgb(0, 0, 0)) << x << ", " << y;
+}
+
 TEST_F(ShareCli, AGifFrameOfMoreThan256ColoursIsReducedWithANote)
 {
     folder_.write("many.sba", manyColours16());
