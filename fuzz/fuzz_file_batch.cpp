@@ -31,21 +31,30 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-const fs::path& folder()
-{
-    static const fs::path made = [] {
+// A folder of its own for each input, removed once the input is done: a fuzzer may end without running
+// any exit handler.
+class Folder {
+public:
+    Folder()
+    {
         const fs::path shm = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
         std::string name = (shm / "fuzz_file_batch.XXXXXX").string();
         if (::mkdtemp(name.data()) == nullptr)
             fuzz::fail("mkdtemp");
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(folder(), ignored);
-        });
-        return fs::path(name);
-    }();
-    return made;
-}
+        path_ = name;
+    }
+    ~Folder()
+    {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
 
 Bytes contentOf(const fs::path& file)
 {
@@ -71,9 +80,9 @@ struct Plan {
     std::size_t size = 0;
 };
 
-bool anyTemporary()
+bool anyTemporary(const fs::path& folder)
 {
-    for (const auto& entry : fs::directory_iterator(folder()))
+    for (const auto& entry : fs::directory_iterator(folder))
         if (entry.path().filename().string().find(".tarvin-") != std::string::npos)
             return true;
     return false;
@@ -97,12 +106,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return size > pieceStart ? std::size_t{data[pieceStart + i % (size - pieceStart)]} * 37 + 1 : 4096;
     };
 
-    for (const auto& entry : fs::directory_iterator(folder()))
-        fs::remove_all(entry.path());
+    const Folder folder;
     std::vector<std::string> names;
     std::optional<std::size_t> firstFailure;
     for (std::size_t k = 0; k < count; ++k) {
-        const fs::path file = folder() / ("f" + std::to_string(k) + ".bin");
+        const fs::path file = folder.path() / ("f" + std::to_string(k) + ".bin");
         names.push_back(file.string());
         if (plans[k].folder)
             fs::create_directory(file);
@@ -140,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             error = e.what();
         }
     }
-    check(!anyTemporary(), "no temporary file stays");
+    check(!anyTemporary(folder.path()), "no temporary file stays");
     if (firstFailure) {
         check(error.has_value(), "a failure fails the batch");
         const std::string expected =
