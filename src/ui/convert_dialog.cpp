@@ -320,7 +320,7 @@ QWidget* ConvertDialog::makePreviewBox()
     }
 
     playButton_ = makeButton("PlayPreview1", {});
-    playButton_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    playButton_->setIcon(playIcon(*playButton_));
     playButton_->setToolTip(QStringLiteral("play"));
     connect(playButton_, &QPushButton::clicked, this, &ConvertDialog::togglePlay);
     slider_ = new QSlider(Qt::Horizontal);
@@ -720,7 +720,7 @@ void ConvertDialog::showFailure(const QString& reason)
     resultPreview_->setPicture({});
     sourcePreview_->setPicture({});
     playTimer_.stop();
-    playButton_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    playButton_->setIcon(playIcon(*playButton_));
 }
 
 void ConvertDialog::showPreviewFrame()
@@ -755,11 +755,11 @@ void ConvertDialog::togglePlay()
 {
     if (playTimer_.isActive()) {
         playTimer_.stop();
-        playButton_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+        playButton_->setIcon(playIcon(*playButton_));
         playButton_->setToolTip(QStringLiteral("play"));
     } else {
         playTimer_.start();
-        playButton_->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
+        playButton_->setIcon(stopIcon(*playButton_));
         playButton_->setToolTip(QStringLiteral("stop"));
     }
 }

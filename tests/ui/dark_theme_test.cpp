@@ -110,6 +110,16 @@ TEST_F(DarkTheme, TheConvertDialogsStatusIsALightRed)
     EXPECT_GT(status.lightness(), 160);
     EXPECT_GT(status.red(), status.green() + 64);
     EXPECT_EQ(alertColour(QColor(0xef, 0xef, 0xef)), QColor(0xb0, 0x00, 0x00));
+    // Its preview's play glyph is in the light button text too.
+    const QImage glyph = control<QPushButton>(dialog, "PlayPreview1")->icon().pixmap(QSize(16, 16)).toImage();
+    int drawn = 0;
+    for (int y = 0; y < glyph.height(); ++y)
+        for (int x = 0; x < glyph.width(); ++x)
+            if (qAlpha(glyph.pixel(x, y)) == 255) {
+                ++drawn;
+                EXPECT_EQ(QColor(glyph.pixel(x, y)), darkPalette().color(QPalette::ButtonText));
+            }
+    EXPECT_GT(drawn, 20);
 }
 
 }  // namespace
