@@ -241,13 +241,21 @@ constexpr bool wide = false;
 #include "coding/simd/bulk_decode_body.h"  // NOLINT(bugprone-suspicious-include)
 }  // namespace sse2
 
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 namespace avx2 {
 constexpr bool wide = true;
 #include "coding/simd/bulk_decode_body.h"  // NOLINT(bugprone-suspicious-include)
 }  // namespace avx2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 }  // namespace
 
