@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <thread>
 
@@ -296,14 +298,24 @@ TEST(Readers, PipesAndNamesAsBytes)
     // Nobody writes: empty at once, not a wait for ever.
     std::unique_ptr<Bytes> empty = openBytes(fifo);
     EXPECT_EQ(empty->size(), 0u);
-    // Someone writes: read whole, then decoded as a file.
-    std::thread writer([&] {
-        const int fd = ::open(fifo.c_str(), O_WRONLY);
-        ASSERT_GE(fd, 0);
-        EXPECT_EQ(::write(fd, green.data(), green.size()), static_cast<ssize_t>(green.size()));
-        ::close(fd);
-    });
+    // Someone writes: read whole, then decoded as a file. A reader that opened before the writer may give
+    // up and close between the writer's open and its write, which loses the bytes (or ends in EPIPE, not a
+    // signal here): the writer writes again until the reader has the picture.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    struct sigaction ignore = {}, old = {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &old), 0);
+    std::atomic<bool> done = false;
+    std::thread writer([&] {
+        while (!done && std::chrono::steady_clock::now() < deadline) {
+            const int fd = ::open(fifo.c_str(), O_WRONLY);
+            ASSERT_GE(fd, 0);
+            [[maybe_unused]] const ssize_t written = ::write(fd, green.data(), green.size());
+            ::close(fd);
+            // Long enough for the reader to see the end before another copy follows.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
     std::uint32_t pixel = 0;
     while (std::chrono::steady_clock::now() < deadline && pixel == 0) {
         std::unique_ptr<Bytes> bytes = openBytes(fifo);
@@ -314,7 +326,12 @@ TEST(Readers, PipesAndNamesAsBytes)
         ASSERT_TRUE(reader && reader->next(frame));
         pixel = frame.pixels[0];
     }
+    done = true;
+    // A writer still waiting for a reader is let through before it is joined.
+    const int release = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     writer.join();
+    ::close(release);
+    ::sigaction(SIGPIPE, &old, nullptr);
     EXPECT_EQ(pixel, G);
     // A writer that holds the pipe open and gives nothing: timed out, not hung.
     const int holder = ::open(fifo.c_str(), O_RDWR);
