@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "ui/object_names.h"
+
 namespace tarvin {
 namespace {
 
@@ -15,7 +17,7 @@ constexpr int padding = 3;
 
 FrameStrip::FrameStrip(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("FrameStrip"));
+    setObjectName(QLatin1String(objectName::strip));
 }
 
 void FrameStrip::setFrames(std::vector<QImage> thumbnails, int current)

@@ -2,7 +2,6 @@
 
 #include <QMainWindow>
 #include <QStringList>
-#include <QUndoStack>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -16,6 +15,7 @@
 #include "document/phone_model.h"
 #include "files/file_lock.h"
 #include "ui/document_change.h"
+#include "ui/edit_history.h"
 #include "ui/frame_strip.h"
 #include "ui/picture_area.h"
 #include "ui/playback.h"
@@ -27,6 +27,10 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QScrollArea;
+
+namespace tarvin {
+class RecentFiles;
+}
 
 namespace tarvin {
 
@@ -102,15 +106,21 @@ private:
     // Shows the document as a replayed change left it.
     void changeReplayed(const DocumentState& reached, bool paletteChanged);
 
+    // main_window_menus.cpp: the menu bar, the frame menu and the enabling.
     void makeMenus();
     void makeViewMenu();
+    // Enables each command as the document allows: frames for every frame command, two or more for
+    // playback, stepping, deleting and exporting all, a change since it was opened or made for "Save as".
+    void updateActions();
+    void updateZoomActions();
+
+    // main_window_layout.cpp: the controls, their places at the zoom, the strip, the picture and labels.
     void makeControls();
     // Places the picture area and the controls below it for the zoom, and sizes the window to fit them
     // and every label's text.
     void layoutControls();
     int neededClientWidth() const;
     void zoomBy(int steps);
-    void updateZoomActions();
     // Lowers the zoom for this run, never the one remembered, until the window fits its screen: a zoom
     // chosen on a larger screen, or at another scale, would put controls beyond the screen's edge.
     void fitZoomToScreen();
@@ -118,8 +128,21 @@ private:
     void setStripShown(bool on);
     // The thumbnails afresh from the document; nothing while the strip is hidden.
     void refreshStrip();
-    // After every change of the frames: the strip and the enabling follow.
-    void documentChanged();
+    // Decodes the current frame into the picture area; nothing when the document holds no frame.
+    void showCurrentFrame();
+    void updateFrameLabels();
+    // The current frame and the labels that describe it.
+    void showFrameWithLabels();
+    // Sets a value label and fits it, and the window, to its text. Painted at once, or (paintNow false)
+    // with the next frame shown, and then only when the text changed.
+    void setLabel(QLabel* label, const std::string& text, bool paintNow = true);
+    void paintLabels();
+    // No picture and no Size/Frame values: what a failed open leaves.
+    void clearShownFrame();
+
+    // After every change of the document: the strip, the enabling and the title follow, and the current
+    // frame is shown with its labels.
+    void refresh();
 
     // Runs a handler's body through the error guard.
     template <typename Body> void runCommand(Body&& body) noexcept
@@ -129,23 +152,9 @@ private:
 
     // Empties the document: a new history of changes starts.
     void resetDocument();
-    // Decodes the current frame into the picture area; nothing when the document holds no frame.
-    void showCurrentFrame();
-    void updateFrameLabels();
-    // The current frame and the labels that describe it.
-    void showFrameWithLabels();
-    // Enables each command as the document allows: frames for every frame command, two or more for
-    // playback, stepping, deleting and exporting all, a change since it was opened or made for "Save as".
-    void updateActions();
-    // Sets a value label and fits it, and the window, to its text. Painted at once, or (paintNow false)
-    // with the next frame shown, and then only when the text changed.
-    void setLabel(QLabel* label, const std::string& text, bool paintNow = true);
-    void paintLabels();
     // The state of the "Loop" box.
     bool loop() const;
     void readAndShow(const std::string& fileName);
-    // No picture and no Size/Frame values: what a failed open leaves.
-    void clearShownFrame();
 
     // Unsaved changes: made since the animation was opened or last saved, or a new animation not saved yet.
     bool hasUnsavedChanges() const;
@@ -163,10 +172,6 @@ private:
     // "bounce.sba* — Tarvin v1.13 by Ostrel.": the file's name, a star while unsaved; the caption alone
     // without a file.
     void updateTitle();
-    // The animation's file is the first of the recent ones (at most maxRecentFiles).
-    void rememberRecent(const std::string& fileName);
-    void fillRecentMenu();
-    static constexpr int maxRecentFiles = 8;
 
     // The handlers; each is run through the guard by whatever calls it.
     void newCf62();
@@ -207,11 +212,10 @@ private:
     void loopFlag(bool loop) override;
     void coloursText(const std::string& text) override;
 
+    static constexpr double windowPointSize = 8;
+
     Animation doc_;
-    // The animation has changed since it was opened or made: "Save as" is offered.
-    bool changed_ = false;
-    // Every change since the animation was opened or made; clean where it was last opened or saved.
-    QUndoStack history_;
+    EditHistory history_;
     // An undo or redo is setting the loop box: no change of its own.
     bool replaying_ = false;
     ToolkitRunner& toolkit_;
@@ -228,30 +232,26 @@ private:
     std::string newAnimationName_;
     int zoom_ = 1;
 
-    QMenu* fileMenu_ = nullptr;
-    QMenu* recentMenu_ = nullptr;
-    QAction* newCf62Action_ = nullptr;
-    QAction* newMc60Action_ = nullptr;
-    QAction* convertAction_ = nullptr;
-    QAction* openAction_ = nullptr;
-    QAction* saveAction_ = nullptr;
-    QAction* saveAsAction_ = nullptr;
-    QAction* quitAction_ = nullptr;
-    QMenu* editMenu_ = nullptr;
-    QAction* addFramesAction_ = nullptr;
-    QAction* deleteFrameAction_ = nullptr;
-    QAction* exportFrameAction_ = nullptr;
-    QAction* exportAllFramesAction_ = nullptr;
-    QAction* zoomInAction_ = nullptr;
-    QAction* zoomOutAction_ = nullptr;
-    QAction* gridAction_ = nullptr;
-    QAction* exportAnimationAction_ = nullptr;
-    QAction* stripAction_ = nullptr;
-    QAction* duplicateAction_ = nullptr;
-    QAction* moveLeftAction_ = nullptr;
-    QAction* moveRightAction_ = nullptr;
-    QMenu* frameMenu_ = nullptr;
-    QAction* aboutAction_ = nullptr;
+    // The actions that are enabled as the document allows or that the view settings set; the others
+    // live in their menus alone.
+    struct Actions {
+        QAction* saveAs = nullptr;
+        QAction* addFrames = nullptr;
+        QAction* deleteFrame = nullptr;
+        QAction* exportFrame = nullptr;
+        QAction* exportAllFrames = nullptr;
+        QAction* exportAnimation = nullptr;
+        QAction* duplicate = nullptr;
+        QAction* moveLeft = nullptr;
+        QAction* moveRight = nullptr;
+        QAction* zoomIn = nullptr;
+        QAction* zoomOut = nullptr;
+        QAction* grid = nullptr;
+        QAction* strip = nullptr;
+        QMenu* frameMenu = nullptr;
+    };
+    Actions actions_;
+    RecentFiles* recentFiles_ = nullptr;
 
     QWidget* client_ = nullptr;
     // Every control below the picture, at its place at zoom 1.

@@ -58,10 +58,8 @@ public:
     }
     void frameAdded() override
     {
-        window_.showCurrentFrame();
-        window_.updateFrameLabels();
-        window_.changed_ = true;
-        window_.documentChanged();
+        window_.history_.changed();
+        window_.refresh();
     }
 
 private:
@@ -75,11 +73,7 @@ public:
     explicit PictureExport(MainWindow& window) : window_(window) { }
 
     // The labels follow, so that they never name another frame than the one on show.
-    void showCurrentFrame() override
-    {
-        window_.showCurrentFrame();
-        window_.updateFrameLabels();
-    }
+    void showCurrentFrame() override { window_.showFrameWithLabels(); }
     void savePictureOnShow(const std::string& fileName) override
     {
         window_.saveDialog_.fileName = fileName;
@@ -127,7 +121,7 @@ void MainWindow::newAnimation()
     // A new history starts with the new animation, which is not saved yet.
     const AtExit unsaved([this] {
         if (!doc_.empty())
-            history_.resetClean();
+            history_.startUnsaved();
         updateTitle();
     });
     buildAnimation(doc_, openDialog_.fileNames, host);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "document/animation.h"
+#include "ui/object_names.h"
 #include "ui/toolkit.h"
 
 namespace tarvin {
@@ -13,7 +14,7 @@ Playback::Playback(Animation& doc, const ToolkitRunner& clock, std::function<voi
     : QObject(parent), doc_(doc), clock_(clock), show_(std::move(show)), loop_(std::move(loop)), timer_(this)
 {
     setObjectName(QStringLiteral("Playback"));
-    timer_.setObjectName(QStringLiteral("PlaybackTimer"));
+    timer_.setObjectName(QLatin1String(objectName::playbackTimer));
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &Playback::tick);

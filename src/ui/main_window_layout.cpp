@@ -1,0 +1,307 @@
+// The main window's controls as designed, their places at the zoom, the frame strip, the picture on show
+// and the value labels.
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "coding/decoder.h"
+#include "document/phone_model.h"
+#include "pictures/qt_picture.h"
+#include "ui/main_window.h"
+#include "ui/object_names.h"
+#include "ui/platform.h"
+#include "ui/settings.h"
+
+namespace tarvin {
+namespace {
+
+constexpr int clientWidth = 127;
+constexpr int clientHeight = 230;
+constexpr int pictureSide = largestPictureSide;
+// Room right of the widest label.
+constexpr int labelMargin = 2;
+
+QLabel* makeLabel(QWidget* parent, const char* name, const char* text, QPoint position)
+{
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->setObjectName(QLatin1String(name));
+    label->move(position);
+    label->adjustSize();
+    return label;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const char* hint, QRect geometry)
+{
+    auto* button = new QPushButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setToolTip(QString::fromUtf8(hint));
+    button->setGeometry(geometry);
+    return button;
+}
+
+}  // namespace
+
+void MainWindow::makeControls()
+{
+    auto* client = new QWidget(this);
+    client->setObjectName(QLatin1String(objectName::client));
+    client->setFixedSize(clientWidth, clientHeight);
+    setCentralWidget(client);
+    client_ = client;
+
+    // In the designed order: later controls lie on top of earlier ones.
+    QLabel* sizeCaption = makeLabel(client, objectName::sizeCaption, "Size:", {0, 185});
+    QLabel* dimensionsCaption = makeLabel(client, objectName::dimensionsCaption, "WxH:", {0, 169});
+    QLabel* frameCaption = makeLabel(client, objectName::frameCaption, "Frame:", {0, 201});
+    dimensionsLabel_ = makeLabel(client, objectName::dimensionsLabel, "", {45, 169});
+    sizeLabel_ = makeLabel(client, objectName::sizeLabel, "", {45, 185});
+    frameLabel_ = makeLabel(client, objectName::frameLabel, "", {45, 201});
+
+    // One pixel wider than the client area: the rightmost column of a full-size frame is cut off.
+    picture_ = new PictureArea(client);
+    picture_->setObjectName(QLatin1String(objectName::picture));
+    picture_->setGeometry(0, 0, pictureSide, pictureSide);
+
+    QLabel* coloursCaption = makeLabel(client, objectName::coloursCaption, "Colors:", {0, 152});
+    coloursLabel_ = makeLabel(client, objectName::coloursLabel, "", {45, 153});
+    const int values = columnAfter(45, {sizeCaption, dimensionsCaption, frameCaption, coloursCaption});
+    for (QLabel* value : {dimensionsLabel_, sizeLabel_, frameLabel_, coloursLabel_})
+        value->move(values, value->y());
+
+    stopButton_ = makeButton(client, objectName::stopButton, "stop", {24, 130, 25, 20});
+    stopButton_->setIcon(stopIcon(*stopButton_));
+    previousButton_ = makeButton(client, objectName::previousButton, "prev frame", {0, 130, 25, 20});
+    previousButton_->setText(QStringLiteral("<"));
+    previousButton_->setFont(windowFont(windowPointSize, true));
+    nextButton_ = makeButton(client, objectName::nextButton, "next frame", {48, 130, 25, 20});
+    nextButton_->setText(QStringLiteral(">"));
+    nextButton_->setFont(windowFont(windowPointSize, true));
+
+    loopBox_ = new QCheckBox(QStringLiteral("Loop"), client);
+    loopBox_->setObjectName(QLatin1String(objectName::loopBox));
+    loopBox_->setLayoutDirection(Qt::RightToLeft);  // the caption left of the box
+    loopBox_->setGeometry(-1, 214, 60, 17);
+
+    // Over the stop button, which shows while this one is hidden.
+    playButton_ = makeButton(client, objectName::playButton, "play", {24, 130, 25, 20});
+    playButton_->setIcon(playIcon(*playButton_));
+
+    // Previous, next, Loop, play, stop. Qt 6.4 does not move a widget behind the last one of the chain,
+    // so the stop button goes behind the box first and play in between.
+    setTabOrder(previousButton_, nextButton_);
+    setTabOrder(nextButton_, loopBox_);
+    setTabOrder(loopBox_, stopButton_);
+    setTabOrder(loopBox_, playButton_);
+
+    const auto bind = [this](QPushButton* button, void (MainWindow::*handler)()) {
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
+    };
+    bind(playButton_, &MainWindow::play);
+    bind(previousButton_, &MainWindow::previousFrame);
+    bind(nextButton_, &MainWindow::nextFrame);
+    bind(stopButton_, &MainWindow::stop);
+    connect(&playback_, &Playback::ended, playButton_, &QWidget::show);
+    // Every change of state, also one made by the reader, runs the handler.
+    connect(loopBox_, &QCheckBox::toggled, this, [this] { runCommand([this] { setLoop(); }); });
+
+    for (QObject* child : client->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget != nullptr && widget != picture_)
+            designedPlaces_.emplace_back(widget, widget->pos());
+    }
+
+    // Under the controls, hidden unless asked for.
+    stripArea_ = new QScrollArea(client);
+    stripArea_->setObjectName(QLatin1String(objectName::stripArea));
+    stripArea_->setFrameShape(QFrame::NoFrame);
+    stripArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    stripArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    strip_ = new FrameStrip;
+    stripArea_->setWidget(strip_);
+    stripArea_->hide();
+    connect(strip_, &FrameStrip::frameClicked, this,
+            [this](int index) { runCommand([this, index] { showFrame(index); }); });
+    connect(strip_, &FrameStrip::frameMoved, this,
+            [this](int from, int to) { runCommand([this, from, to] { moveFrame(from, to); }); });
+    connect(strip_, &FrameStrip::frameMenuRequested, this, &MainWindow::showFrameMenu);
+    picture_->setZoom(zoom_);
+    connect(picture_, &PictureArea::zoomStep, this, &MainWindow::zoomBy);
+    connect(&history_.stack(), &QUndoStack::cleanChanged, this, &MainWindow::updateTitle);
+    const ProgramSettings settings;
+    actions_.grid->setChecked(settings.value(QLatin1String(gridKey), false).toBool());
+    setGrid(actions_.grid->isChecked());
+    actions_.strip->setChecked(settings.value(QLatin1String(stripKey), false).toBool());
+    updateZoomActions();
+}
+
+int MainWindow::neededClientWidth() const
+{
+    // One pixel narrower than the picture, as designed: at zoom 1 the client area is 127 wide.
+    int width = pictureSide * zoom_ - 1;
+    for (QLabel* label : client_->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        width = std::max(width, label->geometry().right() + 1 + labelMargin);
+    return std::max(width, clientWidth);
+}
+
+void MainWindow::layoutControls()
+{
+    const int below = pictureSide * (zoom_ - 1);
+    picture_->setGeometry(0, 0, pictureSide * zoom_, pictureSide * zoom_);
+    for (const auto& [widget, designed] : designedPlaces_)
+        widget->move(designed.x(), designed.y() + below);
+    const int width = neededClientWidth();
+    int height = clientHeight + below;
+    if (!stripArea_->isHidden()) {
+        const int stripHeight = strip_->height() + stripArea_->horizontalScrollBar()->sizeHint().height();
+        stripArea_->setGeometry(0, height, width, stripHeight);
+        height += stripHeight;
+    }
+    client_->setFixedSize(width, height);
+    layout()->activate();
+}
+
+void MainWindow::setZoom(int zoom)
+{
+    zoom_ = std::clamp(zoom, minZoom, maxZoom);
+    picture_->setZoom(zoom_);
+    refreshStrip();
+    layoutControls();
+    updateZoomActions();
+    // Grown, the window may reach past the screen's edge.
+    placeOnScreen(*this, pos());
+}
+
+void MainWindow::fitZoomToScreen()
+{
+    const QScreen* screen = this->screen();
+    if (screen == nullptr)
+        return;
+    // Room for the title bar and the frame, which the window has not got before it is shown.
+    const QSize room = screen->availableGeometry().size() - QSize(8, 32);
+    adjustSize();
+    while (zoom_ > minZoom && (height() > room.height() || width() > room.width())) {
+        setZoom(zoom_ - 1);
+        adjustSize();
+    }
+}
+
+void MainWindow::zoomBy(int steps)
+{
+    setZoom(zoom_ + steps);
+    ProgramSettings().setValue(QLatin1String(zoomKey), zoom_);
+}
+
+void MainWindow::setGrid(bool on)
+{
+    picture_->setGrid(on);
+}
+
+void MainWindow::setStripShown(bool on)
+{
+    stripArea_->setVisible(on);
+    refreshStrip();
+    layoutControls();
+}
+
+void MainWindow::refreshStrip()
+{
+    if (stripArea_->isHidden())
+        return;
+    // At most 2 x: the strip stays a row of small pictures.
+    const int scale = std::min(zoom_, 2);
+    std::vector<QImage> thumbnails;
+    thumbnails.reserve(doc_.frames().size());
+    for (const CodedFrame& frame : doc_.frames()) {
+        const QImage image = toQImage(decodeFrame(doc_, frame.data));
+        thumbnails.push_back(image.scaled(image.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    }
+    strip_->setFrames(std::move(thumbnails), doc_.empty() ? -1 : doc_.currentFrame());
+    layoutControls();
+}
+
+void MainWindow::showCurrentFrame()
+{
+    if (doc_.empty())
+        return;
+    tarvin::showCurrentFrame(doc_, *picture_);
+    paintLabels();
+    if (!stripArea_->isHidden()) {
+        strip_->setCurrent(doc_.currentFrame());
+        const QRect cell = strip_->cellRect(doc_.currentFrame());
+        stripArea_->ensureVisible(cell.center().x(), cell.center().y(), cell.width() / 2 + 1, 0);
+    }
+}
+
+void MainWindow::showFrameWithLabels()
+{
+    showCurrentFrame();
+    updateFrameLabels();
+}
+
+void MainWindow::showFrame(int index)
+{
+    if (index < 0 || index >= doc_.frameCount())
+        return;
+    doc_.setCurrentFrame(index);
+    showFrameWithLabels();
+}
+
+void MainWindow::setLabel(QLabel* label, const std::string& text, bool paintNow)
+{
+    // The palette builder repeats its text for every pixel past the palette's end: a text the label
+    // shows already costs one comparison of bytes, not a conversion.
+    const auto known = labelTexts_.find(label);
+    if (!paintNow && known != labelTexts_.end() && known->second == text)
+        return;
+    const QString shown = QString::fromStdString(text);
+    labelTexts_[label] = text;
+    if (!paintNow && label->text() == shown)
+        return;
+    const QRect before = label->geometry();
+    label->setText(shown);
+    label->adjustSize();
+    // The window widens for a label that would be cut off, and narrows again after it.
+    if (neededClientWidth() != client_->width())
+        layoutControls();
+    // Painted now, as the picture is, so that a frame and its labels reach the screen together. The
+    // parent repaints the label and whatever a shorter text uncovered.
+    const QRect area = before.united(label->geometry());
+    if (paintNow) {
+        client_->repaint(area);
+    } else {
+        unpaintedLabels_ = unpaintedLabels_.united(area);
+        client_->update(area);
+    }
+}
+
+void MainWindow::updateFrameLabels()
+{
+    if (doc_.empty())
+        return;
+    setLabel(sizeLabel_, std::to_string(doc_.current().size) + "/" + std::to_string(doc_.totalSize()) + "b");
+    setLabel(frameLabel_, std::to_string(doc_.currentFrame() + 1) + "/" + std::to_string(doc_.lastFrame() + 1));
+}
+
+void MainWindow::paintLabels()
+{
+    if (unpaintedLabels_.isNull())
+        return;
+    client_->repaint(unpaintedLabels_);
+    unpaintedLabels_ = QRect();
+}
+
+void MainWindow::clearShownFrame()
+{
+    picture_->showPicture(Picture());
+    setLabel(sizeLabel_, "");
+    setLabel(frameLabel_, "");
+}
+
+}  // namespace tarvin
