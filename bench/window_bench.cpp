@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "ui/main_window.h"
+#include "ui/object_names.h"
 #include "ui/qt_toolkit.h"
 
 namespace {
@@ -63,7 +64,7 @@ int newMc60(int runs, std::vector<std::string> pictures)
     toolkit.setParentWindow(&window);
     window.show();
     QCoreApplication::processEvents();
-    auto* command = window.findChild<QAction*>(QStringLiteral("NewMC601"));
+    auto* command = window.findChild<QAction*>(QLatin1String(tarvin::objectName::newMc60));
     if (command == nullptr) {
         std::fprintf(stderr, "no NewMC601 action\n");
         return 1;
@@ -123,9 +124,9 @@ int playback(const std::string& file, int periods)
     tarvin::MainWindow window(toolkit, {QStringLiteral("tarvin"), QString::fromStdString(file)});
     toolkit.setParentWindow(&window);
     window.show();
-    auto* picture = window.findChild<QWidget*>(QStringLiteral("Image1"));
-    auto* play = window.findChild<QPushButton*>(QStringLiteral("Button1"));
-    auto* stop = window.findChild<QPushButton*>(QStringLiteral("Button4"));
+    auto* picture = window.findChild<QWidget*>(QLatin1String(tarvin::objectName::picture));
+    auto* play = window.findChild<QPushButton*>(QLatin1String(tarvin::objectName::playButton));
+    auto* stop = window.findChild<QPushButton*>(QLatin1String(tarvin::objectName::stopButton));
     if (picture == nullptr || play == nullptr || stop == nullptr) {
         std::fprintf(stderr, "no Image1, Button1 or Button4\n");
         return 1;

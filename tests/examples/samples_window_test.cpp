@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "coding/colours.h"
+#include "ui/object_names.h"
 #include "ui/ui_fixture.h"
 
 namespace tarvin::test {
@@ -52,7 +53,7 @@ protected:
         playAndRunOut([&](int due) {
             // The stop is taken up before the frame due: that one is the last.
             if (due == cycles && !form->playback().stopRequested())
-                QTest::mouseClick(control<QPushButton>(*form, "Button4"), Qt::LeftButton);
+                QTest::mouseClick(control<QPushButton>(*form, objectName::stopButton), Qt::LeftButton);
         });
         QObject::disconnect(watch);
         return shown;
@@ -65,11 +66,11 @@ TEST_P(SamplesTest, OpensWithItsFactsOnShow)
     MainWindow& f = start({samplePath(sample)});
 
     EXPECT_TRUE(toolkit.boxes.empty()) << toolkit.boxes.front().caption << " " << toolkit.boxes.front().text;
-    EXPECT_EQ(text(control<QLabel>(f, "Label5")), sample.dimensions);
-    EXPECT_EQ(text(control<QLabel>(f, "Label12")), sample.colours);
-    EXPECT_EQ(text(control<QLabel>(f, "Label8")), "1/" + std::to_string(sample.frames));
-    EXPECT_EQ(control<QCheckBox>(f, "CheckBox1")->isChecked(), sample.loop);
-    EXPECT_TRUE(control<QPushButton>(f, "Button1")->isEnabled());
+    EXPECT_EQ(text(control<QLabel>(f, objectName::dimensionsLabel)), sample.dimensions);
+    EXPECT_EQ(text(control<QLabel>(f, objectName::coloursLabel)), sample.colours);
+    EXPECT_EQ(text(control<QLabel>(f, objectName::frameLabel)), "1/" + std::to_string(sample.frames));
+    EXPECT_EQ(control<QCheckBox>(f, objectName::loopBox)->isChecked(), sample.loop);
+    EXPECT_TRUE(control<QPushButton>(f, objectName::playButton)->isEnabled());
 
     // The samples are drawn without transparent pixels, which the window would show in pure green.
     const Picture& picture = f.pictureOnShow();
@@ -100,7 +101,7 @@ TEST_P(SamplesTest, PlaysEveryFrameAndMovesEachTime)
         EXPECT_EQ(shown[frames], shown[0]);
         EXPECT_EQ(shown[frames + 1], shown[1]);
     } else {
-        EXPECT_EQ(text(control<QLabel>(f, "Label8")),
+        EXPECT_EQ(text(control<QLabel>(f, objectName::frameLabel)),
                   std::to_string(sample.frames) + "/" + std::to_string(sample.frames));
     }
 }

@@ -10,6 +10,7 @@
 #include "cli/bad_input_files.h"
 #include "pictures/import.h"
 #include "texts/messages.h"
+#include "ui/object_names.h"
 #include "ui_fixture.h"
 
 namespace tarvin::test {
@@ -28,7 +29,7 @@ protected:
     MainWindow& startOnGoodAnimation()
     {
         MainWindow& f = startWith(badinput::goodAnimation(), "good.sba");
-        control<QPushButton>(f, "Button3")->click();
+        control<QPushButton>(f, objectName::nextButton)->click();
         EXPECT_EQ(f.document().currentFrame(), 1);
         EXPECT_TRUE(toolkit.boxes.empty());
         return f;
@@ -53,10 +54,10 @@ TEST_P(BadInputWindow, IsRefusedClearlyAndChangesNothing)
 
     if (row.kind == Kind::Animation) {
         toolkit.answer(path.string());
-        control<QAction>(f, "Open2")->trigger();
+        control<QAction>(f, objectName::open)->trigger();
     } else {
         toolkit.answer(path.string(), 2);
-        control<QAction>(f, "AddFrame1")->trigger();
+        control<QAction>(f, objectName::addFrame)->trigger();
     }
     EXPECT_EQ(badinput::snapshot(root()), files) << "a file was changed, made or removed";
     EXPECT_FALSE(f.openDialog().multiSelect);
@@ -71,7 +72,7 @@ TEST_P(BadInputWindow, IsRefusedClearlyAndChangesNothing)
             EXPECT_EQ(f.document().lastFrame(), 2);
             EXPECT_EQ(f.document().currentFrame(), 2);
         }
-        EXPECT_EQ(text(control<QLabel>(f, "Label8")),
+        EXPECT_EQ(text(control<QLabel>(f, objectName::frameLabel)),
                   std::to_string(f.document().currentFrame() + 1) + "/" + std::to_string(f.document().lastFrame() + 1));
         return;
     case Outcome::FileError: expectErrorBox(path, row.cause); break;
@@ -89,24 +90,24 @@ TEST_P(BadInputWindow, IsRefusedClearlyAndChangesNothing)
         // nothing offered that needs frames.
         EXPECT_TRUE(f.document().empty());
         EXPECT_TRUE(f.document().palette().empty());
-        for (QAction* a :
-             {control<QAction>(f, "save1"), control<QAction>(f, "AddFrame1"), control<QAction>(f, "Delframe1"),
-              control<QAction>(f, "Exportframe1"), control<QAction>(f, "Exportallframes2")})
+        for (QAction* a : {control<QAction>(f, objectName::saveAs), control<QAction>(f, objectName::addFrame),
+                           control<QAction>(f, objectName::deleteFrame), control<QAction>(f, objectName::exportFrame),
+                           control<QAction>(f, objectName::exportAllFrames)})
             EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
-        for (QWidget* w : {static_cast<QWidget*>(control<QPushButton>(f, "Button1")),
-                           static_cast<QWidget*>(control<QPushButton>(f, "Button2")),
-                           static_cast<QWidget*>(control<QPushButton>(f, "Button3")),
-                           static_cast<QWidget*>(control<QCheckBox>(f, "CheckBox1"))})
+        for (QWidget* w : {static_cast<QWidget*>(control<QPushButton>(f, objectName::playButton)),
+                           static_cast<QWidget*>(control<QPushButton>(f, objectName::previousButton)),
+                           static_cast<QWidget*>(control<QPushButton>(f, objectName::nextButton)),
+                           static_cast<QWidget*>(control<QCheckBox>(f, objectName::loopBox))})
             EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     }
 
     // The program goes on: the good animation opens as before.
     toolkit.boxes.clear();
     toolkit.answer(folder.path("good.sba"));
-    control<QAction>(f, "Open2")->trigger();
+    control<QAction>(f, objectName::open)->trigger();
     EXPECT_TRUE(toolkit.boxes.empty());
     EXPECT_EQ(f.document().frameCount(), 2);
-    EXPECT_EQ(text(control<QLabel>(f, "Label8")), "1/2");
+    EXPECT_EQ(text(control<QLabel>(f, objectName::frameLabel)), "1/2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadInputWindow, ::testing::ValuesIn(badinput::rows()),

@@ -11,6 +11,7 @@
 
 #include "ui/about_window.h"
 #include "ui/convert_dialog.h"
+#include "ui/object_names.h"
 #include "ui/platform.h"
 #include "ui_fixture.h"
 
@@ -71,7 +72,7 @@ private:
 TEST_F(DarkTheme, PlayAndStopGlyphsAreLightOnTheDarkButtons)
 {
     MainWindow& f = startWith(animation8(2, 2, false, {1, 2}));
-    for (const char* name : {"Button1", "Button4"}) {
+    for (const char* name : {objectName::playButton, objectName::stopButton}) {
         SCOPED_TRACE(name);
         auto* button = control<QPushButton>(f, name);
         for (const auto& [mode, group] :
@@ -88,7 +89,7 @@ TEST_F(DarkTheme, PlayAndStopGlyphsAreLightOnTheDarkButtons)
         }
     }
     // And so on the screen: a light glyph on the dark button.
-    const auto [lightest, ground] = lightestAndGround(*control<QPushButton>(f, "Button1"));
+    const auto [lightest, ground] = lightestAndGround(*control<QPushButton>(f, objectName::playButton));
     EXPECT_GT(lightest, 200);
     EXPECT_LT(ground, 100);
 }
@@ -97,7 +98,7 @@ TEST_F(DarkTheme, AboutLinksAreInTheThemesLinkColour)
 {
     MainWindow& f = start();
     AboutWindow about(&f);
-    for (const char* name : {"Label8", "Label9"})
+    for (const char* name : {objectName::frameLabel, "Label9"})
         EXPECT_EQ(control<QLabel>(about, name)->palette().color(QPalette::WindowText), QColor(0x5a, 0xa8, 0xff))
             << name;
 }

@@ -17,6 +17,7 @@
 
 #include "share/gif_writer.h"
 #include "share/share_export.h"
+#include "ui/object_names.h"
 #include "ui/qt_toolkit.h"
 #include "ui_fixture.h"
 
@@ -25,7 +26,7 @@ namespace {
 
 class ExportAnimationWindow : public WindowTest {
 protected:
-    QAction* item() const { return form->findChild<QAction*>(QStringLiteral("Exportanimation1")); }
+    QAction* item() const { return form->findChild<QAction*>(QLatin1String(objectName::exportAnimation)); }
     QStringList entries() const
     {
         return QDir(QString::fromStdString(folder.root().string()))
@@ -38,10 +39,10 @@ TEST_F(ExportAnimationWindow, FollowsExportAllFramesAndNeedsAFrame)
     start();
     ASSERT_NE(item(), nullptr);
     EXPECT_EQ(item()->text(), QString::fromUtf8("Export animation\u2026"));
-    const QList<QAction*> edit = form->findChild<QMenu*>(QStringLiteral("Edit1"))->actions();
+    const QList<QAction*> edit = form->findChild<QMenu*>(QLatin1String(objectName::editMenu))->actions();
     const auto at = edit.indexOf(item());
     ASSERT_GT(at, 0);
-    EXPECT_EQ(edit[at - 1]->objectName(), "Exportallframes2");
+    EXPECT_EQ(edit[at - 1]->objectName(), objectName::exportAllFrames);
     EXPECT_FALSE(item()->isEnabled());
     // Like "Export frame", one frame is enough.
     startWith(animation8(4, 3, false, {0x1F}));

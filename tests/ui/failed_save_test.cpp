@@ -19,6 +19,7 @@
 
 #include "cli/bad_input_files.h"
 #include "sba/sba_file.h"
+#include "ui/object_names.h"
 #include "ui_fixture.h"
 
 namespace tarvin::test {
@@ -136,18 +137,19 @@ TEST_P(FailedSave, LosesNothing)
 
     auto act = [&] {
         const badinput::Snapshot files = badinput::snapshot(root());
-        control<QAction>(f, "save1")->setEnabled(true);  // whatever the animation left it, "Save as" is offered here
+        control<QAction>(f, objectName::saveAs)
+            ->setEnabled(true);  // whatever the animation left it, "Save as" is offered here
         const WindowSnapshot before = snapshotOf(f);
         switch (c.command) {
         case Command::SaveAs:
             toolkit.answer(name.string(), 2);
-            control<QAction>(f, "save1")->trigger();
+            control<QAction>(f, objectName::saveAs)->trigger();
             break;
         case Command::ExportFrame:
             toolkit.answer(name.string(), 1);
-            control<QAction>(f, "Exportframe1")->trigger();
+            control<QAction>(f, objectName::exportFrame)->trigger();
             break;
-        case Command::ExportAll: control<QAction>(f, "Exportallframes2")->trigger(); break;
+        case Command::ExportAll: control<QAction>(f, objectName::exportAllFrames)->trigger(); break;
         }
 
         ASSERT_EQ(toolkit.boxes.size(), 1u) << "one error box, and no \"Exported as:\" list";
@@ -160,8 +162,8 @@ TEST_P(FailedSave, LosesNothing)
         // Saved elsewhere at once, it is the same animation.
         const fs::path saved = elsewhere / "saved.sba";
         toolkit.answer(saved.string(), 2);
-        control<QAction>(f, "save1")->setEnabled(true);
-        control<QAction>(f, "save1")->trigger();
+        control<QAction>(f, objectName::saveAs)->setEnabled(true);
+        control<QAction>(f, objectName::saveAs)->trigger();
         EXPECT_EQ(toolkit.boxes.size(), 1u) << toolkit.boxes.back().text;
         Animation back;
         DocumentListener quiet;
@@ -199,36 +201,36 @@ TEST_F(WindowSession, OpensPlaysEditsAndSaves)
     MainWindow& f = startWith(sbaFile(8, 6, false, 4, frames), "session.sba");
     ASSERT_EQ(f.document().frameCount(), 3);
 
-    control<QPushButton>(f, "Button1")->click();  // plays once through and stops on the last frame
+    control<QPushButton>(f, objectName::playButton)->click();  // plays once through and stops on the last frame
     ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.playback().isPlaying(); }, 60000));
     EXPECT_EQ(f.document().currentFrame(), 2);
     EXPECT_EQ(codeOnShow(), 0x33);
-    control<QPushButton>(f, "Button3")->click();
+    control<QPushButton>(f, objectName::nextButton)->click();
     EXPECT_EQ(codeOnShow(), 0x11);
-    control<QPushButton>(f, "Button3")->click();
-    control<QAction>(f, "Delframe1")->trigger();  // the second frame goes
+    control<QPushButton>(f, objectName::nextButton)->click();
+    control<QAction>(f, objectName::deleteFrame)->trigger();  // the second frame goes
     EXPECT_EQ(f.document().frameCount(), 2);
     const std::string picture = folder.write("picture.bmp", badinput::bmp(8, 6));
     toolkit.answer(picture, 2);
-    control<QAction>(f, "AddFrame1")->trigger();  // after the current, third, frame
+    control<QAction>(f, objectName::addFrame)->trigger();  // after the current, third, frame
     EXPECT_EQ(f.document().frameCount(), 3);
     const std::string exported = folder.path("frame.bmp");
     toolkit.answer(exported, 1);
-    control<QAction>(f, "Exportframe1")->trigger();
+    control<QAction>(f, objectName::exportFrame)->trigger();
     EXPECT_EQ(readFile(exported).size(), 54 + 4 * 256 + 8 * 6u);  // 8 bits per pixel and the 8-bit colour table
-    control<QCheckBox>(f, "CheckBox1")->click();
-    EXPECT_TRUE(control<QAction>(f, "save1")->isEnabled());
+    control<QCheckBox>(f, objectName::loopBox)->click();
+    EXPECT_TRUE(control<QAction>(f, objectName::saveAs)->isEnabled());
 
     const std::string readOnly = folder.write("read-only.sba", {'o', 'l', 'd'});
     ::chmod(readOnly.c_str(), 0444);
     toolkit.answer(readOnly, 2);
-    control<QAction>(f, "save1")->trigger();
+    control<QAction>(f, objectName::saveAs)->trigger();
     ASSERT_EQ(toolkit.boxes.size(), 1u);
     EXPECT_EQ(toolkit.boxes[0].caption, "Tarvin by Ostrel.");
 
     const std::string saved = folder.path("saved.sba");
     toolkit.answer(saved, 2);
-    control<QAction>(f, "save1")->trigger();
+    control<QAction>(f, objectName::saveAs)->trigger();
     EXPECT_EQ(toolkit.boxes.size(), 1u);
     Animation back;
     DocumentListener quiet;

@@ -18,6 +18,7 @@
 #include "sba/sba_file.h"
 #include "support/animation_builder.h"
 #include "support/bmp_bytes.h"
+#include "ui/object_names.h"
 #include "ui_fixture.h"
 
 namespace tarvin::test {
@@ -29,8 +30,10 @@ using support::BmpOptions;
 constexpr int picturesFilter = 2;
 
 // Every command that needs a frame; a reset disables them all.
-const std::vector<const char*> frameCommands{"save1",   "AddFrame1", "Delframe1", "Exportframe1", "Exportallframes2",
-                                             "Button1", "Button2",   "Button3",   "CheckBox1"};
+const std::vector<const char*> frameCommands{
+    objectName::saveAs,         objectName::addFrame,        objectName::deleteFrame,
+    objectName::exportFrame,    objectName::exportAllFrames, objectName::playButton,
+    objectName::previousButton, objectName::nextButton,      objectName::loopBox};
 
 struct Box {
     std::string caption;
@@ -104,7 +107,7 @@ protected:
     void addFrames(const std::vector<std::string>& names)
     {
         toolkit.answerFiles(names, picturesFilter);
-        trigger("AddFrame1");
+        trigger(objectName::addFrame);
     }
 };
 
@@ -131,38 +134,39 @@ TEST_F(ImportExportWindow, OpenDialogSelectsOneFileAfterEveryWayOut)
         {"new cancelled",
          [&] {
              toolkit.cancel();
-             trigger("new1");
+             trigger(objectName::newCf62);
          },
          newTitle, none},
-        {"new refused by size", [&] { newAnimation("new1", {large}); }, newTitle, error},
+        {"new refused by size", [&] { newAnimation(objectName::newCf62, {large}); }, newTitle, error},
         {"new failing to load",
          [&] {
-             newAnimation("NewMC601", {good, bad});
+             newAnimation(objectName::newMc60, {good, bad});
          },
          newTitle, failure},
         {"new refused at a later picture",
          [&] {
-             newAnimation("new1", {good, other});
+             newAnimation(objectName::newCf62, {good, other});
          },
          newTitle, error},
-        {"new refused in the loop", [&] { newAnimation("new1", {topDown}); }, newTitle, error},
-        {"new limited", [&] { newAnimation("new1", std::vector<std::string>(7, good)); }, newTitle, warning},
+        {"new refused in the loop", [&] { newAnimation(objectName::newCf62, {topDown}); }, newTitle, error},
+        {"new limited", [&] { newAnimation(objectName::newCf62, std::vector<std::string>(7, good)); }, newTitle,
+         warning},
         {"MC60 cancelled",
          [&] {
              toolkit.cancel();
-             trigger("NewMC601");
+             trigger(objectName::newMc60);
          },
          newTitle, none},
-        {"MC60 refused by size", [&] { newAnimation("NewMC601", {wide}); }, newTitle, error},
+        {"MC60 refused by size", [&] { newAnimation(objectName::newMc60, {wide}); }, newTitle, error},
         {"new done",
          [&] {
-             newAnimation("new1", {good, good});
+             newAnimation(objectName::newCf62, {good, good});
          },
          newTitle, none},
         {"add cancelled",
          [&] {
              toolkit.cancel();
-             trigger("AddFrame1");
+             trigger(objectName::addFrame);
          },
          addTitle, none},
         {"add refused by size", [&] { addFrames({other}); }, addTitle, error},
@@ -208,14 +212,15 @@ TEST_F(ImportExportWindow, CancelledNewLeavesAnEmptyAnimation)
     };
     const std::string large = picture("large.bmp", 129, 8, pattern(0));
     const std::vector<Case> cases{
-        {"MC60 cancelled", "NewMC601", [&] { toolkit.cancel(); }, true},
-        {"CF62 cancelled", "new1", [&] { toolkit.cancel(); }, false},
-        {"first picture too large", "new1", [&] { toolkit.answerFiles({large}, picturesFilter); }, false},
+        {"MC60 cancelled", objectName::newMc60, [&] { toolkit.cancel(); }, true},
+        {"CF62 cancelled", objectName::newCf62, [&] { toolkit.cancel(); }, false},
+        {"first picture too large", objectName::newCf62, [&] { toolkit.answerFiles({large}, picturesFilter); }, false},
     };
-    const char* const labels[] = {"Label5", "Label7", "Label8", "Label12"};
+    const char* const labels[] = {objectName::dimensionsLabel, objectName::sizeLabel, objectName::frameLabel,
+                                  objectName::coloursLabel};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        newAnimation("new1", pictures("p", 2, 8, 8));
+        newAnimation(objectName::newCf62, pictures("p", 2, 8, 8));
         ASSERT_EQ(form->document().frames().size(), 2u);
         const Picture before = form->pictureOnShow();
         ASSERT_FALSE(before.isNull());
@@ -247,20 +252,20 @@ TEST_F(ImportExportWindow, CancelledNewLeavesAnEmptyAnimation)
 // after the labels have been set from its low 8 bits.
 TEST_F(ImportExportWindow, TopDownFirstPictureSetsTheLabelsButMakesNoFrame)
 {
-    newAnimation("new1", {picture("flat.bmp", 32, 16, pattern(1), BmpOptions{.bitsPerPixel = 8})});
+    newAnimation(objectName::newCf62, {picture("flat.bmp", 32, 16, pattern(1), BmpOptions{.bitsPerPixel = 8})});
     ASSERT_EQ(form->document().frames().size(), 1u);
-    ASSERT_EQ(label("Label5"), "32x16");
-    ASSERT_EQ(label("Label12"), "8bit");
+    ASSERT_EQ(label(objectName::dimensionsLabel), "32x16");
+    ASSERT_EQ(label(objectName::coloursLabel), "8bit");
 
-    newAnimation("new1", {picture("down.bmp", 64, 64, pattern(2), BmpOptions{.topDown = true}),
-                          picture("up.bmp", 64, 64, pattern(2))});
+    newAnimation(objectName::newCf62, {picture("down.bmp", 64, 64, pattern(2), BmpOptions{.topDown = true}),
+                                       picture("up.bmp", 64, 64, pattern(2))});
     EXPECT_EQ(boxes(), (std::vector<Box>{{"Error:", "Wrong picture dimensions(WxH)! No frame was added."}}));
     EXPECT_TRUE(form->document().frames().empty());
     EXPECT_EQ(form->document().frameWidth(), 64);
     EXPECT_EQ(form->document().frameHeight(), 192);
     EXPECT_NE(form->document().colourMode(), ColourMode::Colour8);
-    EXPECT_EQ(label("Label5"), "64x192");
-    EXPECT_EQ(label("Label12"), "16bit");
+    EXPECT_EQ(label(objectName::dimensionsLabel), "64x192");
+    EXPECT_EQ(label(objectName::coloursLabel), "16bit");
     for (const char* name : frameCommands)
         EXPECT_FALSE(enabled(name)) << name;
     EXPECT_FALSE(form->openDialog().multiSelect);
@@ -277,19 +282,20 @@ TEST_F(ImportExportWindow, LabelsShowAndEnablingFollowEachFrame)
                 return n >= k ? Colour{255, 0, 0} : n % 2 ? Colour{255, 255, 255} : Colour{};
             },
             BmpOptions{.bitsPerPixel = 8}));
-    newAnimation("new1", {names[0]});
-    EXPECT_EQ(label("Label5"), "32x16");
-    EXPECT_EQ(label("Label12"), "8bit");
-    EXPECT_EQ(label("Label7"), "100/122b");
-    EXPECT_EQ(label("Label8"), "1/1");
-    for (const char* name : {"save1", "AddFrame1", "Exportframe1", "CheckBox1"})
+    newAnimation(objectName::newCf62, {names[0]});
+    EXPECT_EQ(label(objectName::dimensionsLabel), "32x16");
+    EXPECT_EQ(label(objectName::coloursLabel), "8bit");
+    EXPECT_EQ(label(objectName::sizeLabel), "100/122b");
+    EXPECT_EQ(label(objectName::frameLabel), "1/1");
+    for (const char* name : {objectName::saveAs, objectName::addFrame, objectName::exportFrame, objectName::loopBox})
         EXPECT_TRUE(enabled(name)) << name;
-    for (const char* name : {"Delframe1", "Exportallframes2", "Button1", "Button2", "Button3"})
+    for (const char* name : {objectName::deleteFrame, objectName::exportAllFrames, objectName::playButton,
+                             objectName::previousButton, objectName::nextButton})
         EXPECT_FALSE(enabled(name)) << name;
 
-    newAnimation("new1", names);
-    EXPECT_EQ(label("Label7"), "300/630b");
-    EXPECT_EQ(label("Label8"), "3/3");
+    newAnimation(objectName::newCf62, names);
+    EXPECT_EQ(label(objectName::sizeLabel), "300/630b");
+    EXPECT_EQ(label(objectName::frameLabel), "3/3");
     for (const char* name : frameCommands)
         EXPECT_TRUE(enabled(name)) << name;
 }
@@ -297,23 +303,23 @@ TEST_F(ImportExportWindow, LabelsShowAndEnablingFollowEachFrame)
 TEST_F(ImportExportWindow, WrongSecondPictureKeepsTheFirstOnShow)
 {
     const std::string first = picture("a.bmp", 64, 64, pattern(3));
-    newAnimation("new1", {first, picture("b.bmp", 64, 65, pattern(4))});
+    newAnimation(objectName::newCf62, {first, picture("b.bmp", 64, 65, pattern(4))});
     EXPECT_EQ(boxes(), (std::vector<Box>{{"Error:", "Wrong picture dimensions(WxH)! No frame was added."}}));
     ASSERT_EQ(form->document().frames().size(), 1u);
     const Picture shown = form->pictureOnShow();
     const Picture expected = decodeFrame(form->document(), form->document().frames()[0].data);
     ASSERT_EQ(shown.width(), 64);
     EXPECT_EQ(shown.bits(), expected.bits());
-    EXPECT_EQ(label("Label8"), "1/1");
+    EXPECT_EQ(label(objectName::frameLabel), "1/1");
 }
 
 TEST_F(ImportExportWindow, MC60LabelsCountThePalette)
 {
-    newAnimation("NewMC601", {picture("a.bmp", 101, 80, [](int x, int) {
+    newAnimation(objectName::newMc60, {picture("a.bmp", 101, 80, [](int x, int) {
                      return x < 50 ? Colour{1, 2, 3} : Colour{4, 5, 6};
                  })});
-    EXPECT_EQ(label("Label5"), "101x80");
-    EXPECT_EQ(label("Label12"), "2");
+    EXPECT_EQ(label(objectName::dimensionsLabel), "101x80");
+    EXPECT_EQ(label(objectName::coloursLabel), "2");
     EXPECT_NE(form->document().colourMode(), ColourMode::Colour8);
 }
 
@@ -342,10 +348,10 @@ TEST_F(ImportExportWindow, TheColoursLabelIsPaintedOncePerPictureAtMost)
     for (int k = 0; k < 3; ++k)
         names.push_back(picture("many" + std::to_string(k) + ".bmp", 101, 80, many));
     PaintCount count;
-    form->findChild<QLabel*>(QStringLiteral("Label12"))->installEventFilter(&count);
-    newAnimation("NewMC601", names);
+    form->findChild<QLabel*>(QLatin1String(objectName::coloursLabel))->installEventFilter(&count);
+    newAnimation(objectName::newMc60, names);
     ASSERT_EQ(form->document().frames().size(), 3u);
-    EXPECT_EQ(label("Label12"), "256[cutted!]");
+    EXPECT_EQ(label(objectName::coloursLabel), "256[cutted!]");
     EXPECT_LE(count.paints, 3);
 }
 
@@ -359,9 +365,9 @@ TEST_F(ImportExportWindow, ExportNamesComeFromTheFirstPictureChosen)
     ASSERT_EQ(form->openDialog().fileName, oldFile);
 
     const auto names = pictures("pic", 3, 8, 8);
-    newAnimation("new1", names);
+    newAnimation(objectName::newCf62, names);
     form->showFrame(0);
-    trigger("Exportallframes2");
+    trigger(objectName::exportAllFrames);
 
     const std::string base = folder.path("pic0");
     std::string list;
@@ -372,7 +378,7 @@ TEST_F(ImportExportWindow, ExportNamesComeFromTheFirstPictureChosen)
     }
     EXPECT_EQ(boxes(), (std::vector<Box>{{"Exported as:", list}}));
     EXPECT_EQ(form->document().currentFrame(), 2);
-    EXPECT_EQ(label("Label8"), "3/3");
+    EXPECT_EQ(label(objectName::frameLabel), "3/3");
     EXPECT_EQ(form->pictureOnShow().bits(), decodeFrame(form->document(), form->document().frames()[2].data).bits());
     EXPECT_EQ(form->saveDialog().fileName, base + "[3].bmp");
     EXPECT_FALSE(std::filesystem::exists(folder.path("old[1].bmp")));
@@ -380,17 +386,17 @@ TEST_F(ImportExportWindow, ExportNamesComeFromTheFirstPictureChosen)
 
 TEST_F(ImportExportWindow, ExportFrameProposesTheCurrentFramesName)
 {
-    newAnimation("new1", pictures("logo", 3, 8, 8));
+    newAnimation(objectName::newCf62, pictures("logo", 3, 8, 8));
     form->showFrame(1);
     // A "Save as" before leaves the save dialog on animations, with their extension.
     toolkit.answer(folder.path("saved.sba"), 2);
-    trigger("save1");
+    trigger(objectName::saveAs);
     ASSERT_EQ(form->saveDialog().filterIndex, 2);
     ASSERT_EQ(form->saveDialog().defaultExt, "sba");
     const std::string chosen = folder.path("chosen");
 
     toolkit.answer(chosen, 1);
-    trigger("Exportframe1");
+    trigger(objectName::exportFrame);
     ASSERT_EQ(toolkit.dialogs.back().kind, FileDialog::Kind::Save);
     EXPECT_EQ(toolkit.dialogs.back().fileName, folder.path("logo0[2].bmp"));
     EXPECT_EQ(toolkit.dialogs.back().filterIndex, 1);
@@ -403,7 +409,7 @@ TEST_F(ImportExportWindow, ExportFrameProposesTheCurrentFramesName)
     // Cancelled: nothing written, the proposal stays.
     form->showFrame(2);
     toolkit.cancel();
-    trigger("Exportframe1");
+    trigger(objectName::exportFrame);
     EXPECT_FALSE(std::filesystem::exists(folder.path("logo0[3].bmp")));
     EXPECT_EQ(form->saveDialog().fileName, folder.path("logo0[3].bmp"));
     EXPECT_TRUE(toolkit.boxes.empty());
@@ -418,15 +424,15 @@ int bitsPerPixelOf(const std::string& file)
 TEST_F(ImportExportWindow, ExportedPixelFormats)
 {
     // 16-bit frames: 32 bits per pixel.
-    newAnimation("new1", pictures("deep", 2, 8, 8, 24));
+    newAnimation(objectName::newCf62, pictures("deep", 2, 8, 8, 24));
     ASSERT_EQ(form->document().colourMode(), ColourMode::Colour16);
-    trigger("Exportallframes2");
+    trigger(objectName::exportAllFrames);
     EXPECT_EQ(bitsPerPixelOf(folder.path("deep0[1].bmp")), 32);
 
     // 8-bit frames: 8 bits per pixel with the 256 entries of the fixed table.
-    newAnimation("new1", pictures("flat", 2, 8, 8, 8));
+    newAnimation(objectName::newCf62, pictures("flat", 2, 8, 8, 8));
     ASSERT_EQ(form->document().colourMode(), ColourMode::Colour8);
-    trigger("Exportallframes2");
+    trigger(objectName::exportAllFrames);
     EXPECT_EQ(bitsPerPixelOf(folder.path("flat0[2].bmp")), 8);
     const QImage flat(QString::fromStdString(folder.path("flat0[2].bmp")));
     ASSERT_EQ(flat.colorCount(), 256);
@@ -437,12 +443,12 @@ TEST_F(ImportExportWindow, ExportedPixelFormats)
 
     // Palette frames: exactly the palette.
     const Colour a{10, 20, 30}, b{200, 100, 50}, g{0, 255, 0};
-    newAnimation("NewMC601", {picture("pal.bmp", 6, 2, [&](int x, int) { return x < 2   ? a
-                                                                                : x < 4 ? b
-                                                                                        : g; }),
-                              picture("pal2.bmp", 6, 2, [&](int, int y) { return y ? a : b; })});
+    newAnimation(objectName::newMc60, {picture("pal.bmp", 6, 2, [&](int x, int) { return x < 2   ? a
+                                                                                         : x < 4 ? b
+                                                                                                 : g; }),
+                                       picture("pal2.bmp", 6, 2, [&](int, int y) { return y ? a : b; })});
     ASSERT_EQ(form->document().palette().size(), 3u);
-    trigger("Exportallframes2");
+    trigger(objectName::exportAllFrames);
     EXPECT_EQ(bitsPerPixelOf(folder.path("pal[1].bmp")), 8);
     const QImage pal(QString::fromStdString(folder.path("pal[1].bmp")));
     ASSERT_EQ(pal.colorCount(), 3);
@@ -479,16 +485,16 @@ class RoundTrip : public ImportExportWindow, public testing::WithParamInterface<
 TEST_P(RoundTrip, FramesBuiltHereComeBackByteForByte)
 {
     const int bits = GetParam();
-    newAnimation("new1", pictures("src", 4, 20, 12, bits));
+    newAnimation(objectName::newCf62, pictures("src", 4, 20, 12, bits));
     const std::vector<CodedFrame> before = form->document().frames();
     const bool highColour = form->document().colourMode() == ColourMode::Colour16;
     ASSERT_EQ(highColour, bits > 8);
-    trigger("Exportallframes2");
+    trigger(objectName::exportAllFrames);
 
     std::vector<std::string> exported;
     for (int k = 1; k <= 4; ++k)
         exported.push_back(folder.path("src0[" + std::to_string(k) + "].bmp"));
-    newAnimation("new1", exported);
+    newAnimation(objectName::newCf62, exported);
     EXPECT_EQ(form->document().colourMode() == ColourMode::Colour16, highColour);
     ASSERT_EQ(form->document().frames().size(), before.size());
     for (std::size_t k = 0; k < before.size(); ++k) {
@@ -549,8 +555,8 @@ TEST_F(ImportExportWindow, FramesFromAFileKeepTheirCodes)
         ASSERT_EQ(form->document().frames().size(), 1u);
 
         toolkit.answer(folder.path("again.bmp"), 1);
-        trigger("Exportframe1");
-        newAnimation("new1", {folder.path("again.bmp")});
+        trigger(objectName::exportFrame);
+        newAnimation(objectName::newCf62, {folder.path("again.bmp")});
         ASSERT_EQ(form->document().frames().size(), 1u);
         EXPECT_EQ(form->document().colourMode() == ColourMode::Colour16, c.highColour);
 

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "ui/about_window.h"
+#include "ui/object_names.h"
 #include "ui/platform.h"
 #include "ui/qt_toolkit.h"
 #include "ui_fixture.h"
@@ -25,7 +26,7 @@ TEST_F(Look, TheAboutWindowNeverCoversTheMainWindow)
     f.setAboutWindow(&about);
     for (int zoom : {1, 3}) {
         f.setZoom(zoom);
-        control<QAction>(f, "about")->trigger();
+        control<QAction>(f, objectName::about)->trigger();
         ASSERT_TRUE(about.isVisible());
         const QRect room = f.screen()->availableGeometry();
         const QRect shown = about.frameGeometry();
@@ -99,8 +100,8 @@ int darkestGrey(QWidget* button)
 TEST_F(Look, ADisabledPlayButtonIsAsPaleAsTheDisabledStepButtons)
 {
     MainWindow& f = start();
-    auto* play = control<QPushButton>(f, "Button1");
-    auto* previous = control<QPushButton>(f, "Button2");
+    auto* play = control<QPushButton>(f, objectName::playButton);
+    auto* previous = control<QPushButton>(f, objectName::previousButton);
     ASSERT_FALSE(play->isEnabled());
     const int paleGlyph = darkestGrey(play);
     const int paleText = darkestGrey(previous);

@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "document/file_error.h"
+#include "ui/object_names.h"
 #include "ui/qt_toolkit.h"
 #include "ui_fixture.h"
 
@@ -98,7 +99,7 @@ TEST_F(WindowNames, ExportAllFramesWritesEveryPictureOrNone)
     MainWindow& f = startWith(animation8(2, 2, false, {1, 2, 3}));
     folder.write("anim[1].bmp", {'o', 'l', 'd'});
     fs::create_symlink("/dev/full", folder.path("anim[3].bmp"));
-    control<QAction>(f, "Exportallframes2")->trigger();
+    control<QAction>(f, objectName::exportAllFrames)->trigger();
     ASSERT_EQ(toolkit.boxes.size(), 1u) << "one error box, and no \"Exported as:\" list";
     EXPECT_NE(toolkit.boxes[0].text.find("Disk full"), std::string::npos) << toolkit.boxes[0].text;
     EXPECT_EQ(readFile(folder.path("anim[1].bmp")), (Bytes{'o', 'l', 'd'}));
@@ -107,7 +108,7 @@ TEST_F(WindowNames, ExportAllFramesWritesEveryPictureOrNone)
         EXPECT_EQ(entry.path().filename().string().find(".tarvin-"), std::string::npos) << entry.path();
 
     fs::remove(folder.path("anim[3].bmp"));
-    control<QAction>(f, "Exportallframes2")->trigger();
+    control<QAction>(f, objectName::exportAllFrames)->trigger();
     ASSERT_EQ(toolkit.boxes.size(), 2u);
     EXPECT_EQ(toolkit.boxes[1].caption, "Exported as:");
     EXPECT_NE(readFile(folder.path("anim[1].bmp")), (Bytes{'o', 'l', 'd'}));
@@ -120,8 +121,8 @@ TEST_F(WindowNames, SaveAsOverTheOpenedFileAsksWhenItChangedSinceRead)
     const std::string name = folder.path("anim.sba");
     auto saveAs = [&](const std::string& target) {
         toolkit.answer(target, 2);
-        control<QAction>(f, "save1")->setEnabled(true);
-        control<QAction>(f, "save1")->trigger();
+        control<QAction>(f, objectName::saveAs)->setEnabled(true);
+        control<QAction>(f, objectName::saveAs)->trigger();
     };
     // Unchanged: replaced without a question.
     saveAs(name);

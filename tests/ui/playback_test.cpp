@@ -10,6 +10,7 @@
 
 #include "coding/colours.h"
 
+#include "ui/object_names.h"
 #include "ui_fixture.h"
 
 namespace tarvin::test {
@@ -42,9 +43,9 @@ protected:
             // Frames are still to come: the window is in the pause before the next one.
             if (f.playback().stopRequested())
                 return;
-            EXPECT_FALSE(control<QPushButton>(f, "Button1")->isVisible());
-            EXPECT_EQ(f.centralWidget()->childAt(30, 140), control<QPushButton>(f, "Button4"));
-            EXPECT_TRUE(control<QPushButton>(f, "Button4")->isEnabled());
+            EXPECT_FALSE(control<QPushButton>(f, objectName::playButton)->isVisible());
+            EXPECT_EQ(f.centralWidget()->childAt(30, 140), control<QPushButton>(f, objectName::stopButton));
+            EXPECT_TRUE(control<QPushButton>(f, objectName::stopButton)->isEnabled());
             const auto action = actions.find(due);
             if (action != actions.end())
                 act(action->second);
@@ -57,29 +58,33 @@ protected:
     {
         switch (what) {
         case During::Stop:
-            QTest::mouseClick(control<QPushButton>(*form, "Button4"), Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(*form, objectName::stopButton), Qt::LeftButton);
             // The play button is back at once, while the last frame is still to come.
-            EXPECT_FALSE(control<QPushButton>(*form, "Button1")->isHidden());
+            EXPECT_FALSE(control<QPushButton>(*form, objectName::playButton)->isHidden());
             break;
-        case During::ClickLoop: QTest::mouseClick(control<QCheckBox>(*form, "CheckBox1"), Qt::LeftButton); break;
+        case During::ClickLoop:
+            QTest::mouseClick(control<QCheckBox>(*form, objectName::loopBox), Qt::LeftButton);
+            break;
         case During::Close: form->close(); break;
         case During::CancelledOpen:
             toolkit.cancel();
-            control<QAction>(*form, "Open2")->trigger();
+            control<QAction>(*form, objectName::open)->trigger();
             break;
         case During::FailedSave:
             toolkit.answer(folder.path("missing folder/out.sba"), 2);
-            control<QAction>(*form, "save1")->trigger();
+            control<QAction>(*form, objectName::saveAs)->trigger();
             break;
-        case During::Next: QTest::mouseClick(control<QPushButton>(*form, "Button3"), Qt::LeftButton); break;
+        case During::Next:
+            QTest::mouseClick(control<QPushButton>(*form, objectName::nextButton), Qt::LeftButton);
+            break;
         }
     }
 
     void expectIdleOn(int frame, const char* label)
     {
         EXPECT_EQ(form->document().currentFrame(), frame);
-        EXPECT_EQ(text(control<QLabel>(*form, "Label8")), label);
-        EXPECT_FALSE(control<QPushButton>(*form, "Button1")->isHidden());
+        EXPECT_EQ(text(control<QLabel>(*form, objectName::frameLabel)), label);
+        EXPECT_FALSE(control<QPushButton>(*form, objectName::playButton)->isHidden());
         EXPECT_FALSE(form->playback().isPlaying());
         EXPECT_TRUE(form->playback().stopRequested());
     }
@@ -95,9 +100,9 @@ TEST_F(Playback, OnceThroughEndsOnTheLastFrame)
 {
     EXPECT_EQ(play({10, 20, 30}, false), (std::vector<std::uint8_t>{10, 20, 30}));
     expectIdleOn(2, "3/3");
-    EXPECT_EQ(text(control<QLabel>(*form, "Label7")), "2/" + std::to_string(18 + 3 * 6) + "b");
+    EXPECT_EQ(text(control<QLabel>(*form, objectName::sizeLabel)), "2/" + std::to_string(18 + 3 * 6) + "b");
     // Playing changes nothing that is saved.
-    EXPECT_FALSE(control<QAction>(*form, "save1")->isEnabled());
+    EXPECT_FALSE(control<QAction>(*form, objectName::saveAs)->isEnabled());
     EXPECT_TRUE(toolkit.boxes.empty());
 }
 
@@ -165,17 +170,19 @@ TEST_F(Playback, PictureAndLabelsAreOnScreenDuringEachPause)
     // Frames of 2, 4 and 2 coded bytes: 18 + 6 + 8 + 6 bytes in all.
     MainWindow& f = startWith(sbaFile(2, 1, false, 4, {{2, 10}, {1, 20, 1, 20}, {2, 30}}));
     PaintWatch watch([&f](QObject* widget) {
-        if (widget == control<QWidget>(f, "Image1"))
+        if (widget == control<QWidget>(f, objectName::picture))
             return std::to_string(f.pictureOnShow().pixelIndex(0, 0));
         return static_cast<QLabel*>(widget)->text().toStdString();
     });
-    for (QWidget* widget : std::initializer_list<QWidget*>{control<QWidget>(f, "Image1"), control<QLabel>(f, "Label7"),
-                                                           control<QLabel>(f, "Label8")})
+    for (QWidget* widget : std::initializer_list<QWidget*>{control<QWidget>(f, objectName::picture),
+                                                           control<QLabel>(f, objectName::sizeLabel),
+                                                           control<QLabel>(f, objectName::frameLabel)})
         watch.watch(widget);
     std::vector<std::vector<std::string>> onScreen;
     playAndRunOut([&](int) {
-        onScreen.push_back({watch.painted[control<QWidget>(f, "Image1")], watch.painted[control<QLabel>(f, "Label7")],
-                            watch.painted[control<QLabel>(f, "Label8")]});
+        onScreen.push_back({watch.painted[control<QWidget>(f, objectName::picture)],
+                            watch.painted[control<QLabel>(f, objectName::sizeLabel)],
+                            watch.painted[control<QLabel>(f, objectName::frameLabel)]});
     });
     EXPECT_EQ(onScreen, (std::vector<std::vector<std::string>>{
                             {"10", "2/38b", "1/3"}, {"20", "4/38b", "2/3"}, {"30", "2/38b", "3/3"}}));
@@ -184,8 +191,8 @@ TEST_F(Playback, PictureAndLabelsAreOnScreenDuringEachPause)
 TEST_F(Playback, ChangingLoopDuringPlaybackOffersSaveAs)
 {
     play({10, 20, 30}, true, {{2, During::ClickLoop}});
-    EXPECT_TRUE(control<QAction>(*form, "save1")->isEnabled());
-    EXPECT_FALSE(control<QCheckBox>(*form, "CheckBox1")->isChecked());
+    EXPECT_TRUE(control<QAction>(*form, objectName::saveAs)->isEnabled());
+    EXPECT_FALSE(control<QCheckBox>(*form, objectName::loopBox)->isChecked());
 }
 
 TEST_F(Playback, CloseEndsTheLoopAndTheWindow)
@@ -223,13 +230,13 @@ TEST_F(Playback, EndsWhenACommandLeavesNoFrame)
 {
     EXPECT_EQ(play({10, 20, 30}, true, {{2, During::CancelledOpen}}), (std::vector<std::uint8_t>{10}));
     EXPECT_TRUE(form->document().empty());
-    EXPECT_FALSE(control<QPushButton>(*form, "Button1")->isHidden());
-    EXPECT_FALSE(control<QPushButton>(*form, "Button1")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(*form, objectName::playButton)->isHidden());
+    EXPECT_FALSE(control<QPushButton>(*form, objectName::playButton)->isEnabled());
     EXPECT_FALSE(form->playback().isPlaying());
     EXPECT_TRUE(form->playback().stopRequested());
     // What was on show stays: the first frame.
     EXPECT_EQ(codeOnShow(), 10);
-    EXPECT_EQ(text(control<QLabel>(*form, "Label8")), "1/3");
+    EXPECT_EQ(text(control<QLabel>(*form, objectName::frameLabel)), "1/3");
     EXPECT_TRUE(toolkit.boxes.empty());
 }
 
@@ -281,7 +288,7 @@ TEST_F(Playback, TheEventLoopPlaysAndStops)
     MainWindow& f = startWith(animation8(1, 1, false, {10, 20, 30}));
     QSignalSpy shown(&f.playback(), &tarvin::Playback::frameShown);
     QSignalSpy ended(&f.playback(), &tarvin::Playback::ended);
-    QTest::mouseClick(control<QPushButton>(f, "Button1"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(f, objectName::playButton), Qt::LeftButton);
     EXPECT_TRUE(f.playback().isPlaying());
     EXPECT_EQ(shown.count(), 1);
     EXPECT_EQ(codeOnShow(), 10);
@@ -289,11 +296,11 @@ TEST_F(Playback, TheEventLoopPlaysAndStops)
     EXPECT_EQ(shown.count(), 3);
     expectIdleOn(2, "3/3");
 
-    control<QCheckBox>(f, "CheckBox1")->setChecked(true);
+    control<QCheckBox>(f, objectName::loopBox)->setChecked(true);
     f.setPlaybackPause(20ms);
-    QTest::mouseClick(control<QPushButton>(f, "Button1"), Qt::LeftButton);
-    QTimer::singleShot(100ms, control<QPushButton>(f, "Button4"),
-                       [&f] { QTest::mouseClick(control<QPushButton>(f, "Button4"), Qt::LeftButton); });
+    QTest::mouseClick(control<QPushButton>(f, objectName::playButton), Qt::LeftButton);
+    QTimer::singleShot(100ms, control<QPushButton>(f, objectName::stopButton),
+                       [&f] { QTest::mouseClick(control<QPushButton>(f, objectName::stopButton), Qt::LeftButton); });
     ASSERT_TRUE(ended.wait(10000));
     EXPECT_GT(shown.count(), 4);
     // Wherever it stopped, the frame on show is current and the labels name it.

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "support/temp_folder.h"
+#include "ui/object_names.h"
 #include "ui/recently_used.h"
 #include "ui_fixture.h"
 
@@ -187,11 +188,11 @@ TEST_F(RecentlyUsedWindow, OpenedAndSavedAnimationsGoToTheDesktopsList)
     const std::string second = folder.write("second.sba", animation8(1, 1, true, {2}));
     MainWindow& f = start({first});
     toolkit.answer(second);
-    control<QAction>(f, "Open2")->trigger();
+    control<QAction>(f, objectName::open)->trigger();
     f.openAnimation(first);
     toolkit.answer(folder.path("saved.sba"), 2);
-    control<QAction>(f, "save1")->setEnabled(true);
-    control<QAction>(f, "save1")->trigger();
+    control<QAction>(f, objectName::saveAs)->setEnabled(true);
+    control<QAction>(f, objectName::saveAs)->trigger();
 
     const QDomDocument doc = readList(QString::fromStdString(settingsFolder_.path("data/recently-used.xbel")));
     EXPECT_EQ(elements(doc.documentElement(), "bookmark").size(), 3);

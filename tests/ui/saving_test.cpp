@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "support/bmp_bytes.h"
+#include "ui/object_names.h"
 #include "ui_fixture.h"
 
 namespace tarvin::test {
@@ -20,12 +21,12 @@ protected:
 TEST_F(Saving, SaveAsAsksBeforeItReplacesAnotherFile)
 {
     MainWindow& f = startWith(animation8(1, 1, false, {1, 2}), "anim.sba");
-    action("Delframe1")->trigger();
+    action(objectName::deleteFrame)->trigger();
     const Bytes theirs = animation8(1, 1, true, {7});
     const std::string other = folder.write("other.sba", theirs);
     const auto saveAs = [&](const std::string& target) {
         toolkit.answer(target, 2);
-        action("save1")->trigger();
+        action(objectName::saveAs)->trigger();
     };
 
     // No: the other file stays, and the window's file is still its own, unsaved.
@@ -46,9 +47,9 @@ TEST_F(Saving, SaveAsAsksBeforeItReplacesAnotherFile)
     EXPECT_EQ(title(), "other.sba \u2014 Tarvin v1.13 by Ostrel.");
 
     // Its own file again, and a name where nothing is: no question.
-    action("save1")->setEnabled(true);
+    action(objectName::saveAs)->setEnabled(true);
     saveAs(other);
-    action("save1")->setEnabled(true);
+    action(objectName::saveAs)->setEnabled(true);
     saveAs(folder.path("new.sba"));
     EXPECT_EQ(toolkit.replaceQuestions.size(), 2u);
     EXPECT_EQ(readFile(folder.path("new.sba")), readFile(other));
@@ -60,31 +61,31 @@ TEST_F(Saving, SaveAsAsksBeforeItReplacesAnotherFile)
 TEST_F(Saving, SaveWritesTheAnimationsOwnFileInPlace)
 {
     MainWindow& f = startWith(animation8(1, 1, false, {1, 2, 3}), "anim.sba");
-    EXPECT_FALSE(action("SaveFile1")->isEnabled());
-    action("Delframe1")->trigger();
-    EXPECT_TRUE(action("SaveFile1")->isEnabled());
-    action("SaveFile1")->trigger();
+    EXPECT_FALSE(action(objectName::save)->isEnabled());
+    action(objectName::deleteFrame)->trigger();
+    EXPECT_TRUE(action(objectName::save)->isEnabled());
+    action(objectName::save)->trigger();
     EXPECT_TRUE(toolkit.dialogs.empty());
     EXPECT_TRUE(toolkit.replaceQuestions.empty());
     EXPECT_EQ(readFile(folder.path("anim.sba")), animation8(1, 1, false, {2, 3}));
     EXPECT_EQ(title(), "anim.sba \u2014 Tarvin v1.13 by Ostrel.");
     // Saving changes nothing else in the window: Save stays offered, as Save as does.
-    EXPECT_EQ(action("SaveFile1")->isEnabled(), action("save1")->isEnabled());
+    EXPECT_EQ(action(objectName::save)->isEnabled(), action(objectName::saveAs)->isEnabled());
 
     // Changed by another program meanwhile: asked first, as Save as over it asks.
-    action("Delframe1")->trigger();
+    action(objectName::deleteFrame)->trigger();
     folder.write("anim.sba", animation8(1, 1, true, {9}));
-    action("SaveFile1")->trigger();
+    action(objectName::save)->trigger();
     ASSERT_EQ(toolkit.yesNoQuestions.size(), 1u);
     EXPECT_NE(toolkit.yesNoQuestions[0].find("changed since it was read"), std::string::npos);
     EXPECT_EQ(readFile(folder.path("anim.sba")), animation8(1, 1, true, {9}));
 
     const std::string logo = folder.write("logo.bmp", support::bmp(4, 4, [](int, int) { return Colour{9, 9, 9}; }));
     toolkit.answerFiles({logo}, 2);
-    action("new1")->trigger();
+    action(objectName::newCf62)->trigger();
     ASSERT_EQ(f.document().frameCount(), 1);
     toolkit.answer(folder.path("logo.sba"), 2);
-    action("SaveFile1")->trigger();
+    action(objectName::save)->trigger();
     ASSERT_EQ(toolkit.dialogs.size(), 2u);
     EXPECT_EQ(toolkit.dialogs.back().kind, FileDialog::Kind::Save);
     EXPECT_EQ(toolkit.dialogs.back().fileName, folder.path("logo.sba"));
@@ -96,16 +97,16 @@ TEST_F(Saving, CommandsHaveThePlatformsStandardKeys)
 {
     start();
     const std::vector<std::tuple<const char*, QKeySequence::StandardKey, QKeySequence>> commands{
-        {"new1", QKeySequence::New, QKeySequence(Qt::CTRL | Qt::Key_N)},
-        {"Open2", QKeySequence::Open, QKeySequence(Qt::CTRL | Qt::Key_O)},
-        {"SaveFile1", QKeySequence::Save, QKeySequence(Qt::CTRL | Qt::Key_S)},
-        {"save1", QKeySequence::SaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
-        {"Quit1", QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)},
-        {"Delframe1", QKeySequence::Delete, QKeySequence(Qt::Key_Delete)},
-        {"Undo1", QKeySequence::Undo, QKeySequence(Qt::CTRL | Qt::Key_Z)},
-        {"Redo1", QKeySequence::Redo, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
-        {"ZoomIn1", QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Plus)},
-        {"ZoomOut1", QKeySequence::ZoomOut, QKeySequence(Qt::CTRL | Qt::Key_Minus)}};
+        {objectName::newCf62, QKeySequence::New, QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {objectName::open, QKeySequence::Open, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {objectName::save, QKeySequence::Save, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {objectName::saveAs, QKeySequence::SaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        {objectName::quit, QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {objectName::deleteFrame, QKeySequence::Delete, QKeySequence(Qt::Key_Delete)},
+        {objectName::undo, QKeySequence::Undo, QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {objectName::redo, QKeySequence::Redo, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+        {objectName::zoomIn, QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Plus)},
+        {objectName::zoomOut, QKeySequence::ZoomOut, QKeySequence(Qt::CTRL | Qt::Key_Minus)}};
     for (const auto& [name, standard, own] : commands) {
         const QList<QKeySequence> keys = action(name)->shortcuts();
         EXPECT_EQ(action(name)->shortcut(), own) << name;
@@ -113,14 +114,14 @@ TEST_F(Saving, CommandsHaveThePlatformsStandardKeys)
             EXPECT_TRUE(keys.contains(key)) << name << " lacks " << key.toString().toStdString();
     }
     // Ctrl+W, which closes a desktop's window, still quits.
-    EXPECT_TRUE(action("Quit1")->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_W)));
+    EXPECT_TRUE(action(objectName::quit)->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_W)));
 }
 
 // The keys themselves: Ctrl+S saves, Ctrl+Q quits.
 TEST_F(Saving, CtrlSSavesAndCtrlQQuits)
 {
     MainWindow& f = startWith(animation8(1, 1, false, {1, 2}), "anim.sba");
-    action("Delframe1")->trigger();
+    action(objectName::deleteFrame)->trigger();
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     QTest::keyClick(&f, Qt::Key_S, Qt::ControlModifier);

@@ -15,6 +15,7 @@
 #include "pictures/import.h"
 #include "sba/sba_file.h"
 #include "texts/messages.h"
+#include "ui/object_names.h"
 #include "ui/settings.h"
 #include "ui_fixture.h"
 
@@ -26,10 +27,10 @@ protected:
     MainWindow& startWithCodes(const std::vector<std::uint8_t>& codes, int side = 4)
     {
         MainWindow& f = startWith(animation8(side, side, false, codes));
-        control<QAction>(f, "FrameStrip1")->trigger();
+        control<QAction>(f, objectName::frameStrip)->trigger();
         return f;
     }
-    FrameStrip* strip() const { return control<FrameStrip>(*form, "FrameStrip"); }
+    FrameStrip* strip() const { return control<FrameStrip>(*form, objectName::strip); }
     // The 8-bit code of each frame of the document, in order (each frame is filled with one code).
     std::vector<int> codes() const
     {
@@ -61,7 +62,7 @@ protected:
             mouse(QEvent::MouseMove, from + (to - from) * k / 4, Qt::NoButton, Qt::LeftButton);
         mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     }
-    std::string frameLabel() const { return text(control<QLabel>(*form, "Label8")); }
+    std::string frameLabel() const { return text(control<QLabel>(*form, objectName::frameLabel)); }
 };
 
 QRgb colourOf8(std::uint8_t code)
@@ -73,11 +74,11 @@ QRgb colourOf8(std::uint8_t code)
 TEST_F(Strip, ShowsEveryFrameInOrderUnderTheControlsAndHidesAgain)
 {
     MainWindow& f = startWithCodes({0xE0, 0x1C, 0x03});
-    ASSERT_TRUE(control<QAction>(f, "FrameStrip1")->isChecked());
-    EXPECT_EQ(control<QAction>(f, "FrameStrip1")->shortcut(), QKeySequence(Qt::Key_F6));
+    ASSERT_TRUE(control<QAction>(f, objectName::frameStrip)->isChecked());
+    EXPECT_EQ(control<QAction>(f, objectName::frameStrip)->shortcut(), QKeySequence(Qt::Key_F6));
     ASSERT_EQ(strip()->count(), 3);
     EXPECT_EQ(thumbnailColours(), (std::vector<QRgb>{colourOf8(0xE0), colourOf8(0x1C), colourOf8(0x03)}));
-    const QWidget* area = control<QScrollArea>(f, "FrameStripArea");
+    const QWidget* area = control<QScrollArea>(f, objectName::stripArea);
     EXPECT_TRUE(area->isVisible());
     EXPECT_EQ(area->y(), 230);
     EXPECT_EQ(f.centralWidget()->height(), 230 + area->height());
@@ -88,7 +89,7 @@ TEST_F(Strip, ShowsEveryFrameInOrderUnderTheControlsAndHidesAgain)
               shown.pixel(strip()->cellRect(1).topLeft() + QPoint(1, 1)));
 
     QTest::keyClick(&f, Qt::Key_F6);
-    EXPECT_FALSE(control<QAction>(f, "FrameStrip1")->isChecked());
+    EXPECT_FALSE(control<QAction>(f, objectName::frameStrip)->isChecked());
     EXPECT_FALSE(area->isVisible());
     EXPECT_EQ(f.centralWidget()->size(), QSize(127, 230));
 }
@@ -102,13 +103,13 @@ TEST_F(Strip, ThumbnailsFollowTheZoomUpToTwo)
     EXPECT_EQ(strip()->cellRect(0).width(), atOne + 40);
     f.setZoom(5);
     EXPECT_EQ(strip()->cellRect(0).width(), atOne + 40);
-    EXPECT_EQ(control<QScrollArea>(f, "FrameStripArea")->y(), 230 + 4 * 128);
+    EXPECT_EQ(control<QScrollArea>(f, objectName::stripArea)->y(), 230 + 4 * 128);
 }
 
 TEST_F(Strip, TheCurrentFrameFollowsSteppingPlaybackAndClicks)
 {
     MainWindow& f = startWithCodes({10, 20, 30, 40});
-    QTest::mouseClick(control<QPushButton>(f, "Button3"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(f, objectName::nextButton), Qt::LeftButton);
     EXPECT_EQ(strip()->current(), 1);
     std::vector<int> seen;
     playAndRunOut([&](int) { seen.push_back(strip()->current()); });
@@ -135,7 +136,7 @@ TEST_F(Strip, DraggingAFrameMovesIt)
     EXPECT_EQ(codeOnShow(), 10);
     EXPECT_EQ(thumbnailColours(), (std::vector<QRgb>{colourOf8(20), colourOf8(30), colourOf8(10), colourOf8(40)}));
     EXPECT_EQ(animationBytes(f.document(), false).size(), before.size());
-    EXPECT_TRUE(control<QAction>(f, "save1")->isEnabled());
+    EXPECT_TRUE(control<QAction>(f, objectName::saveAs)->isEnabled());
 
     drag(centreOf(3), centreOf(0));
     EXPECT_EQ(codes(), (std::vector<int>{40, 20, 30, 10}));
@@ -150,7 +151,7 @@ TEST_F(Strip, AMovementShorterThanTheDragDistanceIsAClick)
     drag(at, at + nudge);
     EXPECT_EQ(codes(), (std::vector<int>{10, 20, 30}));
     EXPECT_EQ(f.document().currentFrame(), 1);
-    EXPECT_FALSE(control<QAction>(f, "save1")->isEnabled());
+    EXPECT_FALSE(control<QAction>(f, objectName::saveAs)->isEnabled());
 }
 
 TEST_F(Strip, KeysMoveTheCurrentFrame)
@@ -181,7 +182,7 @@ TEST_F(Strip, TheMenuOfAFrameActsOnThatFrame)
     QContextMenuEvent event(QContextMenuEvent::Mouse, centreOf(1), strip()->mapToGlobal(centreOf(1)));
     QCoreApplication::sendEvent(strip(), &event);
     EXPECT_EQ(f.document().currentFrame(), 1);
-    QMenu* menu = control<QMenu>(f, "FrameMenu1");
+    QMenu* menu = control<QMenu>(f, objectName::frameMenu);
     EXPECT_TRUE(menu->isVisible());
     std::vector<std::string> captions;
     for (QAction* action : menu->actions())
@@ -190,16 +191,16 @@ TEST_F(Strip, TheMenuOfAFrameActsOnThatFrame)
                                                   "Export frame"}));
     menu->hide();
 
-    control<QAction>(f, "DuplicateFrame1")->trigger();
+    control<QAction>(f, objectName::duplicateFrame)->trigger();
     EXPECT_EQ(codes(), (std::vector<int>{10, 20, 20, 30}));
     EXPECT_EQ(f.document().frames()[2].data, f.document().frames()[1].data);
     EXPECT_EQ(f.document().currentFrame(), 2);
     EXPECT_EQ(f.document().totalSize(), static_cast<std::int32_t>(animationBytes(f.document(), false).size()));
     EXPECT_EQ(strip()->count(), 4);
     EXPECT_EQ(frameLabel(), "3/4");
-    control<QAction>(f, "MoveLeft1")->trigger();
+    control<QAction>(f, objectName::moveLeft)->trigger();
     EXPECT_EQ(f.document().currentFrame(), 1);
-    control<QAction>(f, "Delframe1")->trigger();
+    control<QAction>(f, objectName::deleteFrame)->trigger();
     EXPECT_EQ(codes(), (std::vector<int>{10, 20, 30}));
     EXPECT_EQ(strip()->count(), 3);
 }
@@ -208,7 +209,7 @@ TEST_F(Strip, DuplicatingIntoAFullAnimationIsRefused)
 {
     MainWindow& f = startWithCodes({1, 2, 3, 4, 5, 6});
     const Bytes before = animationBytes(f.document(), false);
-    control<QAction>(f, "DuplicateFrame1")->trigger();
+    control<QAction>(f, objectName::duplicateFrame)->trigger();
     ASSERT_EQ(toolkit.boxes.size(), 1u);
     EXPECT_EQ(toolkit.boxes[0].caption, warningCaption);
     EXPECT_EQ(toolkit.boxes[0].text, smallSizeLimitText);
@@ -219,10 +220,10 @@ TEST_F(Strip, DuplicatingIntoAFullAnimationIsRefused)
 TEST_F(Strip, ScrollsToTheCurrentFrameWhenItDoesNotFit)
 {
     MainWindow& f = startWithCodes(std::vector<std::uint8_t>(40, 7));
-    auto* area = control<QScrollArea>(f, "FrameStripArea");
+    auto* area = control<QScrollArea>(f, objectName::stripArea);
     ASSERT_GT(strip()->width(), area->viewport()->width());
     EXPECT_EQ(area->horizontalScrollBar()->value(), 0);
-    QTest::mouseClick(control<QPushButton>(f, "Button2"), Qt::LeftButton);  // to the last frame
+    QTest::mouseClick(control<QPushButton>(f, objectName::previousButton), Qt::LeftButton);  // to the last frame
     EXPECT_EQ(strip()->current(), 39);
     const QRect last = strip()->cellRect(39);
     const int left = area->horizontalScrollBar()->value();
@@ -236,8 +237,8 @@ TEST_F(Strip, IsRememberedBetweenRuns)
     form.reset();
     EXPECT_TRUE(ProgramSettings().value(QLatin1String(stripKey)).toBool());
     MainWindow& f = start();
-    EXPECT_TRUE(control<QAction>(f, "FrameStrip1")->isChecked());
-    EXPECT_TRUE(control<QScrollArea>(f, "FrameStripArea")->isVisible());
+    EXPECT_TRUE(control<QAction>(f, objectName::frameStrip)->isChecked());
+    EXPECT_TRUE(control<QScrollArea>(f, objectName::stripArea)->isVisible());
 }
 
 }  // namespace

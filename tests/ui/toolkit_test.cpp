@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "document/file_error.h"
+#include "ui/object_names.h"
 #include "ui/qt_toolkit.h"
 #include "ui/settings.h"
 #include "ui_fixture.h"
@@ -128,7 +129,7 @@ TEST(QtToolkitMessageBox, ShowsFileNamesAsTheyAre)
     window->openAnimation(animation);
     ASSERT_EQ(window->document().frameCount(), 2);
     const std::vector<ShownBox> exported =
-        boxesShownBy([&] { control<QAction>(*window, "Exportallframes2")->trigger(); });
+        boxesShownBy([&] { control<QAction>(*window, objectName::exportAllFrames)->trigger(); });
     const std::string base = folder.path("<b>x</b>&lt;");
     ASSERT_EQ(exported.size(), 1u);
     EXPECT_EQ(exported[0].text, base + "[1].bmp\n" + base + "[2].bmp\n");

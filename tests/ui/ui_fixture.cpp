@@ -1,4 +1,5 @@
 #include "ui_fixture.h"
+#include "ui/object_names.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -179,7 +180,7 @@ MainWindow& WindowTest::startWith(const Bytes& bytes, const std::string& name)
 std::vector<std::chrono::milliseconds> WindowTest::playAndRunOut(const std::function<void(int)>& between)
 {
     std::vector<std::chrono::milliseconds> waits;
-    QTest::mouseClick(control<QPushButton>(*form, "Button1"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*form, objectName::playButton), Qt::LeftButton);
     for (int due = 2; form->playback().isPlaying(); ++due) {
         if (due > 10000) {
             ADD_FAILURE() << "playback did not end";
@@ -194,7 +195,7 @@ std::vector<std::chrono::milliseconds> WindowTest::playAndRunOut(const std::func
 
 std::chrono::milliseconds WindowTest::runOutPause()
 {
-    auto* timer = form->findChild<QTimer*>(QStringLiteral("PlaybackTimer"));
+    auto* timer = form->findChild<QTimer*>(QLatin1String(objectName::playbackTimer));
     if (timer == nullptr || !timer->isActive()) {
         ADD_FAILURE() << "playback waits for no timer";
         return {};
@@ -233,12 +234,15 @@ WindowSnapshot snapshotOf(const MainWindow& f)
     s.mode = doc.colourMode();
     s.palette = doc.palette();
     s.totalSize = doc.totalSize();
-    for (const char* label : {"Label5", "Label7", "Label8", "Label12"})
+    for (const char* label :
+         {objectName::dimensionsLabel, objectName::sizeLabel, objectName::frameLabel, objectName::coloursLabel})
         s.labels.push_back(control<QLabel>(f, label)->text().toStdString());
-    s.loop = control<QCheckBox>(f, "CheckBox1")->isChecked();
-    for (const char* widget : {"Button1", "Button2", "Button3", "CheckBox1"})
+    s.loop = control<QCheckBox>(f, objectName::loopBox)->isChecked();
+    for (const char* widget :
+         {objectName::playButton, objectName::previousButton, objectName::nextButton, objectName::loopBox})
         s.enabled.push_back(control<QWidget>(f, widget)->isEnabled());
-    for (const char* action : {"save1", "AddFrame1", "Delframe1", "Exportframe1", "Exportallframes2"})
+    for (const char* action : {objectName::saveAs, objectName::addFrame, objectName::deleteFrame,
+                               objectName::exportFrame, objectName::exportAllFrames})
         s.enabled.push_back(control<QAction>(f, action)->isEnabled());
     const Picture& picture = f.pictureOnShow();
     s.pictureWidth = picture.width();

@@ -16,6 +16,7 @@
 
 #include "support/temp_folder.h"
 #include "ui/main_window.h"
+#include "ui/object_names.h"
 #include "ui/toolkit.h"
 
 namespace tarvin::test {
@@ -27,7 +28,7 @@ QApplication& application();
 // "data" folder: a window made after this starts from them.
 void useSettingsIn(const QString& folder);
 
-// The widget, action or menu of that object name (its designed name: "Label8", "save1", "open1") and type
+// The widget, action or menu of that object name (its designed name, from ui/object_names.h) and type
 // inside window, as automation finds it; windows inside it (the about window) are not searched. Fails
 // the test and gives nullptr when there is none.
 QObject* findNamed(const QObject& window, const char* name, const QMetaObject& type);

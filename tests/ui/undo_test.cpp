@@ -9,6 +9,7 @@
 
 #include "sba/sba_file.h"
 #include "support/bmp_bytes.h"
+#include "ui/object_names.h"
 #include "ui_fixture.h"
 
 namespace tarvin::test {
@@ -21,19 +22,20 @@ public:
     {
         const std::string red = picture("red.bmp", 3, 2, Colour{255, 0, 0});
         toolkit.answerFiles(std::vector<std::string>(static_cast<std::size_t>(count), red), 2);
-        action("AddFrame1")->trigger();
+        action(objectName::addFrame)->trigger();
     }
 
 protected:
     QAction* action(const char* name) const { return control<QAction>(*form, name); }
-    bool loopBox() const { return control<QCheckBox>(*form, "CheckBox1")->isChecked(); }
+    bool loopBox() const { return control<QCheckBox>(*form, objectName::loopBox)->isChecked(); }
     // What Save as would write now.
     Bytes saved() const { return animationBytes(form->document(), loopBox()); }
     std::string label(const char* name) const { return text(control<QLabel>(*form, name)); }
     // The labels and the picture, which must follow the document back and forth.
     std::vector<std::string> shown() const
     {
-        return {label("Label7"), label("Label8"), label("Label12"), std::to_string(codeOnShow())};
+        return {label(objectName::sizeLabel), label(objectName::frameLabel), label(objectName::coloursLabel),
+                std::to_string(codeOnShow())};
     }
     std::string picture(const std::string& name, int width, int height, Colour colour)
     {
@@ -57,25 +59,25 @@ class EachChange : public Undo, public ::testing::WithParamInterface<ChangeCase>
 TEST_P(EachChange, UndoRestoresTheBytesAndRedoTheChange)
 {
     MainWindow& f = startWith(animation8(3, 2, false, {10, 20, 30, 40}));
-    QTest::mouseClick(control<QPushButton>(f, "Button3"), Qt::LeftButton);  // frame 2
+    QTest::mouseClick(control<QPushButton>(f, objectName::nextButton), Qt::LeftButton);  // frame 2
     const Bytes before = saved();
     const std::vector<std::string> shownBefore = shown();
-    EXPECT_FALSE(action("Undo1")->isEnabled());
+    EXPECT_FALSE(action(objectName::undo)->isEnabled());
 
     GetParam().change(*this, f);
     const Bytes after = saved();
     const std::vector<std::string> shownAfter = shown();
     ASSERT_NE(after, before);
-    ASSERT_TRUE(action("Undo1")->isEnabled());
-    EXPECT_EQ(action("Undo1")->text().toStdString(), std::string("Undo ") + GetParam().undoText);
+    ASSERT_TRUE(action(objectName::undo)->isEnabled());
+    EXPECT_EQ(action(objectName::undo)->text().toStdString(), std::string("Undo ") + GetParam().undoText);
 
     for (int round = 0; round < 2; ++round) {
-        action("Undo1")->trigger();
+        action(objectName::undo)->trigger();
         EXPECT_EQ(saved(), before) << "round " << round;
         EXPECT_EQ(shown(), shownBefore) << "round " << round;
-        EXPECT_FALSE(action("Undo1")->isEnabled());
-        EXPECT_EQ(action("Redo1")->text().toStdString(), std::string("Redo ") + GetParam().undoText);
-        action("Redo1")->trigger();
+        EXPECT_FALSE(action(objectName::undo)->isEnabled());
+        EXPECT_EQ(action(objectName::redo)->text().toStdString(), std::string("Redo ") + GetParam().undoText);
+        action(objectName::redo)->trigger();
         EXPECT_EQ(saved(), after) << "round " << round;
         EXPECT_EQ(shown(), shownAfter) << "round " << round;
     }
@@ -85,17 +87,19 @@ TEST_P(EachChange, UndoRestoresTheBytesAndRedoTheChange)
 INSTANTIATE_TEST_SUITE_P(
     Changes, EachChange,
     ::testing::Values(
-        ChangeCase{"Delete", [](Undo&, MainWindow& f) { control<QAction>(f, "Delframe1")->trigger(); },
+        ChangeCase{"Delete", [](Undo&, MainWindow& f) { control<QAction>(f, objectName::deleteFrame)->trigger(); },
                    "Delete frame 2"},
-        ChangeCase{"Duplicate", [](Undo&, MainWindow& f) { control<QAction>(f, "DuplicateFrame1")->trigger(); },
+        ChangeCase{"Duplicate",
+                   [](Undo&, MainWindow& f) { control<QAction>(f, objectName::duplicateFrame)->trigger(); },
                    "Duplicate frame 2"},
-        ChangeCase{"MoveRight", [](Undo&, MainWindow& f) { control<QAction>(f, "MoveRight1")->trigger(); },
+        ChangeCase{"MoveRight", [](Undo&, MainWindow& f) { control<QAction>(f, objectName::moveRight)->trigger(); },
                    "Move frame 2"},
-        ChangeCase{"MoveLeft", [](Undo&, MainWindow& f) { control<QAction>(f, "MoveLeft1")->trigger(); },
+        ChangeCase{"MoveLeft", [](Undo&, MainWindow& f) { control<QAction>(f, objectName::moveLeft)->trigger(); },
                    "Move frame 2"},
-        ChangeCase{"Loop",
-                   [](Undo&, MainWindow& f) { QTest::mouseClick(control<QCheckBox>(f, "CheckBox1"), Qt::LeftButton); },
-                   "Loop on"},
+        ChangeCase{
+            "Loop",
+            [](Undo&, MainWindow& f) { QTest::mouseClick(control<QCheckBox>(f, objectName::loopBox), Qt::LeftButton); },
+            "Loop on"},
         ChangeCase{"AddTwo", [](Undo& test, MainWindow&) { test.addRedPictures(2); }, "Add 2 frames"}),
     [](const auto& test) { return std::string(test.param.name); });
 
@@ -103,12 +107,13 @@ TEST_F(Undo, ManyStepsBackAndForwardEachGiveTheirBytes)
 {
     MainWindow& f = startWith(animation8(2, 2, true, {1, 2, 3, 4, 5}));
     std::vector<Bytes> states{saved()};
-    const std::vector<const char*> steps{"Delframe1", "MoveRight1", "DuplicateFrame1", "MoveLeft1", "Delframe1"};
+    const std::vector<const char*> steps{objectName::deleteFrame, objectName::moveRight, objectName::duplicateFrame,
+                                         objectName::moveLeft, objectName::deleteFrame};
     for (const char* step : steps) {
         action(step)->trigger();
         states.push_back(saved());
     }
-    QTest::mouseClick(control<QCheckBox>(f, "CheckBox1"), Qt::LeftButton);
+    QTest::mouseClick(control<QCheckBox>(f, objectName::loopBox), Qt::LeftButton);
     states.push_back(saved());
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
@@ -116,7 +121,7 @@ TEST_F(Undo, ManyStepsBackAndForwardEachGiveTheirBytes)
         QTest::keyClick(&f, Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(saved(), states[k - 1]) << "undo to " << k - 1;
     }
-    EXPECT_FALSE(action("Undo1")->isEnabled());
+    EXPECT_FALSE(action(objectName::undo)->isEnabled());
     for (std::size_t k = 1; k < states.size(); ++k) {
         if (k % 2 == 0)
             QTest::keyClick(&f, Qt::Key_Y, Qt::ControlModifier);
@@ -130,73 +135,73 @@ TEST_F(Undo, ThePaletteGoesBackWithTheFramesThatAddedItsColours)
 {
     MainWindow& f = start();
     toolkit.answerFiles({picture("a.bmp", 8, 8, Colour{10, 20, 30})}, 2);
-    action("NewMC601")->trigger();
+    action(objectName::newMc60)->trigger();
     ASSERT_EQ(f.document().palette().size(), 1u);
     const Bytes before = saved();
     toolkit.answerFiles({picture("b.bmp", 8, 8, Colour{200, 100, 50})}, 2);
-    action("AddFrame1")->trigger();
+    action(objectName::addFrame)->trigger();
     ASSERT_EQ(f.document().palette().size(), 2u);
-    EXPECT_EQ(label("Label12"), "2");
+    EXPECT_EQ(label(objectName::coloursLabel), "2");
     const Bytes after = saved();
 
-    action("Undo1")->trigger();
+    action(objectName::undo)->trigger();
     EXPECT_EQ(saved(), before);
     EXPECT_EQ(f.document().palette().size(), 1u);
-    EXPECT_EQ(label("Label12"), "1");
-    action("Redo1")->trigger();
+    EXPECT_EQ(label(objectName::coloursLabel), "1");
+    action(objectName::redo)->trigger();
     EXPECT_EQ(saved(), after);
-    EXPECT_EQ(label("Label12"), "2");
+    EXPECT_EQ(label(objectName::coloursLabel), "2");
 }
 
 TEST_F(Undo, OpeningOrMakingAnAnimationStartsANewHistory)
 {
     MainWindow& f = startWith(animation8(2, 2, false, {1, 2, 3}));
-    action("Delframe1")->trigger();
-    ASSERT_TRUE(action("Undo1")->isEnabled());
+    action(objectName::deleteFrame)->trigger();
+    ASSERT_TRUE(action(objectName::undo)->isEnabled());
     f.openAnimation(folder.write("other.sba", animation8(2, 2, false, {4, 5})));
-    EXPECT_FALSE(action("Undo1")->isEnabled());
-    EXPECT_FALSE(action("Redo1")->isEnabled());
+    EXPECT_FALSE(action(objectName::undo)->isEnabled());
+    EXPECT_FALSE(action(objectName::redo)->isEnabled());
 
-    action("Delframe1")->trigger();
+    action(objectName::deleteFrame)->trigger();
     toolkit.answerFiles({picture("p.bmp", 2, 2, Colour{1, 2, 3})}, 2);
-    action("new1")->trigger();
+    action(objectName::newCf62)->trigger();
     EXPECT_EQ(f.document().frameCount(), 1);
-    EXPECT_FALSE(action("Undo1")->isEnabled());
-    EXPECT_EQ(action("Undo1")->text().toStdString(), "Undo");
+    EXPECT_FALSE(action(objectName::undo)->isEnabled());
+    EXPECT_EQ(action(objectName::undo)->text().toStdString(), "Undo");
 }
 
 TEST_F(Undo, PlaybackAndSteppingAreNoChange)
 {
     MainWindow& f = startWith(animation8(1, 1, false, {1, 2, 3}));
-    QTest::mouseClick(control<QPushButton>(f, "Button1"), Qt::LeftButton);
-    QTest::mouseClick(control<QPushButton>(f, "Button3"), Qt::LeftButton);
-    EXPECT_FALSE(action("Undo1")->isEnabled());
+    QTest::mouseClick(control<QPushButton>(f, objectName::playButton), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(f, objectName::nextButton), Qt::LeftButton);
+    EXPECT_FALSE(action(objectName::undo)->isEnabled());
 }
 
 TEST_F(Undo, ANewChangeAfterAnUndoDropsWhatCouldBeRedone)
 {
     startWith(animation8(1, 1, false, {1, 2, 3}));
-    action("Delframe1")->trigger();
-    action("Undo1")->trigger();
-    ASSERT_TRUE(action("Redo1")->isEnabled());
-    action("DuplicateFrame1")->trigger();
-    EXPECT_FALSE(action("Redo1")->isEnabled());
-    EXPECT_EQ(action("Undo1")->text().toStdString(), "Undo Duplicate frame 1");
+    action(objectName::deleteFrame)->trigger();
+    action(objectName::undo)->trigger();
+    ASSERT_TRUE(action(objectName::redo)->isEnabled());
+    action(objectName::duplicateFrame)->trigger();
+    EXPECT_FALSE(action(objectName::redo)->isEnabled());
+    EXPECT_EQ(action(objectName::undo)->text().toStdString(), "Undo Duplicate frame 1");
 }
 
 TEST_F(Undo, EditMenuItemsAndKeys)
 {
     start();
-    EXPECT_EQ(action("Undo1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EXPECT_EQ(action(objectName::undo)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
     // The window's own keys first, then whatever else the platform's standard keys for it are.
-    const QList<QKeySequence> redo = action("Redo1")->shortcuts();
+    const QList<QKeySequence> redo = action(objectName::redo)->shortcuts();
     EXPECT_EQ(redo.mid(0, 2), (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
                                                    QKeySequence(Qt::CTRL | Qt::Key_Y)}));
     for (const QKeySequence& standard : QKeySequence::keyBindings(QKeySequence::Redo))
         EXPECT_TRUE(redo.contains(standard)) << standard.toString().toStdString();
-    const QList<QAction*> edit = control<QMenu>(*form, "Edit1")->actions();
-    EXPECT_TRUE(edit.contains(action("Undo1")));
-    EXPECT_TRUE(edit.contains(action("Redo1")));
+    const QList<QAction*> edit = control<QMenu>(*form, objectName::editMenu)->actions();
+    EXPECT_TRUE(edit.contains(action(objectName::undo)));
+    EXPECT_TRUE(edit.contains(action(objectName::redo)));
 }
 
 }  // namespace

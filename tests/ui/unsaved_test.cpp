@@ -11,6 +11,7 @@
 
 #include "sba/sba_file.h"
 #include "support/bmp_bytes.h"
+#include "ui/object_names.h"
 #include "ui/settings.h"
 #include "ui_fixture.h"
 
@@ -25,21 +26,21 @@ protected:
     std::string title() const { return form->windowTitle().toStdString(); }
     Bytes saved() const
     {
-        return animationBytes(form->document(), control<QCheckBox>(*form, "CheckBox1")->isChecked());
+        return animationBytes(form->document(), control<QCheckBox>(*form, objectName::loopBox)->isChecked());
     }
     // bounce.sba of three frames open, its second frame deleted: a change not saved.
     MainWindow& startChanged()
     {
         MainWindow& f = startWith(animation8(2, 2, false, {1, 2, 3}), "bounce.sba");
-        control<QPushButton>(f, "Button3")->click();
-        action("Delframe1")->trigger();
+        control<QPushButton>(f, objectName::nextButton)->click();
+        action(objectName::deleteFrame)->trigger();
         EXPECT_EQ(title(), std::string("bounce.sba* \u2014 ") + caption);
         return f;
     }
     std::vector<std::string> recentEntries() const
     {
         std::vector<std::string> out;
-        for (QAction* entry : control<QMenu>(*form, "OpenRecent1")->actions())
+        for (QAction* entry : control<QMenu>(*form, objectName::recentMenu)->actions())
             out.push_back(entry->isSeparator() ? "-"
                                                : (entry->isEnabled() ? "" : "(off) ") + entry->text().toStdString());
         return out;
@@ -50,31 +51,31 @@ TEST_F(Unsaved, TheTitleNamesTheFileAndMarksUnsavedChanges)
 {
     startWith(animation8(2, 2, false, {1, 2, 3}), "bounce.sba");
     EXPECT_EQ(title(), std::string("bounce.sba \u2014 ") + caption);
-    action("Delframe1")->trigger();
+    action(objectName::deleteFrame)->trigger();
     EXPECT_EQ(title(), std::string("bounce.sba* \u2014 ") + caption);
-    action("Undo1")->trigger();
+    action(objectName::undo)->trigger();
     EXPECT_EQ(title(), std::string("bounce.sba \u2014 ") + caption);
-    action("Redo1")->trigger();
+    action(objectName::redo)->trigger();
     toolkit.answer(folder.path("copy.sba"), 2);
-    action("save1")->trigger();
+    action(objectName::saveAs)->trigger();
     EXPECT_EQ(title(), std::string("copy.sba \u2014 ") + caption);
     EXPECT_TRUE(toolkit.saveQuestions.empty());
 
     // A new animation has no file: the caption alone, unsaved as it is.
     toolkit.answerFiles({folder.write("logo.bmp", support::bmp(2, 2, [](int, int) { return Colour{}; }))}, 2);
-    action("new1")->trigger();
+    action(objectName::newCf62)->trigger();
     EXPECT_EQ(title(), caption);
     toolkit.answer(folder.path("logo.sba"), 2);
-    action("save1")->trigger();
+    action(objectName::saveAs)->trigger();
     EXPECT_EQ(title(), std::string("logo.sba \u2014 ") + caption);
 }
 
 TEST_F(Unsaved, TheQuestionShowsANameOfControlCharactersEscaped)
 {
     startWith(animation8(2, 2, false, {1, 2, 3}), "\x1b[31mred.sba");
-    action("Delframe1")->trigger();
+    action(objectName::deleteFrame)->trigger();
     toolkit.saveAnswers = {SaveAnswer::Cancel};
-    action("Quit1")->trigger();
+    action(objectName::quit)->trigger();
     EXPECT_EQ(toolkit.saveQuestions, std::vector<std::string>{"Tarvin by Ostrel.: Save changes to $'\\e[31mred.sba'?"});
 }
 
@@ -86,11 +87,11 @@ struct WayOut {
 };
 
 const WayOut waysOut[] = {
-    {"Quit", [](MainWindow& f) { control<QAction>(f, "Quit1")->trigger(); }, true},
+    {"Quit", [](MainWindow& f) { control<QAction>(f, objectName::quit)->trigger(); }, true},
     {"CloseBox", [](MainWindow& f) { f.close(); }, true},
-    {"Open", [](MainWindow& f) { control<QAction>(f, "Open2")->trigger(); }, false},
-    {"NewCF62", [](MainWindow& f) { control<QAction>(f, "new1")->trigger(); }, false},
-    {"NewMC60", [](MainWindow& f) { control<QAction>(f, "NewMC601")->trigger(); }, false},
+    {"Open", [](MainWindow& f) { control<QAction>(f, objectName::open)->trigger(); }, false},
+    {"NewCF62", [](MainWindow& f) { control<QAction>(f, objectName::newCf62)->trigger(); }, false},
+    {"NewMC60", [](MainWindow& f) { control<QAction>(f, objectName::newMc60)->trigger(); }, false},
 };
 
 void PrintTo(const WayOut& way, std::ostream* out)
@@ -129,7 +130,7 @@ TEST_P(EveryWayOut, CancelLeavesEverythingAsItWas)
     EXPECT_TRUE(f.isVisible());
     EXPECT_TRUE(snapshotOf(f) == before);
     EXPECT_EQ(title(), titleBefore);
-    EXPECT_TRUE(action("Undo1")->isEnabled());
+    EXPECT_TRUE(action(objectName::undo)->isEnabled());
 }
 
 TEST_P(EveryWayOut, DiscardGoesOnWithoutSaving)
@@ -186,12 +187,12 @@ TEST_F(Unsaved, NothingIsAskedWhenNothingIsUnsaved)
 {
     MainWindow& f = startWith(animation8(2, 2, false, {1, 2, 3}), "bounce.sba");
     toolkit.cancel();
-    action("Open2")->trigger();
+    action(objectName::open)->trigger();
     f.openAnimation(folder.path("bounce.sba"));
-    action("Delframe1")->trigger();
-    action("Undo1")->trigger();
-    QTest::mouseClick(control<QPushButton>(f, "Button1"), Qt::LeftButton);
-    action("Quit1")->trigger();
+    action(objectName::deleteFrame)->trigger();
+    action(objectName::undo)->trigger();
+    QTest::mouseClick(control<QPushButton>(f, objectName::playButton), Qt::LeftButton);
+    action(objectName::quit)->trigger();
     EXPECT_TRUE(toolkit.saveQuestions.empty());
     EXPECT_FALSE(f.isVisible());
 }
@@ -201,18 +202,18 @@ TEST_F(Unsaved, ANewAnimationIsUnsavedUntilSaved)
     MainWindow& f = start();
     const std::string logo = folder.write("logo.bmp", support::bmp(4, 4, [](int, int) { return Colour{9, 9, 9}; }));
     toolkit.answerFiles({logo}, 2);
-    action("new1")->trigger();
+    action(objectName::newCf62)->trigger();
     ASSERT_EQ(f.document().frameCount(), 1);
     toolkit.saveAnswers = {SaveAnswer::Cancel};
-    action("Quit1")->trigger();
+    action(objectName::quit)->trigger();
     EXPECT_EQ(toolkit.saveQuestions, std::vector<std::string>{"Tarvin by Ostrel.: Save changes to the new animation?"});
     EXPECT_TRUE(f.isVisible());
 
     // Save as proposes the first picture's name as an animation.
     toolkit.answer(folder.path("logo.sba"), 2);
-    action("save1")->trigger();
+    action(objectName::saveAs)->trigger();
     EXPECT_EQ(toolkit.dialogs.back().fileName, folder.path("logo.sba"));
-    action("Quit1")->trigger();
+    action(objectName::quit)->trigger();
     EXPECT_EQ(toolkit.saveQuestions.size(), 1u);
     EXPECT_FALSE(f.isVisible());
 }
@@ -220,14 +221,14 @@ TEST_F(Unsaved, ANewAnimationIsUnsavedUntilSaved)
 TEST_F(Unsaved, SaveAsKeepsCtrlShiftSAndProposesTheLastNameSavedTo)
 {
     MainWindow& f = startChanged();
-    EXPECT_EQ(action("save1")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    EXPECT_EQ(action(objectName::saveAs)->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     toolkit.answer(folder.path("second.sba"), 2);
-    action("save1")->trigger();
+    action(objectName::saveAs)->trigger();
     // An export in between leaves a picture's name behind; it is never proposed for the animation.
     toolkit.answer(folder.path("frame9.bmp"), 1);
-    action("Exportframe1")->trigger();
+    action(objectName::exportFrame)->trigger();
     toolkit.cancel();
-    action("save1")->trigger();
+    action(objectName::saveAs)->trigger();
     EXPECT_EQ(toolkit.dialogs.back().fileName, folder.path("second.sba"));
     EXPECT_EQ(toolkit.dialogs.back().filterIndex, 2);
     EXPECT_TRUE(std::filesystem::exists(folder.path("frame9.bmp")));
@@ -245,8 +246,8 @@ TEST_F(Unsaved, RecentFilesListTheLastEightOpenedOrSaved)
     }
     f.openAnimation(names[5]);  // again: to the top, not twice
     toolkit.answer(folder.path("saved.sba"), 2);
-    action("save1")->setEnabled(true);
-    action("save1")->trigger();
+    action(objectName::saveAs)->setEnabled(true);
+    action(objectName::saveAs)->trigger();
     std::filesystem::remove(names[9]);
     form.reset();
 
@@ -265,9 +266,9 @@ TEST_F(Unsaved, RecentFilesListTheLastEightOpenedOrSaved)
     control<QAction>(again, "RecentFile3")->setEnabled(true);
     control<QAction>(again, "RecentFile2")->trigger();
     EXPECT_EQ(again.openDialog().fileName, names[5]);
-    EXPECT_EQ(text(control<QLabel>(again, "Label8")), "1/1");
+    EXPECT_EQ(text(control<QLabel>(again, objectName::frameLabel)), "1/1");
 
-    action("ClearRecent1")->trigger();
+    action(objectName::clearRecent)->trigger();
     EXPECT_EQ(recentEntries(), (std::vector<std::string>{"-", "(off) Clear list"}));
     EXPECT_TRUE(ProgramSettings().value(QLatin1String(recentFilesKey)).toStringList().isEmpty());
 }
@@ -277,14 +278,14 @@ TEST_F(Unsaved, AFailedOpenClearsThePictureAndTheFrameValues)
     MainWindow& f = startWith(animation8(2, 2, false, {1, 2}));
     ASSERT_FALSE(f.pictureOnShow().isNull());
     toolkit.answer(folder.path("missing.sba"));
-    action("Open2")->trigger();
+    action(objectName::open)->trigger();
     ASSERT_EQ(toolkit.boxes.size(), 1u);
     EXPECT_TRUE(f.document().empty());
     EXPECT_TRUE(f.pictureOnShow().isNull());
-    EXPECT_EQ(text(control<QLabel>(f, "Label7")), "");
-    EXPECT_EQ(text(control<QLabel>(f, "Label8")), "");
+    EXPECT_EQ(text(control<QLabel>(f, objectName::sizeLabel)), "");
+    EXPECT_EQ(text(control<QLabel>(f, objectName::frameLabel)), "");
     EXPECT_EQ(title(), caption);
-    const QImage shown = control<QWidget>(f, "Image1")->grab().toImage();
+    const QImage shown = control<QWidget>(f, objectName::picture)->grab().toImage();
     EXPECT_EQ(shown.pixel(10, 10), shown.pixel(64, 64));
 }
 

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "coding/colours.h"
+#include "ui/object_names.h"
 #include "ui/qt_toolkit.h"
 #include "ui_fixture.h"
 
@@ -26,18 +27,21 @@ using Names = std::set<std::string>;
 Names enabledFrameCommands(const MainWindow& form)
 {
     Names names;
-    for (const char* widget : {"Button1", "Button2", "Button3", "CheckBox1"})
+    for (const char* widget :
+         {objectName::playButton, objectName::previousButton, objectName::nextButton, objectName::loopBox})
         if (control<QWidget>(form, widget)->isEnabled())
             names.insert(widget);
-    for (const char* action : {"save1", "AddFrame1", "Delframe1", "Exportframe1", "Exportallframes2"})
+    for (const char* action : {objectName::saveAs, objectName::addFrame, objectName::deleteFrame,
+                               objectName::exportFrame, objectName::exportAllFrames})
         if (control<QAction>(form, action)->isEnabled())
             names.insert(action);
     return names;
 }
 
-const Names oneFrameCommands{"CheckBox1", "AddFrame1", "Exportframe1"};
-const Names manyFrameCommands{"Button1",   "Button2",   "Button3",      "CheckBox1",
-                              "AddFrame1", "Delframe1", "Exportframe1", "Exportallframes2"};
+const Names oneFrameCommands{objectName::loopBox, objectName::addFrame, objectName::exportFrame};
+const Names manyFrameCommands{objectName::playButton,  objectName::previousButton, objectName::nextButton,
+                              objectName::loopBox,     objectName::addFrame,       objectName::deleteFrame,
+                              objectName::exportFrame, objectName::exportAllFrames};
 
 Names with(Names names, const std::string& name)
 {
@@ -48,13 +52,14 @@ Names with(Names names, const std::string& name)
 // What no event ever disables (or hides), and the dividing line that is never enabled.
 void expectAlwaysUsable(const MainWindow& f)
 {
-    for (const char* always : {"new1", "NewMC601", "Open2", "Quit1", "about"})
+    for (const char* always :
+         {objectName::newCf62, objectName::newMc60, objectName::open, objectName::quit, objectName::about})
         EXPECT_TRUE(control<QAction>(f, always)->isEnabled()) << always;
-    for (const char* menu : {"open1", "Edit1"})
+    for (const char* menu : {objectName::fileMenu, objectName::editMenu})
         EXPECT_TRUE(control<QMenu>(f, menu)->menuAction()->isEnabled()) << menu;
-    EXPECT_FALSE(control<QAction>(f, "N1")->isEnabled());
-    EXPECT_TRUE(control<QPushButton>(f, "Button4")->isEnabled());
-    EXPECT_FALSE(control<QPushButton>(f, "Button4")->isHidden());
+    EXPECT_FALSE(control<QAction>(f, objectName::fileSeparator)->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(f, objectName::stopButton)->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(f, objectName::stopButton)->isHidden());
 }
 
 using WindowStart = WindowTest;
@@ -64,9 +69,10 @@ TEST_F(WindowStart, WithoutArgumentEverythingFrameRelatedIsOff)
     MainWindow& f = start();
     EXPECT_EQ(enabledFrameCommands(f), Names{});
     expectAlwaysUsable(f);
-    for (const char* value : {"Label5", "Label7", "Label8", "Label12"})
+    for (const char* value :
+         {objectName::dimensionsLabel, objectName::sizeLabel, objectName::frameLabel, objectName::coloursLabel})
         EXPECT_EQ(text(control<QLabel>(f, value)), "") << value;
-    EXPECT_FALSE(control<QCheckBox>(f, "CheckBox1")->isChecked());
+    EXPECT_FALSE(control<QCheckBox>(f, objectName::loopBox)->isChecked());
     EXPECT_TRUE(f.pictureOnShow().isNull());
     EXPECT_TRUE(f.document().empty());
     EXPECT_TRUE(toolkit.boxes.empty());
@@ -79,20 +85,23 @@ TEST_F(WindowStart, TwoFrameLoopedAnimationFromTheCommandLine)
     const std::string name = folder.write("two.sba", file);
     MainWindow& f = start({name});
 
-    EXPECT_EQ(text(control<QLabel>(f, "Label8")), "1/2");
-    EXPECT_EQ(text(control<QLabel>(f, "Label7")), "2/" + std::to_string(file.size()) + "b");
-    EXPECT_EQ(text(control<QLabel>(f, "Label5")), "4x2");
-    EXPECT_EQ(text(control<QLabel>(f, "Label12")), "8bit");
-    EXPECT_TRUE(control<QCheckBox>(f, "CheckBox1")->isChecked());
+    EXPECT_EQ(text(control<QLabel>(f, objectName::frameLabel)), "1/2");
+    EXPECT_EQ(text(control<QLabel>(f, objectName::sizeLabel)), "2/" + std::to_string(file.size()) + "b");
+    EXPECT_EQ(text(control<QLabel>(f, objectName::dimensionsLabel)), "4x2");
+    EXPECT_EQ(text(control<QLabel>(f, objectName::coloursLabel)), "8bit");
+    EXPECT_TRUE(control<QCheckBox>(f, objectName::loopBox)->isChecked());
     EXPECT_EQ(codeOnShow(), 0x11);
     // The box changed from clear to checked, so the animation counts as changed.
-    EXPECT_EQ(enabledFrameCommands(f), with(manyFrameCommands, "save1"));
+    EXPECT_EQ(enabledFrameCommands(f), with(manyFrameCommands, objectName::saveAs));
     expectAlwaysUsable(f);
     EXPECT_EQ(f.openDialog().fileName, name);
     EXPECT_TRUE(toolkit.boxes.empty());
     // Values stand clear of their captions and inside the window.
     const std::vector<std::pair<const char*, const char*>> rows{
-        {"Label11", "Label12"}, {"Label2", "Label5"}, {"Label1", "Label7"}, {"Label4", "Label8"}};
+        {objectName::coloursCaption, objectName::coloursLabel},
+        {objectName::dimensionsCaption, objectName::dimensionsLabel},
+        {objectName::sizeCaption, objectName::sizeLabel},
+        {objectName::frameCaption, objectName::frameLabel}};
     for (const auto& [captionName, valueName] : rows) {
         const QLabel* caption = control<QLabel>(f, captionName);
         const QLabel* value = control<QLabel>(f, valueName);
@@ -107,7 +116,7 @@ TEST_F(WindowStart, NameWithABlankIsOneArgument)
     const std::string name = folder.write("my folder/an anim.sba", animation8(2, 2, false, {0x05}));
     MainWindow& f = start({name});
     EXPECT_TRUE(toolkit.boxes.empty());
-    EXPECT_EQ(text(control<QLabel>(f, "Label8")), "1/1");
+    EXPECT_EQ(text(control<QLabel>(f, objectName::frameLabel)), "1/1");
     EXPECT_EQ(f.openDialog().fileName, name);
 }
 
@@ -150,8 +159,8 @@ class OneFrame : public WindowTest, public ::testing::WithParamInterface<OneFram
 TEST_P(OneFrame, EnablesOnlyWhatOneFrameAllows)
 {
     MainWindow& f = startWith(GetParam().file);
-    EXPECT_EQ(text(control<QLabel>(f, "Label8")), "1/1");
-    EXPECT_EQ(text(control<QLabel>(f, "Label12")), GetParam().colours);
+    EXPECT_EQ(text(control<QLabel>(f, objectName::frameLabel)), "1/1");
+    EXPECT_EQ(text(control<QLabel>(f, objectName::coloursLabel)), GetParam().colours);
     EXPECT_EQ(enabledFrameCommands(f), oneFrameCommands);
     EXPECT_FALSE(f.pictureOnShow().isNull());
 }
@@ -189,16 +198,16 @@ class LoopFlag : public WindowTest, public ::testing::WithParamInterface<LoopCas
 TEST_P(LoopFlag, SaveAsOnlyWhenTheReaderChangesTheBox)
 {
     MainWindow& f = startWith(animation8(2, 2, GetParam().boxBefore, {1, 2}), "before.sba");
-    ASSERT_EQ(control<QCheckBox>(f, "CheckBox1")->isChecked(), GetParam().boxBefore);
+    ASSERT_EQ(control<QCheckBox>(f, objectName::loopBox)->isChecked(), GetParam().boxBefore);
     toolkit.answer(folder.write("after.sba", animation8(2, 2, GetParam().flag, {3, 4})));
-    control<QAction>(f, "Open2")->trigger();
-    EXPECT_EQ(control<QCheckBox>(f, "CheckBox1")->isChecked(), GetParam().flag);
-    EXPECT_EQ(control<QAction>(f, "save1")->isEnabled(), GetParam().saveAs);
+    control<QAction>(f, objectName::open)->trigger();
+    EXPECT_EQ(control<QCheckBox>(f, objectName::loopBox)->isChecked(), GetParam().flag);
+    EXPECT_EQ(control<QAction>(f, objectName::saveAs)->isEnabled(), GetParam().saveAs);
     EXPECT_EQ(codeOnShow(), 3);
 
-    QTest::mouseClick(control<QCheckBox>(f, "CheckBox1"), Qt::LeftButton);
-    EXPECT_EQ(control<QCheckBox>(f, "CheckBox1")->isChecked(), !GetParam().flag);
-    EXPECT_TRUE(control<QAction>(f, "save1")->isEnabled());
+    QTest::mouseClick(control<QCheckBox>(f, objectName::loopBox), Qt::LeftButton);
+    EXPECT_EQ(control<QCheckBox>(f, objectName::loopBox)->isChecked(), !GetParam().flag);
+    EXPECT_TRUE(control<QAction>(f, objectName::saveAs)->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(States, LoopFlag,
@@ -212,27 +221,27 @@ TEST_F(WindowTest, FailedReadAfterALoopChangeLeavesSaveAsOff)
     Bytes cut = animation8(2, 2, true, {7});
     cut.pop_back();
     toolkit.answer(folder.write("cut.sba", cut));
-    control<QAction>(f, "Open2")->trigger();
+    control<QAction>(f, objectName::open)->trigger();
     ASSERT_EQ(toolkit.boxes.size(), 1u);
     EXPECT_NE(toolkit.boxes[0].text.find("Read beyond end of file"), std::string::npos) << toolkit.boxes[0].text;
-    EXPECT_TRUE(control<QCheckBox>(f, "CheckBox1")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(f, objectName::loopBox)->isChecked());
     EXPECT_TRUE(f.document().empty());
     EXPECT_EQ(enabledFrameCommands(f), Names{});
     expectAlwaysUsable(f);
     // Ctrl+S cannot reach the disabled item either.
-    control<QAction>(f, "save1")->trigger();
+    control<QAction>(f, objectName::saveAs)->trigger();
     EXPECT_EQ(toolkit.dialogs.size(), 1u);
 }
 
 TEST_F(WindowTest, CancelledOpenKeepsPictureAndLabelsButDisablesFrameCommands)
 {
     MainWindow& f = startWith(animation8(2, 2, false, {0x21, 0x42}));
-    QTest::mouseClick(control<QPushButton>(f, "Button3"), Qt::LeftButton);
-    ASSERT_EQ(text(control<QLabel>(f, "Label8")), "2/2");
-    const std::string sizeText = text(control<QLabel>(f, "Label7"));
+    QTest::mouseClick(control<QPushButton>(f, objectName::nextButton), Qt::LeftButton);
+    ASSERT_EQ(text(control<QLabel>(f, objectName::frameLabel)), "2/2");
+    const std::string sizeText = text(control<QLabel>(f, objectName::sizeLabel));
 
     toolkit.cancel();
-    control<QAction>(f, "Open2")->trigger();
+    control<QAction>(f, objectName::open)->trigger();
 
     ASSERT_EQ(toolkit.dialogs.size(), 1u);
     const auto& seen = toolkit.dialogs[0];
@@ -244,9 +253,9 @@ TEST_F(WindowTest, CancelledOpenKeepsPictureAndLabelsButDisablesFrameCommands)
     EXPECT_TRUE(f.document().empty());
     EXPECT_EQ(enabledFrameCommands(f), Names{});
     expectAlwaysUsable(f);
-    EXPECT_EQ(text(control<QLabel>(f, "Label8")), "2/2");
-    EXPECT_EQ(text(control<QLabel>(f, "Label7")), sizeText);
-    EXPECT_EQ(text(control<QLabel>(f, "Label5")), "2x2");
+    EXPECT_EQ(text(control<QLabel>(f, objectName::frameLabel)), "2/2");
+    EXPECT_EQ(text(control<QLabel>(f, objectName::sizeLabel)), sizeText);
+    EXPECT_EQ(text(control<QLabel>(f, objectName::dimensionsLabel)), "2x2");
     EXPECT_EQ(codeOnShow(), 0x42);
     EXPECT_TRUE(toolkit.boxes.empty());
 }
@@ -256,9 +265,9 @@ TEST_F(WindowTest, OpenThroughTheDialogReadsTheChosenFile)
     MainWindow& f = start();
     const std::string name = folder.write("chosen.sba", animation8(5, 1, false, {9, 8, 7}));
     toolkit.answer(name);
-    control<QAction>(f, "Open2")->trigger();
-    EXPECT_EQ(text(control<QLabel>(f, "Label8")), "1/3");
-    EXPECT_EQ(text(control<QLabel>(f, "Label5")), "5x1");
+    control<QAction>(f, objectName::open)->trigger();
+    EXPECT_EQ(text(control<QLabel>(f, objectName::frameLabel)), "1/3");
+    EXPECT_EQ(text(control<QLabel>(f, objectName::dimensionsLabel)), "5x1");
     EXPECT_EQ(codeOnShow(), 9);
     EXPECT_EQ(f.openDialog().fileName, name);
     EXPECT_EQ(enabledFrameCommands(f), manyFrameCommands);
@@ -268,14 +277,14 @@ TEST_F(WindowTest, PreviousAndNextWrapAround)
 {
     MainWindow& f = startWith(animation8(1, 1, false, {10, 20, 30}));
     const std::vector<std::pair<QPushButton*, std::pair<const char*, std::uint8_t>>> steps{
-        {control<QPushButton>(f, "Button3"), {"2/3", 20}},
-        {control<QPushButton>(f, "Button3"), {"3/3", 30}},
-        {control<QPushButton>(f, "Button3"), {"1/3", 10}},
-        {control<QPushButton>(f, "Button2"), {"3/3", 30}},
-        {control<QPushButton>(f, "Button2"), {"2/3", 20}}};
+        {control<QPushButton>(f, objectName::nextButton), {"2/3", 20}},
+        {control<QPushButton>(f, objectName::nextButton), {"3/3", 30}},
+        {control<QPushButton>(f, objectName::nextButton), {"1/3", 10}},
+        {control<QPushButton>(f, objectName::previousButton), {"3/3", 30}},
+        {control<QPushButton>(f, objectName::previousButton), {"2/3", 20}}};
     for (const auto& [button, expected] : steps) {
         QTest::mouseClick(button, Qt::LeftButton);
-        EXPECT_EQ(text(control<QLabel>(f, "Label8")), expected.first);
+        EXPECT_EQ(text(control<QLabel>(f, objectName::frameLabel)), expected.first);
         EXPECT_EQ(codeOnShow(), expected.second);
     }
 }
@@ -284,22 +293,22 @@ TEST_F(WindowTest, DeletingDownToOneFrame)
 {
     const Bytes file = animation8(2, 2, false, {1, 2, 3});
     MainWindow& f = startWith(file);
-    QTest::mouseClick(control<QPushButton>(f, "Button3"), Qt::LeftButton);  // frame 2 of 3
-    ASSERT_FALSE(control<QAction>(f, "save1")->isEnabled());
+    QTest::mouseClick(control<QPushButton>(f, objectName::nextButton), Qt::LeftButton);  // frame 2 of 3
+    ASSERT_FALSE(control<QAction>(f, objectName::saveAs)->isEnabled());
 
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     QTest::keyClick(&f, Qt::Key_Delete);
-    EXPECT_EQ(text(control<QLabel>(f, "Label8")), "2/2");
+    EXPECT_EQ(text(control<QLabel>(f, objectName::frameLabel)), "2/2");
     EXPECT_EQ(codeOnShow(), 3);
     // Each record is its 4-byte head and 2 coded bytes.
-    EXPECT_EQ(text(control<QLabel>(f, "Label7")), "2/" + std::to_string(file.size() - 6) + "b");
-    EXPECT_EQ(enabledFrameCommands(f), with(manyFrameCommands, "save1"));
+    EXPECT_EQ(text(control<QLabel>(f, objectName::sizeLabel)), "2/" + std::to_string(file.size() - 6) + "b");
+    EXPECT_EQ(enabledFrameCommands(f), with(manyFrameCommands, objectName::saveAs));
 
-    control<QAction>(f, "Delframe1")->trigger();
-    EXPECT_EQ(text(control<QLabel>(f, "Label8")), "1/1");
+    control<QAction>(f, objectName::deleteFrame)->trigger();
+    EXPECT_EQ(text(control<QLabel>(f, objectName::frameLabel)), "1/1");
     EXPECT_EQ(codeOnShow(), 1);
-    EXPECT_EQ(enabledFrameCommands(f), with(oneFrameCommands, "save1"));
+    EXPECT_EQ(enabledFrameCommands(f), with(oneFrameCommands, objectName::saveAs));
     expectAlwaysUsable(f);
     // The last frame stays.
     QTest::keyClick(&f, Qt::Key_Delete);
@@ -312,11 +321,11 @@ TEST_F(WindowTest, SaveAsWritesTheAnimationUnchanged)
     MainWindow& f = startWith(file);
     // An export leaves a picture's name in the save dialog; Save as proposes the animation's own all the same.
     toolkit.answer(folder.path("anim[1].bmp"), 1);
-    control<QAction>(f, "Exportframe1")->trigger();
+    control<QAction>(f, objectName::exportFrame)->trigger();
     ASSERT_EQ(f.saveDialog().fileName, folder.path("anim[1].bmp"));
     toolkit.dialogs.clear();
     toolkit.answer(folder.path("copy"), 2);
-    control<QAction>(f, "save1")->trigger();
+    control<QAction>(f, objectName::saveAs)->trigger();
 
     ASSERT_EQ(toolkit.dialogs.size(), 1u);
     const auto& seen = toolkit.dialogs[0];
@@ -334,9 +343,9 @@ TEST_F(WindowTest, SaveAsWritesTheAnimationUnchanged)
 TEST_F(WindowTest, SaveAsWritesTheBoxAsLoopFlag)
 {
     MainWindow& f = startWith(animation8(3, 2, true, {0x33, 0x44}));
-    QTest::mouseClick(control<QCheckBox>(f, "CheckBox1"), Qt::LeftButton);
+    QTest::mouseClick(control<QCheckBox>(f, objectName::loopBox), Qt::LeftButton);
     toolkit.answer(folder.path("plain.sba"), 2);
-    control<QAction>(f, "save1")->trigger();
+    control<QAction>(f, objectName::saveAs)->trigger();
     EXPECT_EQ(readFile(folder.path("plain.sba")), animation8(3, 2, false, {0x33, 0x44}));
 }
 
@@ -345,20 +354,20 @@ TEST_F(WindowTest, FailedSaveShowsItsErrorAndChangesNothing)
     MainWindow& f = startWith(animation8(3, 2, true, {0x33, 0x44}));
     const std::string target = folder.path("no such folder/out.sba");
     toolkit.answer(target, 2);
-    control<QAction>(f, "save1")->trigger();
+    control<QAction>(f, objectName::saveAs)->trigger();
     ASSERT_EQ(toolkit.boxes.size(), 1u);
     EXPECT_EQ(toolkit.boxes[0].caption, "Tarvin by Ostrel.");
     EXPECT_NE(toolkit.boxes[0].text.find(target), std::string::npos) << toolkit.boxes[0].text;
     EXPECT_TRUE(toolkit.boxes[0].mainWindowShown);
-    EXPECT_EQ(text(control<QLabel>(f, "Label8")), "1/2");
-    EXPECT_EQ(enabledFrameCommands(f), with(manyFrameCommands, "save1"));
+    EXPECT_EQ(text(control<QLabel>(f, objectName::frameLabel)), "1/2");
+    EXPECT_EQ(enabledFrameCommands(f), with(manyFrameCommands, objectName::saveAs));
 }
 
 TEST_F(WindowTest, CancelledSaveWritesNothing)
 {
     MainWindow& f = startWith(animation8(3, 2, true, {0x33}));
     toolkit.cancel();
-    control<QAction>(f, "save1")->trigger();
+    control<QAction>(f, objectName::saveAs)->trigger();
     EXPECT_EQ(toolkit.dialogs.size(), 1u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path("")), {}), 1);
     EXPECT_TRUE(toolkit.boxes.empty());
@@ -367,12 +376,12 @@ TEST_F(WindowTest, CancelledSaveWritesNothing)
 TEST_F(WindowTest, SmallFrameSitsCentredInThePictureArea)
 {
     MainWindow& f = startWith(animation8(101, 80, false, {0xE0}));  // pure red
-    EXPECT_EQ(text(control<QLabel>(f, "Label5")), "101x80");
+    EXPECT_EQ(text(control<QLabel>(f, objectName::dimensionsLabel)), "101x80");
     const Picture& picture = f.pictureOnShow();
     ASSERT_EQ(picture.width(), 101);
     ASSERT_EQ(picture.height(), 80);
 
-    const QImage shown = control<QWidget>(f, "Image1")->grab().toImage();
+    const QImage shown = control<QWidget>(f, objectName::picture)->grab().toImage();
     ASSERT_EQ(shown.size(), QSize(128, 128));
     const QRgb red = qRgb(255, 0, 0);
     // (128 - 101) / 2 = 13 columns left, (128 - 80) / 2 = 24 rows above.
@@ -388,35 +397,45 @@ TEST_F(WindowTest, ControlsHaveTheirDesignedPlaces)
 {
     MainWindow& f = start();
     EXPECT_EQ(f.centralWidget()->size(), QSize(127, 230));
-    EXPECT_EQ(control<QWidget>(f, "Image1")->geometry(), QRect(0, 0, 128, 128));
-    EXPECT_EQ(control<QPushButton>(f, "Button4")->geometry(), QRect(24, 130, 25, 20));
-    EXPECT_EQ(control<QPushButton>(f, "Button1")->geometry(), control<QPushButton>(f, "Button4")->geometry());
-    EXPECT_EQ(control<QCheckBox>(f, "CheckBox1")->geometry(), QRect(-1, 214, 60, 17));
-    EXPECT_TRUE(control<QPushButton>(f, "Button2")->font().bold());
-    EXPECT_TRUE(control<QPushButton>(f, "Button3")->font().bold());
-    EXPECT_EQ(control<QPushButton>(f, "Button2")->geometry(), QRect(0, 130, 25, 20));
-    EXPECT_EQ(control<QPushButton>(f, "Button3")->geometry(), QRect(48, 130, 25, 20));
-    EXPECT_EQ(control<QCheckBox>(f, "CheckBox1")->text().toStdString(), "Loop");
-    EXPECT_EQ(control<QCheckBox>(f, "CheckBox1")->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(control<QWidget>(f, objectName::picture)->geometry(), QRect(0, 0, 128, 128));
+    EXPECT_EQ(control<QPushButton>(f, objectName::stopButton)->geometry(), QRect(24, 130, 25, 20));
+    EXPECT_EQ(control<QPushButton>(f, objectName::playButton)->geometry(),
+              control<QPushButton>(f, objectName::stopButton)->geometry());
+    EXPECT_EQ(control<QCheckBox>(f, objectName::loopBox)->geometry(), QRect(-1, 214, 60, 17));
+    EXPECT_TRUE(control<QPushButton>(f, objectName::previousButton)->font().bold());
+    EXPECT_TRUE(control<QPushButton>(f, objectName::nextButton)->font().bold());
+    EXPECT_EQ(control<QPushButton>(f, objectName::previousButton)->geometry(), QRect(0, 130, 25, 20));
+    EXPECT_EQ(control<QPushButton>(f, objectName::nextButton)->geometry(), QRect(48, 130, 25, 20));
+    EXPECT_EQ(control<QCheckBox>(f, objectName::loopBox)->text().toStdString(), "Loop");
+    EXPECT_EQ(control<QCheckBox>(f, objectName::loopBox)->layoutDirection(), Qt::RightToLeft);
     // The play button lies over the stop button.
-    EXPECT_EQ(f.centralWidget()->childAt(30, 140), control<QPushButton>(f, "Button1"));
-    const std::vector<std::pair<QPushButton*, const char*>> hints{{control<QPushButton>(f, "Button1"), "play"},
-                                                                  {control<QPushButton>(f, "Button2"), "prev frame"},
-                                                                  {control<QPushButton>(f, "Button3"), "next frame"},
-                                                                  {control<QPushButton>(f, "Button4"), "stop"}};
+    EXPECT_EQ(f.centralWidget()->childAt(30, 140), control<QPushButton>(f, objectName::playButton));
+    const std::vector<std::pair<QPushButton*, const char*>> hints{
+        {control<QPushButton>(f, objectName::playButton), "play"},
+        {control<QPushButton>(f, objectName::previousButton), "prev frame"},
+        {control<QPushButton>(f, objectName::nextButton), "next frame"},
+        {control<QPushButton>(f, objectName::stopButton), "stop"}};
     for (const auto& [button, hint] : hints)
         EXPECT_EQ(button->toolTip().toStdString(), hint);
     // Tab order: previous, next, Loop, play, stop.
-    EXPECT_EQ(control<QPushButton>(f, "Button2")->nextInFocusChain(), control<QPushButton>(f, "Button3"));
-    EXPECT_EQ(control<QPushButton>(f, "Button3")->nextInFocusChain(), control<QCheckBox>(f, "CheckBox1"));
-    EXPECT_EQ(control<QCheckBox>(f, "CheckBox1")->nextInFocusChain(), control<QPushButton>(f, "Button1"));
-    EXPECT_EQ(control<QPushButton>(f, "Button1")->nextInFocusChain(), control<QPushButton>(f, "Button4"));
+    EXPECT_EQ(control<QPushButton>(f, objectName::previousButton)->nextInFocusChain(),
+              control<QPushButton>(f, objectName::nextButton));
+    EXPECT_EQ(control<QPushButton>(f, objectName::nextButton)->nextInFocusChain(),
+              control<QCheckBox>(f, objectName::loopBox));
+    EXPECT_EQ(control<QCheckBox>(f, objectName::loopBox)->nextInFocusChain(),
+              control<QPushButton>(f, objectName::playButton));
+    EXPECT_EQ(control<QPushButton>(f, objectName::playButton)->nextInFocusChain(),
+              control<QPushButton>(f, objectName::stopButton));
 
     // Every control is found by its designed name; the captions of the fixed labels.
     const std::vector<std::pair<const char*, const char*>> controls{
-        {"Label1", "Size:"}, {"Label2", "WxH:"},  {"Label4", "Frame:"},   {"Label5", ""},      {"Label7", ""},
-        {"Label8", ""},      {"Image1", nullptr}, {"Label11", "Colors:"}, {"Label12", ""},     {"Button4", nullptr},
-        {"Button2", "<"},    {"Button3", ">"},    {"CheckBox1", "Loop"},  {"Button1", nullptr}};
+        {objectName::sizeCaption, "Size:"},   {objectName::dimensionsCaption, "WxH:"},
+        {objectName::frameCaption, "Frame:"}, {objectName::dimensionsLabel, ""},
+        {objectName::sizeLabel, ""},          {objectName::frameLabel, ""},
+        {objectName::picture, nullptr},       {objectName::coloursCaption, "Colors:"},
+        {objectName::coloursLabel, ""},       {objectName::stopButton, nullptr},
+        {objectName::previousButton, "<"},    {objectName::nextButton, ">"},
+        {objectName::loopBox, "Loop"},        {objectName::playButton, nullptr}};
     for (const auto& [name, caption] : controls) {
         QWidget* widget = control<QWidget>(f, name);
         EXPECT_EQ(f.findChild<QWidget*>(QLatin1String(name)), widget) << name;
@@ -429,18 +448,19 @@ TEST_F(WindowTest, ControlsHaveTheirDesignedPlaces)
     }
 
     const std::vector<std::tuple<QAction*, const char*, QKeySequence, const char*>> items{
-        {control<QAction>(f, "new1"), "New CF62", QKeySequence(Qt::CTRL | Qt::Key_N), "Create new animation"},
-        {control<QAction>(f, "NewMC601"), "New MC60", QKeySequence(Qt::CTRL | Qt::Key_M), ""},
-        {control<QAction>(f, "Open2"), "Open", QKeySequence(Qt::CTRL | Qt::Key_O), ""},
-        {control<QAction>(f, "SaveFile1"), "Save", QKeySequence(Qt::CTRL | Qt::Key_S), ""},
-        {control<QAction>(f, "save1"), "Save as", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+        {control<QAction>(f, objectName::newCf62), "New CF62", QKeySequence(Qt::CTRL | Qt::Key_N),
+         "Create new animation"},
+        {control<QAction>(f, objectName::newMc60), "New MC60", QKeySequence(Qt::CTRL | Qt::Key_M), ""},
+        {control<QAction>(f, objectName::open), "Open", QKeySequence(Qt::CTRL | Qt::Key_O), ""},
+        {control<QAction>(f, objectName::save), "Save", QKeySequence(Qt::CTRL | Qt::Key_S), ""},
+        {control<QAction>(f, objectName::saveAs), "Save as", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
          "Save current animation"},
-        {control<QAction>(f, "Quit1"), "Quit", QKeySequence(Qt::CTRL | Qt::Key_Q), ""},
-        {control<QAction>(f, "AddFrame1"), "Add frame after current", QKeySequence(Qt::Key_Insert), ""},
-        {control<QAction>(f, "Delframe1"), "Del current frame", QKeySequence(Qt::Key_Delete), ""},
-        {control<QAction>(f, "Exportframe1"), "Export frame", QKeySequence(), ""},
-        {control<QAction>(f, "Exportallframes2"), "Export all frames", QKeySequence(), ""},
-        {control<QAction>(f, "about"), "@", QKeySequence(), ""}};
+        {control<QAction>(f, objectName::quit), "Quit", QKeySequence(Qt::CTRL | Qt::Key_Q), ""},
+        {control<QAction>(f, objectName::addFrame), "Add frame after current", QKeySequence(Qt::Key_Insert), ""},
+        {control<QAction>(f, objectName::deleteFrame), "Del current frame", QKeySequence(Qt::Key_Delete), ""},
+        {control<QAction>(f, objectName::exportFrame), "Export frame", QKeySequence(), ""},
+        {control<QAction>(f, objectName::exportAllFrames), "Export all frames", QKeySequence(), ""},
+        {control<QAction>(f, objectName::about), "@", QKeySequence(), ""}};
     for (const auto& [action, caption, shortcut, hint] : items) {
         EXPECT_EQ(action->text().toStdString(), caption);
         EXPECT_EQ(action->shortcut(), shortcut) << caption;
@@ -449,16 +469,17 @@ TEST_F(WindowTest, ControlsHaveTheirDesignedPlaces)
         const std::string tip = action->toolTip().toStdString();
         EXPECT_EQ(tip, *hint == '\0' ? std::string(caption) : std::string(hint)) << caption;
     }
-    EXPECT_EQ(control<QMenu>(f, "open1")->menuAction()->toolTip().toStdString(), "Opens a \".sba\" animation");
-    EXPECT_EQ(control<QAction>(f, "N1")->objectName().toStdString(), "N1");
-    EXPECT_TRUE(control<QAction>(f, "N1")->isSeparator());
-    const QList<QAction*> bar = control<QMenuBar>(f, "MainMenu1")->actions();
+    EXPECT_EQ(control<QMenu>(f, objectName::fileMenu)->menuAction()->toolTip().toStdString(),
+              "Opens a \".sba\" animation");
+    EXPECT_EQ(control<QAction>(f, objectName::fileSeparator)->objectName().toStdString(), objectName::fileSeparator);
+    EXPECT_TRUE(control<QAction>(f, objectName::fileSeparator)->isSeparator());
+    const QList<QAction*> bar = control<QMenuBar>(f, objectName::menuBar)->actions();
     ASSERT_EQ(bar.size(), 4);
     EXPECT_EQ(bar[0]->text().toStdString(), "File");
     EXPECT_EQ(bar[1]->text().toStdString(), "Edit");
-    EXPECT_EQ(bar[2], control<QMenu>(f, "View1")->menuAction());
+    EXPECT_EQ(bar[2], control<QMenu>(f, objectName::viewMenu)->menuAction());
     EXPECT_EQ(bar[2]->text().toStdString(), "View");
-    EXPECT_EQ(bar[3], control<QAction>(f, "about"));
+    EXPECT_EQ(bar[3], control<QAction>(f, objectName::about));
 }
 
 TEST_F(WindowTest, ShortcutsActOnlyWhileTheirItemIsEnabled)
@@ -472,7 +493,7 @@ TEST_F(WindowTest, ShortcutsActOnlyWhileTheirItemIsEnabled)
     toolkit.answer(folder.write("keyed.sba", animation8(2, 2, false, {1, 2})));
     QTest::keyClick(&f, Qt::Key_O, Qt::ControlModifier);
     ASSERT_EQ(toolkit.dialogs.size(), 1u);
-    EXPECT_EQ(text(control<QLabel>(f, "Label8")), "1/2");
+    EXPECT_EQ(text(control<QLabel>(f, objectName::frameLabel)), "1/2");
     QTest::keyClick(&f, Qt::Key_W, Qt::ControlModifier);
     EXPECT_FALSE(f.isVisible());
 }
@@ -481,7 +502,7 @@ TEST_F(WindowTest, QuitClosesTheWindowAndAsksPlaybackToStop)
 {
     MainWindow& f = start();
     QSignalSpy closed(&f, &MainWindow::closed);
-    control<QAction>(f, "Quit1")->trigger();
+    control<QAction>(f, objectName::quit)->trigger();
     EXPECT_FALSE(f.isVisible());
     EXPECT_TRUE(f.playback().stopRequested());
     EXPECT_EQ(closed.count(), 1);
@@ -507,11 +528,11 @@ TEST_F(WindowTest, DroppedAnimationOpensAsOpenWould)
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(name))});
     EXPECT_TRUE(dragAndDrop(f, mime));
-    EXPECT_EQ(text(control<QLabel>(f, "Label5")), "4x3");
-    EXPECT_EQ(text(control<QLabel>(f, "Label8")), "1/2");
+    EXPECT_EQ(text(control<QLabel>(f, objectName::dimensionsLabel)), "4x3");
+    EXPECT_EQ(text(control<QLabel>(f, objectName::frameLabel)), "1/2");
     EXPECT_EQ(codeOnShow(), 0x55);
     EXPECT_EQ(f.openDialog().fileName, name);
-    EXPECT_EQ(enabledFrameCommands(f), with(manyFrameCommands, "save1"));
+    EXPECT_EQ(enabledFrameCommands(f), with(manyFrameCommands, objectName::saveAs));
     EXPECT_TRUE(toolkit.dialogs.empty());
 }
 
@@ -553,7 +574,7 @@ TEST_F(WindowTest, AnythingButOneLocalAnimationOrPicturesIsRefused)
         QMimeData mime;
         fill(mime);
         EXPECT_FALSE(dragAndDrop(f, mime)) << what;
-        EXPECT_EQ(text(control<QLabel>(f, "Label5")), "2x2") << what;
+        EXPECT_EQ(text(control<QLabel>(f, objectName::dimensionsLabel)), "2x2") << what;
         EXPECT_EQ(f.document().frameCount(), 1) << what;
     }
     EXPECT_TRUE(toolkit.boxes.empty());

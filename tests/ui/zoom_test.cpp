@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include "ui/object_names.h"
 #include "ui/platform.h"
 #include "ui/settings.h"
 #include "ui_fixture.h"
@@ -18,7 +19,7 @@ namespace {
 class Zoom : public WindowTest {
 protected:
     void trigger(const char* name) { control<QAction>(*form, name)->trigger(); }
-    QImage shownPicture() const { return control<QWidget>(*form, "Image1")->grab().toImage(); }
+    QImage shownPicture() const { return control<QWidget>(*form, objectName::picture)->grab().toImage(); }
     QSize clientSize() const { return form->centralWidget()->size(); }
 };
 
@@ -31,15 +32,15 @@ Bytes fourColours()
 TEST_F(Zoom, AtThreeEachPhonePixelIsACrispSquareAndTheControlsMoveDown)
 {
     MainWindow& f = startWith(animation8(101, 80, false, {0xE0}));  // pure red
-    trigger("ZoomIn1");
-    trigger("ZoomIn1");
+    trigger(objectName::zoomIn);
+    trigger(objectName::zoomIn);
     ASSERT_EQ(f.zoom(), 3);
-    EXPECT_EQ(control<QWidget>(f, "Image1")->geometry(), QRect(0, 0, 384, 384));
+    EXPECT_EQ(control<QWidget>(f, objectName::picture)->geometry(), QRect(0, 0, 384, 384));
     EXPECT_EQ(clientSize(), QSize(383, 230 + 256));
-    EXPECT_EQ(control<QPushButton>(f, "Button4")->geometry(), QRect(24, 130 + 256, 25, 20));
-    EXPECT_EQ(control<QPushButton>(f, "Button1")->geometry(), QRect(24, 130 + 256, 25, 20));
-    EXPECT_EQ(control<QLabel>(f, "Label8")->y(), 201 + 256);
-    EXPECT_EQ(f.centralWidget()->childAt(30, 140 + 256), control<QPushButton>(f, "Button1"));
+    EXPECT_EQ(control<QPushButton>(f, objectName::stopButton)->geometry(), QRect(24, 130 + 256, 25, 20));
+    EXPECT_EQ(control<QPushButton>(f, objectName::playButton)->geometry(), QRect(24, 130 + 256, 25, 20));
+    EXPECT_EQ(control<QLabel>(f, objectName::frameLabel)->y(), 201 + 256);
+    EXPECT_EQ(f.centralWidget()->childAt(30, 140 + 256), control<QPushButton>(f, objectName::playButton));
     // The window grew with its client area.
     EXPECT_GE(f.height(), clientSize().height());
 
@@ -79,7 +80,7 @@ TEST_F(Zoom, KeysAndTheWheelZoomWithinOneToEight)
         std::function<void()> act;
         int zoom;
     };
-    QWidget* picture = control<QWidget>(f, "Image1");
+    QWidget* picture = control<QWidget>(f, objectName::picture);
     const auto wheel = [picture](int delta, Qt::KeyboardModifiers modifiers) {
         QWheelEvent event(QPointF(10, 10), picture->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta),
                           Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
@@ -99,32 +100,32 @@ TEST_F(Zoom, KeysAndTheWheelZoomWithinOneToEight)
         steps[k].act();
         EXPECT_EQ(f.zoom(), steps[k].zoom) << "step " << k;
     }
-    EXPECT_FALSE(control<QAction>(f, "ZoomOut1")->isEnabled());
-    EXPECT_TRUE(control<QAction>(f, "ZoomIn1")->isEnabled());
+    EXPECT_FALSE(control<QAction>(f, objectName::zoomOut)->isEnabled());
+    EXPECT_TRUE(control<QAction>(f, objectName::zoomIn)->isEnabled());
     for (int k = 0; k < 9; ++k)
         QTest::keyClick(&f, Qt::Key_Equal, Qt::ControlModifier);
     EXPECT_EQ(f.zoom(), 8);
-    EXPECT_FALSE(control<QAction>(f, "ZoomIn1")->isEnabled());
+    EXPECT_FALSE(control<QAction>(f, objectName::zoomIn)->isEnabled());
     EXPECT_EQ(clientSize(), QSize(8 * 128 - 1, 230 + 7 * 128));
 }
 
 TEST_F(Zoom, TheViewMenuHoldsZoomGridAndStrip)
 {
     MainWindow& f = start();
-    QMenu* view = control<QMenu>(f, "View1");
+    QMenu* view = control<QMenu>(f, objectName::viewMenu);
     std::vector<std::string> captions;
     for (QAction* action : view->actions())
         captions.push_back(action->isSeparator() ? "-" : action->text().toStdString());
     EXPECT_EQ(captions,
               (std::vector<std::string>{"Zoom in", "Zoom out", "Actual size", "-", "Pixel grid", "Frame strip"}));
-    EXPECT_EQ(control<QAction>(f, "ZoomIn1")->shortcuts(),
+    EXPECT_EQ(control<QAction>(f, objectName::zoomIn)->shortcuts(),
               (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}));
-    EXPECT_EQ(control<QAction>(f, "ZoomOut1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Minus));
-    EXPECT_EQ(control<QAction>(f, "ActualSize1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_0));
-    EXPECT_EQ(control<QAction>(f, "PixelGrid1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
-    EXPECT_TRUE(control<QAction>(f, "PixelGrid1")->isCheckable());
+    EXPECT_EQ(control<QAction>(f, objectName::zoomOut)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    EXPECT_EQ(control<QAction>(f, objectName::actualSize)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_0));
+    EXPECT_EQ(control<QAction>(f, objectName::pixelGrid)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+    EXPECT_TRUE(control<QAction>(f, objectName::pixelGrid)->isCheckable());
     // File, Edit, View and "@" all fit the designed window's width: none hides behind the bar's "more" button.
-    auto* bar = control<QMenuBar>(f, "MainMenu1");
+    auto* bar = control<QMenuBar>(f, objectName::menuBar);
     ASSERT_EQ(f.centralWidget()->width(), 127);
     for (QAction* entry : bar->actions()) {
         const QRect at = bar->actionGeometry(entry);
@@ -138,8 +139,8 @@ TEST_F(Zoom, TheViewMenuHoldsZoomGridAndStrip)
 TEST_F(Zoom, IsRememberedBetweenRunsButNotWhenSetForOneRun)
 {
     start();
-    trigger("ZoomIn1");
-    trigger("ZoomIn1");
+    trigger(objectName::zoomIn);
+    trigger(objectName::zoomIn);
     form.reset();
     EXPECT_EQ(start().zoom(), 3);
     form->setZoom(6);  // as --zoom 6 does
@@ -192,8 +193,8 @@ int darkerPixelsInRow(const QImage& shown, int y, int from, int to)
 TEST_F(Zoom, TheGridLiesBetweenPhonePixelsFromFourUp)
 {
     MainWindow& f = startWith(animation8(4, 4, false, {0xFF}));  // white
-    trigger("PixelGrid1");
-    ASSERT_TRUE(control<QAction>(f, "PixelGrid1")->isChecked());
+    trigger(objectName::pixelGrid);
+    ASSERT_TRUE(control<QAction>(f, objectName::pixelGrid)->isChecked());
     f.setZoom(3);
     QImage shown = shownPicture();
     int left = (384 - 12) / 2;
@@ -207,11 +208,11 @@ TEST_F(Zoom, TheGridLiesBetweenPhonePixelsFromFourUp)
     EXPECT_EQ(darkerPixelsInRow(shown, left + 4, left, left + 16), 16);
     EXPECT_EQ(qRed(shown.pixel(left + 1, left + 1)), 255);
 
-    trigger("PixelGrid1");
+    trigger(objectName::pixelGrid);
     EXPECT_EQ(darkerPixelsInRow(shownPicture(), left + 1, left, left + 16), 0);
-    trigger("PixelGrid1");
+    trigger(objectName::pixelGrid);
     form.reset();
-    EXPECT_TRUE(control<QAction>(start(), "PixelGrid1")->isChecked()) << "remembered between runs";
+    EXPECT_TRUE(control<QAction>(start(), objectName::pixelGrid)->isChecked()) << "remembered between runs";
 }
 
 // 16-bit frames of noise code to literal runs only: the size label grows past the designed window.
@@ -238,13 +239,14 @@ TEST_F(Zoom, LabelsAreNeverCutOff)
 {
     const Bytes file = noise16(9);
     MainWindow& f = startWith(file);
-    const QLabel* size = control<QLabel>(f, "Label7");
+    const QLabel* size = control<QLabel>(f, objectName::sizeLabel);
     ASSERT_EQ(size->text().toStdString(), "32896/" + std::to_string(file.size()) + "b");
     // Wider than the designed 127 pixels: the window had to widen.
     EXPECT_GT(size->geometry().right(), 126);
     for (int zoom : {1, 2, 3, 1}) {
         f.setZoom(zoom);
-        for (const char* name : {"Label5", "Label7", "Label8", "Label12"}) {
+        for (const char* name :
+             {objectName::dimensionsLabel, objectName::sizeLabel, objectName::frameLabel, objectName::coloursLabel}) {
             const QLabel* label = control<QLabel>(f, name);
             EXPECT_GE(label->width(), label->sizeHint().width()) << name;
             EXPECT_LT(label->geometry().right(), f.centralWidget()->width()) << name << " at zoom " << zoom;
