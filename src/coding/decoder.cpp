@@ -311,29 +311,9 @@ Picture decodeFrame(const Animation& doc, std::span<const std::uint8_t> code)
     return decodeFrameAs(doc.colourMode(), doc, code);
 }
 
-void showFrame8(const Animation& doc, std::span<const std::uint8_t> code, ImageSink& sink)
+Picture decodeCurrentFrame(const Animation& doc)
 {
-    sink.showPicture(decodeFrameAs(ColourMode::Colour8, doc, code));
-}
-
-void showFrame16(const Animation& doc, std::span<const std::uint8_t> code, ImageSink& sink)
-{
-    sink.showPicture(decodeFrameAs(ColourMode::Colour16, doc, code));
-}
-
-void showFramePalette(const Animation& doc, std::span<const std::uint8_t> code, ImageSink& sink)
-{
-    sink.showPicture(decodeFrameAs(ColourMode::Palette, doc, code));
-}
-
-void showCurrentFrame(const Animation& doc, ImageSink& sink)
-{
-    const std::span<const std::uint8_t> code = doc.current().code();
-    switch (doc.colourMode()) {
-    case ColourMode::Palette: showFramePalette(doc, code, sink); return;
-    case ColourMode::Colour16: showFrame16(doc, code, sink); return;
-    case ColourMode::Colour8: showFrame8(doc, code, sink); return;
-    }
+    return decodeFrame(doc, doc.current().code());
 }
 
 }  // namespace tarvin

@@ -20,13 +20,6 @@
 
 namespace tarvin {
 
-// Where a decoded frame goes: the window's picture area, or a test.
-class ImageSink {
-public:
-    virtual ~ImageSink() = default;
-    virtual void showPicture(Picture picture) = 0;
-};
-
 // An all-black picture in the format and with the colour table of the mode:
 // 16-bit codes give Rgb32; 8-bit codes Indexed8 with colourTable8; palette indices Indexed8 with
 // the first 256 palette colours (an empty palette gets a single black entry so that pixels have one).
@@ -39,10 +32,7 @@ void decodeFrameInto(std::span<const std::uint8_t> code, ColourMode mode, std::s
 // The picture of one frame of the document, as the window shows it.
 Picture decodeFrame(const Animation& doc, std::span<const std::uint8_t> code);
 
-void showFrame8(const Animation& doc, std::span<const std::uint8_t> code, ImageSink& sink);
-void showFrame16(const Animation& doc, std::span<const std::uint8_t> code, ImageSink& sink);
-void showFramePalette(const Animation& doc, std::span<const std::uint8_t> code, ImageSink& sink);
-// The caller guarantees a current frame.
-void showCurrentFrame(const Animation& doc, ImageSink& sink);
+// The current frame's picture, by the colour mode; the caller guarantees a current frame.
+Picture decodeCurrentFrame(const Animation& doc);
 
 }  // namespace tarvin

@@ -23,7 +23,6 @@ void ColourHistogram::add(Colour colour, std::uint32_t weight)
         return;
     const std::uint32_t key = (std::uint32_t{colour.red} << 16) | (std::uint32_t{colour.green} << 8) | colour.blue;
     counts_[key] += weight;
-    total_ += weight;
 }
 
 namespace {

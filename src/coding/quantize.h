@@ -28,13 +28,11 @@ public:
     void add(Colour colour, std::uint32_t weight = 1);
 
     std::size_t distinctColours() const { return counts_.size(); }
-    std::uint64_t totalWeight() const { return total_; }
     // colour (0xRRGGBB) -> number of pixels
     const std::unordered_map<std::uint32_t, std::uint32_t>& counts() const { return counts_; }
 
 private:
     std::unordered_map<std::uint32_t, std::uint32_t> counts_;
-    std::uint64_t total_ = 0;
 };
 
 struct QuantizeOptions {

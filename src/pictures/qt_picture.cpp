@@ -23,27 +23,6 @@ QImage toQImage(const Picture& picture)
     return image;
 }
 
-Picture fromQImage(const QImage& image)
-{
-    if (image.isNull())
-        return {};
-    if (image.format() == QImage::Format_Indexed8) {
-        std::vector<Colour> table;
-        for (QRgb rgb : image.colorTable())
-            table.push_back(Colour{static_cast<std::uint8_t>(qRed(rgb)), static_cast<std::uint8_t>(qGreen(rgb)),
-                                   static_cast<std::uint8_t>(qBlue(rgb))});
-        Picture picture(image.width(), image.height(), PixelFormat::Indexed8, std::move(table));
-        for (int y = 0; y < image.height(); ++y)
-            std::memcpy(picture.scanLine(y), image.constScanLine(y), static_cast<std::size_t>(image.width()));
-        return picture;
-    }
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    Picture picture(rgb.width(), rgb.height(), PixelFormat::Rgb32);
-    for (int y = 0; y < rgb.height(); ++y)
-        std::memcpy(picture.scanLine(y), rgb.constScanLine(y), 4 * static_cast<std::size_t>(rgb.width()));
-    return picture;
-}
-
 QImage imageOfColours(std::span<const Colour> colours, int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);

@@ -11,8 +11,6 @@ namespace tarvin {
 
 // The picture as a QImage of the same format and colour table (RGB32 or Indexed8), sharing no memory.
 QImage toQImage(const Picture& picture);
-// A QImage as a picture: indexed images stay Indexed8 with their table, all others become Rgb32.
-Picture fromQImage(const QImage& image);
 // Colours in scan order as an RGB32 image of width x height; all black when their count is not its pixels'.
 QImage imageOfColours(std::span<const Colour> colours, int width, int height);
 // The image's pixels in scan order, their alpha left out.

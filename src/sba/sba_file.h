@@ -10,6 +10,7 @@
 // Only the first record's type is read; it gives the colour mode.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>

@@ -230,7 +230,7 @@ void MainWindow::showCurrentFrame()
 {
     if (doc_.empty())
         return;
-    tarvin::showCurrentFrame(doc_, *picture_);
+    picture_->showPicture(decodeCurrentFrame(doc_));
     paintLabels();
     if (!stripArea_->isHidden()) {
         strip_->setCurrent(doc_.currentFrame());

@@ -10,12 +10,12 @@ namespace tarvin {
 
 // The picture area: shows the picture centred, each phone pixel as zoom x zoom screen pixels (never
 // smoothed), and keeps its own copy of the picture.
-class PictureArea : public QWidget, public ImageSink {
+class PictureArea : public QWidget {
     Q_OBJECT
 public:
     explicit PictureArea(QWidget* parent = nullptr);
 
-    void showPicture(Picture picture) override;
+    void showPicture(Picture picture);
     // The picture on show (null before the first one).
     const Picture& picture() const { return picture_; }
 

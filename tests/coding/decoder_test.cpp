@@ -27,13 +27,6 @@ constexpr Colour black{0, 0, 0};
 constexpr Colour white{255, 255, 255};
 constexpr Colour green = transparencyColour;
 
-// Collects what a decoder hands to the picture area.
-class Sink : public ImageSink {
-public:
-    void showPicture(Picture picture) override { shown.push_back(std::move(picture)); }
-    std::vector<Picture> shown;
-};
-
 struct DecodeCase {
     std::string name;
     ColourMode mode;
@@ -295,15 +288,8 @@ class DecodeFrame : public testing::TestWithParam<DecodeCase> { };
 TEST_P(DecodeFrame, ColoursFormatTableAndIndices)
 {
     const DecodeCase& c = GetParam();
-    const Animation doc = support::AnimationBuilder().size(c.width, c.height).palette(c.palette).build();
-    Sink sink;
-    switch (c.mode) {
-    case ColourMode::Colour8: showFrame8(doc, c.code, sink); break;
-    case ColourMode::Colour16: showFrame16(doc, c.code, sink); break;
-    case ColourMode::Palette: showFramePalette(doc, c.code, sink); break;
-    }
-    ASSERT_EQ(sink.shown.size(), 1u);
-    const Picture& picture = sink.shown.front();
+    const Animation doc = support::AnimationBuilder().size(c.width, c.height).mode(c.mode).palette(c.palette).build();
+    const Picture picture = decodeFrame(doc, c.code);
     ASSERT_EQ(picture.width(), c.width);
     ASSERT_EQ(picture.height(), c.height);
     ASSERT_EQ(c.colours.size(), static_cast<std::size_t>(c.width * c.height)) << "the case itself";
@@ -370,10 +356,7 @@ TEST(ShowCurrentFrame, ChoosesTheDecoderByColourMode)
                                   .frame(CodedFrame{{0x01, 0x01, 0x01, 0x01, 0x02, 0x03, 0x03}, 4})
                                   .current(1)
                                   .build();
-        Sink sink;
-        showCurrentFrame(doc, sink);
-        ASSERT_EQ(sink.shown.size(), 1u);
-        const Picture& picture = sink.shown.front();
+        const Picture picture = decodeCurrentFrame(doc);
         EXPECT_EQ(picture.format(), row.format);
         EXPECT_EQ(picture.colourTable().size(), row.tableSize);
         EXPECT_EQ(picture.pixel(0, 0), row.first);
