@@ -2,8 +2,11 @@
 // live in pictures/import and pictures/export; here are the dialogs, boxes, labels and enabling.
 
 #include <filesystem>
+#include <string>
+#include <system_error>
 #include <utility>
 
+#include "document/file_error.h"
 #include "files/file_batch.h"
 #include "pictures/bitmap.h"
 #include "pictures/export.h"
@@ -160,6 +163,16 @@ void MainWindow::exportFrame()
 
 void MainWindow::exportAllFrames()
 {
+    // Pictures already there are replaced only when the user says so; No writes none of them.
+    std::string existing;
+    for (int k = 0; k < doc_.frameCount(); ++k) {
+        const std::string name = exportName(openDialog_.fileName, k);
+        std::error_code error;
+        if (std::filesystem::exists(name, error))
+            existing += shownName(name) + "\n\r";
+    }
+    if (!existing.empty() && !toolkit_.askToReplace(applicationTitle, existing + "already exist.\n\rReplace them?"))
+        return;
     PictureExport host(*this);
     const std::string list = exportFrames(doc_, openDialog_.fileName, host);
     host.commit();

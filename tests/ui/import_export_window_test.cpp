@@ -384,6 +384,29 @@ TEST_F(ImportExportWindow, ExportNamesComeFromTheFirstPictureChosen)
     EXPECT_FALSE(std::filesystem::exists(folder.path("old[1].bmp")));
 }
 
+TEST_F(ImportExportWindow, ExportAllFramesAsksBeforeReplacingPictures)
+{
+    newAnimation(objectName::newCf62, pictures("logo", 2, 8, 8));
+    const std::string first = folder.path("logo0[1].bmp");
+    const std::string second = folder.path("logo0[2].bmp");
+    std::filesystem::copy_file(folder.path("logo0.bmp"), first);
+    const auto before = std::filesystem::file_size(first);
+
+    toolkit.replaceAnswers = {false};
+    trigger(objectName::exportAllFrames);
+    EXPECT_EQ(toolkit.replaceQuestions, (std::vector<std::string>{std::string("Tarvin by Ostrel.: ") + first
+                                                                  + "\n\ralready exist.\n\rReplace them?"}));
+    EXPECT_FALSE(std::filesystem::exists(second));
+    EXPECT_EQ(std::filesystem::file_size(first), before);
+    EXPECT_TRUE(boxes().empty());
+
+    toolkit.replaceAnswers = {true};
+    trigger(objectName::exportAllFrames);
+    EXPECT_EQ(toolkit.replaceQuestions.size(), 2U);
+    EXPECT_TRUE(std::filesystem::exists(second));
+    EXPECT_EQ(boxes().size(), 1U);
+}
+
 TEST_F(ImportExportWindow, ExportFrameProposesTheCurrentFramesName)
 {
     newAnimation(objectName::newCf62, pictures("logo", 3, 8, 8));
