@@ -1,6 +1,8 @@
 // The window's commands that build frames from pictures and write frames out as pictures. Their rules
 // live in pictures/import and pictures/export; here are the dialogs, boxes, labels and enabling.
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -133,8 +135,18 @@ void MainWindow::newAnimation()
 void MainWindow::addFrames()
 {
     SingleSelectionAfter single(openDialog_);
-    if (!choosePictures("Select image(s) for new frame"))
+    // Pictures are asked for: the animation's folder is proposed, not its name, which a cancel keeps for
+    // the export names.
+    const std::string kept = openDialog_.fileName;
+    std::string extension = std::filesystem::path(kept).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == ".sba")
+        openDialog_.fileName = (std::filesystem::path(kept).parent_path() / "").string();
+    if (!choosePictures("Select image(s) for new frame")) {
+        openDialog_.fileName = kept;
         return;
+    }
     PictureImport host(*this);
     const int countBefore = doc_.frameCount();
     DocumentChange change{doc_.currentFrame() + 1, {}, {}, stateOf(doc_, loop()), {}};

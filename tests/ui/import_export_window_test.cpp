@@ -407,6 +407,25 @@ TEST_F(ImportExportWindow, ExportAllFramesAsksBeforeReplacingPictures)
     EXPECT_EQ(boxes().size(), 1U);
 }
 
+TEST_F(ImportExportWindow, AddFrameProposesNoAnimationName)
+{
+    const Animation old = support::AnimationBuilder().size(8, 8).frame({0x02, 0xE0}).build();
+    const std::string file = folder.path("old.sba");
+    writeAnimation(old, file, false);
+    form->openAnimation(file);
+
+    toolkit.cancel();
+    trigger(objectName::addFrame);
+    ASSERT_FALSE(toolkit.dialogs.empty());
+    EXPECT_EQ(toolkit.dialogs.back().fileName, (std::filesystem::path(file).parent_path() / "").string());
+    // Cancelled: the exports are still named after the animation.
+    EXPECT_EQ(form->openDialog().fileName, file);
+
+    addFrames(pictures("pic", 1, 8, 8));
+    EXPECT_EQ(toolkit.dialogs.back().fileName, (std::filesystem::path(file).parent_path() / "").string());
+    EXPECT_EQ(form->openDialog().fileName, folder.path("pic0.bmp"));
+}
+
 TEST_F(ImportExportWindow, ExportFrameProposesTheCurrentFramesName)
 {
     newAnimation(objectName::newCf62, pictures("logo", 3, 8, 8));
