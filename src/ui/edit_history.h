@@ -18,6 +18,8 @@ public:
     void clear()
     {
         stack_.clear();
+        // An empty stack's clear keeps a reset clean state: a new animation's unsaved mark would stay.
+        stack_.setClean();
         offersSaveAs_ = false;
     }
     // The document changed (also by undo or redo).

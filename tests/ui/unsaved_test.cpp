@@ -218,6 +218,24 @@ TEST_F(Unsaved, ANewAnimationIsUnsavedUntilSaved)
     EXPECT_FALSE(f.isVisible());
 }
 
+TEST_F(Unsaved, AFileOpenedAfterANewAnimationIsSaved)
+{
+    MainWindow& f = startWith(animation8(2, 2, false, {1, 2, 3}), "bounce.sba");
+    const std::string logo = folder.write("logo.bmp", support::bmp(4, 4, [](int, int) { return Colour{9, 9, 9}; }));
+    toolkit.answerFiles({logo}, 2);
+    action(objectName::newCf62)->trigger();
+    ASSERT_EQ(f.document().frameCount(), 1);
+
+    toolkit.saveAnswers = {SaveAnswer::Discard};
+    toolkit.answer(folder.path("bounce.sba"), 2);
+    action(objectName::open)->trigger();
+    ASSERT_EQ(f.document().frameCount(), 3);
+    EXPECT_EQ(title(), std::string("bounce.sba \u2014 ") + caption);
+    action(objectName::quit)->trigger();
+    EXPECT_EQ(toolkit.saveQuestions.size(), 1u);
+    EXPECT_FALSE(f.isVisible());
+}
+
 TEST_F(Unsaved, SaveAsKeepsCtrlShiftSAndProposesTheLastNameSavedTo)
 {
     MainWindow& f = startChanged();
