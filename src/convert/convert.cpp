@@ -195,9 +195,7 @@ Result convert(const Sources& sources, const Options& options, const Progress& p
     // Stills have no time of their own to speak of.
     if (lengthKnown && anyAnimated) {
         result.timelineFrames = wholeLength;
-        const std::string keptNote = keptText(wholeLength, limit, options.timing);
-        if (!keptNote.empty())
-            result.notes.push_back(keptNote);
+        result.kept = keptTime(wholeLength, limit, options.timing);
     }
     result.cut = cut;
     result.frameLimit = limit;

@@ -67,9 +67,9 @@ struct Result {
     std::vector<OutputFrame> frames;
     // The palette's entries (MC60), or the number of distinct colours the frames use (CF62).
     int colours = 0;
-    // What the user should know that is no fault: how much of the source's time was kept. The frame
-    // limits' warnings and notes are worded from the fields below (texts/convert_messages.h).
-    std::vector<std::string> notes;
+    // What the user should know that is no fault: how much of the source's time was kept. It and the
+    // frame limits' warnings and notes are worded from the fields below (texts/convert_messages.h).
+    std::optional<KeptTime> kept;
     // The sources' timeline in output frames (one per pause; 0 when unknown), which the note on how much
     // of it was kept counts against.
     std::size_t timelineFrames = 0;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 
 namespace tarvin::convert {
 
@@ -45,20 +44,6 @@ std::pair<std::size_t, std::size_t> rangeOf(std::size_t count, const TimeChoice&
     return {first, last};
 }
 
-std::string seconds(double ms)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f s", ms / 1000);
-    return text;
-}
-
-std::string times(double factor)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", factor);
-    return text;
-}
-
 }  // namespace
 
 std::size_t rangeLength(std::size_t count, const TimeChoice& choice)
@@ -99,40 +84,18 @@ std::vector<std::size_t> chooseFrames(std::size_t count, std::size_t limit, cons
     return chosen;
 }
 
-std::string keptText(std::size_t count, std::size_t limit, const TimeChoice& choice)
+std::optional<KeptTime> keptTime(std::size_t count, std::size_t limit, const TimeChoice& choice)
 {
     if (count == 0 || limit == 0)
-        return {};
+        return std::nullopt;
     const auto [first, last] = rangeOf(count, choice);
     const std::size_t n = last - first;
-    const double total = double(count) * framePauseMs;
     const std::size_t forward = choice.keep == Keep::PingPong ? std::min(n, limit / 2 + 1)
                                 : choice.keep == Keep::Whole  ? n
                                                               : std::min(n, limit);
     if (forward == count && (choice.keep != Keep::Whole || n <= limit) && choice.keep != Keep::PingPong)
-        return {};
-    const double kept = double(forward) * framePauseMs;
-    std::string text = "Kept ";
-    if (first == 0 && forward == count)
-        text += "all " + seconds(total) + " of the source";
-    else if (first == 0)
-        text += "the first " + seconds(kept) + " of the source's " + seconds(total);
-    else
-        text += seconds(double(first) * framePauseMs) + " to " + seconds(double(first) * framePauseMs + kept)
-                + " of the source's " + seconds(total);
-    text += " (" + std::to_string(static_cast<int>(kept * 100 / total + 0.5)) + " %)";
-    if (choice.keep == Keep::Whole && n > limit) {
-        text += ", sampled evenly into " + std::to_string(limit) + " frames: it plays "
-                + times(double(n) / double(limit)) + " times as fast.";
-    } else if (choice.keep == Keep::PingPong) {
-        text += ", played forward and back.";
-    } else {
-        text += " at its speed.";
-        if (n > limit)
-            text +=
-                " Sampled evenly, the whole of it would play " + times(double(n) / double(limit)) + " times as fast.";
-    }
-    return text;
+        return std::nullopt;
+    return KeptTime{count, first, n, forward, limit, choice.keep};
 }
 
 }  // namespace tarvin::convert

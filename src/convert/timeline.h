@@ -43,8 +43,17 @@ std::vector<std::size_t> chooseFrames(std::size_t count, std::size_t limit, cons
 // How many of count output frames the choice's range covers.
 std::size_t rangeLength(std::size_t count, const TimeChoice& choice);
 
-// What the choice keeps of a timeline of count output frames, in words: "Kept the first 1.35 s of the
-// source's 4.00 s (34 %) at its speed; ...". Empty when all of it is kept at its speed.
-std::string keptText(std::size_t count, std::size_t limit, const TimeChoice& choice);
+// What the choice keeps of a timeline of count output frames: the facts that texts/convert_messages.h
+// words. None when all of it is kept at its speed.
+struct KeptTime {
+    std::size_t count = 0;    // the timeline's output frames
+    std::size_t first = 0;    // where the range starts
+    std::size_t length = 0;   // the range's frames
+    std::size_t forward = 0;  // the frames kept in order
+    std::size_t limit = 0;    // the frames a file holds
+    Keep keep = Keep::First;
+    bool operator==(const KeptTime&) const = default;
+};
+std::optional<KeptTime> keptTime(std::size_t count, std::size_t limit, const TimeChoice& choice);
 
 }  // namespace tarvin::convert

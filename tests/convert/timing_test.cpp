@@ -116,8 +116,9 @@ TEST_F(TimingTest, OnlyTheChosenFramesAreDecodedAndKept)
         EXPECT_EQ(shown.size(), s.frames.size()) << c.name;
         EXPECT_EQ(!convertWarnings(r).empty(), c.warned) << c.name;
         EXPECT_EQ(r.timelineFrames, 14u) << c.name;
-        ASSERT_FALSE(r.notes.empty()) << c.name;
-        EXPECT_NE(r.notes[0].find(" 2.10 s"), std::string::npos) << c.name << ": " << r.notes[0];
+        const std::vector<std::string> notes = convertNotes(r);
+        ASSERT_FALSE(notes.empty()) << c.name;
+        EXPECT_NE(notes[0].find(" 2.10 s"), std::string::npos) << c.name << ": " << notes[0];
     }
     // The note counts the whole source also when reading stopped at the frames the result shows.
     const Sources plain = loadSources({gif}, 9);

@@ -68,4 +68,22 @@ TEST(ConvertTexts, CutFramesAndFramesBeyondThePhones)
 }
 
 }  // namespace
+TEST(ConvertTexts, TheTimeKeptFirstThen)
+{
+    convert::Result result;
+    result.kept = convert::KeptTime{.count = 20, .first = 0, .length = 20, .forward = 9, .limit = 9};
+    EXPECT_EQ(convertNotes(result), std::vector<std::string>{"Kept the first 1.35 s of the source's 3.00 s (45 %) at "
+                                                             "its speed. Sampled evenly, the whole of it would play "
+                                                             "2.22 times as fast."});
+    result.kept->keep = convert::Keep::Whole;
+    result.kept->forward = 20;
+    EXPECT_EQ(keptText(*result.kept), "Kept all 3.00 s of the source (100 %), sampled evenly into 9 frames: it plays "
+                                      "2.22 times as fast.");
+    EXPECT_EQ(keptText(20, 9, {convert::Keep::Whole}), keptText(*result.kept));
+    EXPECT_EQ(keptText(20, 20, {}), "");
+    result.allFrames = true;
+    result.frames.resize(10);
+    EXPECT_EQ(convertNotes(result).size(), 2u);
+}
+
 }  // namespace tarvin
