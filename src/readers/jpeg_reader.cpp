@@ -4,8 +4,10 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <span>
 
 #include "readers/frame_reader.h"
+#include "readers/still_reader.h"
 
 namespace tarvin::readers {
 namespace {
@@ -73,7 +75,7 @@ struct Destroyer {
     }
 };
 
-class JpegReader : public FrameReader {
+class JpegReader : public StillReader {
 public:
     JpegReader(std::unique_ptr<Bytes> bytes, const Limits& limits, Wanted wanted) : bytes_(std::move(bytes))
     {
@@ -107,44 +109,29 @@ public:
         checkCanvas(width, height, limits);
         if (!startDecoding(&info_, &errors_, denominator))
             throw ReadError(errors_.message);
-        width_ = static_cast<int>(info_.output_width);
-        height_ = static_cast<int>(info_.output_height);
-        checkCanvas(static_cast<std::uint64_t>(width_), static_cast<std::uint64_t>(height_), limits);
+        checkCanvas(info_.output_width, info_.output_height, limits);
+        setSize(static_cast<int>(info_.output_width), static_cast<int>(info_.output_height));
     }
 
-    int width() const override { return width_; }
-    int height() const override { return height_; }
-    bool animated() const override { return false; }
-    bool repeats() const override { return false; }
-    std::optional<std::vector<int>> delays() override { return std::vector<int>{0}; }
-
-    bool next(Frame& frame) override
+private:
+    void decode(std::uint32_t* pixels) override
     {
-        if (done_)
-            return false;
-        done_ = true;
-        pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
-        if (!readRows(&info_, &errors_, pixels_.data()))
+        if (!readRows(&info_, &errors_, pixels))
             throw ReadError(errors_.message);
         if (info_.out_color_space == JCS_CMYK) {
             // Stored inverted, as the common writers do.
-            for (std::uint32_t& p : pixels_) {
+            for (std::uint32_t& p :
+                 std::span(pixels, static_cast<std::size_t>(width()) * static_cast<std::size_t>(height()))) {
                 const std::uint32_t c = p & 0xFF, m = (p >> 8) & 0xFF, y = (p >> 16) & 0xFF, k = p >> 24;
                 p = 0xFF000000u | ((c * k / 255) << 16) | ((m * k / 255) << 8) | (y * k / 255);
             }
         }
-        frame = Frame{width_, height_, pixels_.data(), 0};
-        return true;
     }
 
-private:
     std::unique_ptr<Bytes> bytes_;
     ErrorManager errors_;
     jpeg_decompress_struct info_{};
     Destroyer decompress_;
-    int width_ = 0, height_ = 0;
-    bool done_ = false;
-    std::vector<std::uint32_t> pixels_;
 };
 
 }  // namespace

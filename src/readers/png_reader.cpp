@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "readers/frame_reader.h"
+#include "readers/still_reader.h"
 
 namespace tarvin::readers {
 namespace {
@@ -80,7 +81,7 @@ struct PngHandles {
     ~PngHandles() { png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr); }
 };
 
-class PngReader : public FrameReader {
+class PngReader : public StillReader {
 public:
     PngReader(std::unique_ptr<Bytes> bytes, const Limits& limits) : bytes_(std::move(bytes)), limits_(limits)
     {
@@ -95,42 +96,26 @@ public:
         if (!readHeader(png_, info_, limits_, width, height))
             throw ReadError(context_.message);
         checkCanvas(width, height, limits_);
-        width_ = static_cast<int>(width);
-        height_ = static_cast<int>(height);
-    }
-
-    int width() const override { return width_; }
-    int height() const override { return height_; }
-    bool animated() const override { return false; }
-    bool repeats() const override { return false; }
-    std::optional<std::vector<int>> delays() override { return std::vector<int>{0}; }
-
-    bool next(Frame& frame) override
-    {
-        if (done_)
-            return false;
-        done_ = true;
-        pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
-        std::vector<png_bytep> rows(static_cast<std::size_t>(height_));
-        for (int y = 0; y < height_; ++y)
-            rows[static_cast<std::size_t>(y)] = reinterpret_cast<png_bytep>(
-                pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_));
-        if (!readPixels(png_, info_, rows.data()))
-            throw ReadError(context_.message);
-        frame = Frame{width_, height_, pixels_.data(), 0};
-        return true;
+        setSize(static_cast<int>(width), static_cast<int>(height));
     }
 
 private:
+    void decode(std::uint32_t* pixels) override
+    {
+        std::vector<png_bytep> rows(static_cast<std::size_t>(height()));
+        for (int y = 0; y < height(); ++y)
+            rows[static_cast<std::size_t>(y)] =
+                reinterpret_cast<png_bytep>(pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width()));
+        if (!readPixels(png_, info_, rows.data()))
+            throw ReadError(context_.message);
+    }
+
     std::unique_ptr<Bytes> bytes_;
     Limits limits_;
     Context context_;
     PngHandles handles_;
     png_structp png_ = nullptr;
     png_infop info_ = nullptr;
-    int width_ = 0, height_ = 0;
-    bool done_ = false;
-    std::vector<std::uint32_t> pixels_;
 };
 
 }  // namespace
