@@ -319,6 +319,21 @@ std::vector<std::uint8_t> encodeFramePalette(const Picture& picture, std::vector
     return packCodes<std::uint8_t, true>(codes.get(), n);
 }
 
+std::vector<std::uint8_t> encodeUnits8(std::span<const std::uint8_t> units)
+{
+    // The packing reads past its codes' end: they go to a scratch first.
+    const Scratch<std::uint8_t> codes = scratch<std::uint8_t>(units.size());
+    std::copy(units.begin(), units.end(), codes.get());
+    return packCodes<std::uint8_t, true>(codes.get(), units.size());
+}
+
+std::vector<std::uint8_t> encodeUnits16(std::span<const std::uint16_t> units)
+{
+    const Scratch<std::uint16_t> codes = scratch<std::uint16_t>(units.size());
+    std::copy(units.begin(), units.end(), codes.get());
+    return packCodes<std::uint16_t, false>(codes.get(), units.size());
+}
+
 std::vector<std::uint8_t> encodeFrame(const Picture& picture, ColourMode mode, std::vector<Colour>& palette,
                                       PaletteChange* change)
 {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "coding/palette_change.h"
@@ -26,6 +27,10 @@ std::vector<std::uint8_t> encodeFrame16(const Picture& picture);
 // Adds the picture's new colours to palette; change, if given, takes in what they did to it.
 std::vector<std::uint8_t> encodeFramePalette(const Picture& picture, std::vector<Colour>& palette,
                                              PaletteChange* change = nullptr);
+// Units coded as they are, without a colour in between: 8-bit codes or palette indices, 16-bit codes.
+// A frame drawn on in its own units comes back with exactly those units.
+std::vector<std::uint8_t> encodeUnits8(std::span<const std::uint8_t> units);
+std::vector<std::uint8_t> encodeUnits16(std::span<const std::uint16_t> units);
 // The coding of the colour mode; palette mode adds the picture's new colours to palette.
 std::vector<std::uint8_t> encodeFrame(const Picture& picture, ColourMode mode, std::vector<Colour>& palette,
                                       PaletteChange* change = nullptr);
