@@ -3,15 +3,19 @@
 #include "files/file_batch.h"
 #include "files/file_lock.h"
 #include "files/input_file.h"
+#include "files/temporaries.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 #include <filesystem>
@@ -263,6 +267,94 @@ TEST_F(FileIo, AHardLinkedFileIsRewrittenWhereItIs)
         EXPECT_EQ(after.st_ino, before.st_ino);
         EXPECT_EQ(load(path("one")), pattern(size, 2)) << size;
         EXPECT_EQ(leftovers(), std::vector<std::string>{}) << "the copy kept aside is gone";
+    }
+}
+
+// A live temporary file is locked: the cleanup of a later run, which takes it for a killed run's (it is
+// older than that run), leaves it, and the write still ends in place.
+TEST_F(FileIo, ALiveTemporaryOutlivesTheNextRunsCleanup)
+{
+    const auto ageAndClean = [&] {
+        const std::vector<std::string> live = leftovers();
+        EXPECT_EQ(live.size(), 1u);
+        const timespec hourAgo[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+        for (const std::string& name : live)
+            EXPECT_EQ(::utimensat(AT_FDCWD, name.c_str(), hourAgo, 0), 0) << name;
+        removeStaleTemporaries(dir_.string());
+        EXPECT_EQ(leftovers(), live) << "a live temporary file was removed";
+    };
+    const Bytes first = pattern(3000, 1);
+    const Bytes second = pattern(500, 2);
+    Bytes whole = first;
+    whole.insert(whole.end(), second.begin(), second.end());
+
+    const std::string written = store("written.sba", pattern(10, 3));
+    writeFileAtomically(written, [&](const BytesPut& put) {
+        put(first);
+        ageAndClean();
+        put(second);
+    });
+    EXPECT_EQ(load(written), whole) << "while it is written";
+
+    const std::string batched = store("batched.bmp", pattern(10, 4));
+    FileBatch batch(Durability::Unsynced);
+    batch.add(batched, whole);
+    ageAndClean();
+    batch.commit();
+    EXPECT_EQ(load(batched), whole) << "while the batch waits for its commit";
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+}
+
+// A pipe gives what its writer has written so far: each short read is only a part of the file, read on
+// to the writer's end.
+TEST_F(FileIo, AStreamIsReadOnPastEachShortRead)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> pieces;
+        std::size_t limit;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"a byte at a time", {1, 1, 1}, 100, false},
+        {"pieces of a picture", {54, 3000, 7}, 100000, false},
+        {"past the first read's size", {65000, 1000}, 100000, false},
+        {"a limit in the second piece", {100, 100}, 150, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string fifo = path("fifo");
+        fs::remove(fifo);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+        const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+        Bytes all;
+        for (std::size_t k = 0; k < c.pieces.size(); ++k) {
+            const Bytes piece = pattern(c.pieces[k], static_cast<unsigned>(k));
+            all.insert(all.end(), piece.begin(), piece.end());
+        }
+        // Each piece once the one before is taken, so that every read the reader makes is short.
+        std::atomic<bool> done{false};
+        std::thread feeder([&] {
+            std::size_t at = 0;
+            for (const std::size_t size : c.pieces) {
+                EXPECT_EQ(::write(writer, all.data() + at, size), static_cast<ssize_t>(size));
+                at += size;
+                for (int waited = 0; waited < 10000 && !done; ++waited) {
+                    int unread = 0;
+                    if (::ioctl(writer, FIONREAD, &unread) != 0 || unread == 0)
+                        break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            }
+            ::close(writer);
+        });
+        const FileBytes read = readFileBytes(fifo, c.limit, true);
+        done = true;
+        feeder.join();
+        EXPECT_EQ(read.cut, c.cut);
+        EXPECT_EQ(read.bytes,
+                  Bytes(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(c.limit, all.size()))));
     }
 }
 
