@@ -205,6 +205,55 @@ TEST_F(Strip, TheMenuOfAFrameActsOnThatFrame)
     EXPECT_EQ(strip()->count(), 3);
 }
 
+// Let go in the strip's row beyond its last frame, a dragged frame goes to the end.
+TEST_F(Strip, DraggingPastTheLastFrameMovesTheFrameToTheEnd)
+{
+    MainWindow& f = startWithCodes({10, 20, 30});
+    const QPoint pastTheLast(strip()->cellRect(2).right() + 10, centreOf(2).y());
+    ASSERT_LT(pastTheLast.x(), control<QScrollArea>(f, objectName::stripArea)->viewport()->width())
+        << "no empty place beside the frames";
+    drag(centreOf(0), pastTheLast);
+    EXPECT_EQ(codes(), (std::vector<int>{20, 30, 10}));
+    EXPECT_EQ(f.document().currentFrame(), 2);
+    EXPECT_EQ(strip()->current(), 2);
+    EXPECT_EQ(codeOnShow(), 10);
+    drag(centreOf(1), pastTheLast);
+    EXPECT_EQ(codes(), (std::vector<int>{20, 10, 30}));
+    EXPECT_EQ(f.document().currentFrame(), 2);
+}
+
+// A right click as the window gets it: on a frame it opens that frame's menu, anywhere else in the strip's
+// row nothing.
+TEST_F(Strip, ARightClickOpensTheFrameMenuOnlyOnAFrame)
+{
+    const auto rightClick = [&](MainWindow& f, QPoint inStrip) {
+        QTest::mouseClick(f.windowHandle(), Qt::RightButton, {}, strip()->mapTo(&f, inStrip));
+        QMenu* menu = control<QMenu>(f, objectName::frameMenu);
+        const bool opened = menu->isVisible();
+        menu->hide();
+        return opened;
+    };
+    {
+        SCOPED_TRACE("three frames");
+        MainWindow& f = startWithCodes({10, 20, 30});
+        auto* area = control<QScrollArea>(f, objectName::stripArea);
+        const QPoint pastTheLast(strip()->cellRect(2).right() + 10, centreOf(2).y());
+        ASSERT_LT(pastTheLast.x(), area->viewport()->width()) << "no empty place beside the frames";
+        EXPECT_FALSE(rightClick(f, pastTheLast));
+        EXPECT_EQ(f.document().currentFrame(), 0);
+        EXPECT_TRUE(rightClick(f, centreOf(1)));
+        EXPECT_EQ(f.document().currentFrame(), 1);
+        EXPECT_EQ(codes(), (std::vector<int>{10, 20, 30}));
+    }
+    SCOPED_TRACE("no animation");
+    MainWindow& f = start();
+    control<QAction>(f, objectName::frameStrip)->setChecked(true);
+    ASSERT_TRUE(strip()->isVisible());
+    ASSERT_EQ(strip()->count(), 0);
+    EXPECT_FALSE(rightClick(f, strip()->rect().center()));
+    EXPECT_TRUE(f.document().empty());
+}
+
 TEST_F(Strip, DuplicatingIntoAFullAnimationIsRefused)
 {
     MainWindow& f = startWithCodes({1, 2, 3, 4, 5, 6});
