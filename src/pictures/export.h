@@ -10,6 +10,7 @@
 
 #include "coding/picture.h"
 #include "document/animation.h"
+#include "texts/translate.h"
 
 namespace tarvin {
 
@@ -31,7 +32,7 @@ public:
 // failing frame current and on show. The document holds frames.
 std::string exportFrames(Animation& doc, const std::string& openName, ExportHost& host);
 
-inline constexpr const char* exportedCaption = "Exported as:";
+inline constexpr const char* exportedCaption = TARVIN_TEXT("Messages", "Exported as:");
 
 // Decodes the current frame and writes it as the window would show it: 32 bpp for 16-bit frames,
 // 8 bpp with its colour table otherwise. Throws FileError.

@@ -91,10 +91,13 @@ std::vector<std::string> shareFileNames(const Animation& doc, const ShareSetting
     return {target};
 }
 
-std::string reducedFramesNote(int reducedFrames, const std::string& fileName)
+std::string reducedFramesNote(int reducedFrames, const std::string& fileName, Translate translation)
 {
-    return "GIF holds at most 256 colours a frame: " + std::to_string(reducedFrames)
-           + (reducedFrames == 1 ? " frame" : " frames") + " reduced to 256 colours: " + fileName;
+    const char* note =
+        reducedFrames == 1
+            ? TARVIN_TEXT("Messages", "GIF holds at most 256 colours a frame: %1 frame reduced to 256 colours: %2")
+            : TARVIN_TEXT("Messages", "GIF holds at most 256 colours a frame: %1 frames reduced to 256 colours: %2");
+    return fill(translation("Messages", note), {std::to_string(reducedFrames), fileName});
 }
 
 ShareReport shareAnimation(const Animation& doc, bool loop, const ShareSettings& settings,

@@ -9,6 +9,7 @@
 
 #include "document/animation.h"
 #include "share/share_format.h"
+#include "texts/translate.h"
 
 namespace tarvin {
 
@@ -34,7 +35,7 @@ struct ShareReport {
 ShareReport shareAnimation(const Animation& doc, bool loop, const ShareSettings& settings,
                            const std::vector<std::string>& names, std::optional<int> onlyFrame = std::nullopt);
 
-// The note for reduced GIF frames.
-std::string reducedFramesNote(int reducedFrames, const std::string& fileName);
+// The note for reduced GIF frames, in the window's language when it gives its translation.
+std::string reducedFramesNote(int reducedFrames, const std::string& fileName, Translate translation = english);
 
 }  // namespace tarvin

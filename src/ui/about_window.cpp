@@ -37,9 +37,9 @@ QLabel* place(QLabel* label, const char* name, QPoint position)
     return label;
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name, const char* text, QPoint position, bool bold = false)
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, QPoint position, bool bold = false)
 {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    auto* label = new QLabel(text, parent);
     if (bold)
         label->setFont(windowFont(windowPointSize, true));
     return place(label, name, position);
@@ -84,19 +84,19 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
 AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("Contacts"));
+    setWindowTitle(tr("Contacts"));
     makeOwnedToolWindow(*this);
     setFont(windowFont(windowPointSize));
 
-    QLabel* envelope = makeLabel(this, "Label1", envelopeSymbol, {-2, 8});
+    QLabel* envelope = makeLabel(this, "Label1", QString::fromUtf8(envelopeSymbol), {-2, 8});
     envelope->setFont(windowFont(envelopePointSize));
     envelope->adjustSize();
-    QLabel* authorCaption = makeLabel(this, "Label2", "Created by", {56, 0});
-    QLabel* author = makeLabel(this, "Label3", "Ostrel.", {120, 0}, true);
-    QLabel* testerCaption = makeLabel(this, "Label4", "Testing by", {56, 16});
-    QLabel* tester = makeLabel(this, "Label5", "Durnal", {120, 16}, true);
-    QLabel* russianCaption = makeLabel(this, "Label6", "Disscussion (RUS):", {56, 40});
-    QLabel* englishCaption = makeLabel(this, "Label7", "Disscussion (EN):", {56, 56});
+    QLabel* authorCaption = makeLabel(this, "Label2", tr("Created by"), {56, 0});
+    QLabel* author = makeLabel(this, "Label3", QStringLiteral("Ostrel."), {120, 0}, true);
+    QLabel* testerCaption = makeLabel(this, "Label4", tr("Testing by"), {56, 16});
+    QLabel* tester = makeLabel(this, "Label5", QStringLiteral("Durnal"), {120, 16}, true);
+    QLabel* russianCaption = makeLabel(this, "Label6", tr("Disscussion (RUS):"), {56, 40});
+    QLabel* englishCaption = makeLabel(this, "Label7", tr("Disscussion (EN):"), {56, 56});
     const int names = columnAfter(120, {authorCaption, testerCaption});
     author->move(names, author->y());
     tester->move(names, tester->y());
@@ -104,11 +104,11 @@ AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent)
     LinkLabel* russianLink = makeLink(this, "Label8", linkAddressRus, {links, 40});
     LinkLabel* englishLink = makeLink(this, "Label9", linkAddressEn, {links, 56});
 
-    auto* closeButton = new QPushButton(QStringLiteral("close"), this);
+    auto* closeButton = new QPushButton(tr("close"), this);
     closeButton->setObjectName(QStringLiteral("Button1"));
     closeButton->setFont(windowFont(windowPointSize, true));
     closeButton->setGeometry(96, 80, 113, 20);
-    QLabel* licence = makeLabel(this, "Label10", "Licence GPL-3.0-or-later", {0, 104});
+    QLabel* licence = makeLabel(this, "Label10", tr("Licence GPL-3.0-or-later"), {0, 104});
     licence->move((clientWidth - licence->width()) / 2, licence->y());
 
     // Wider than designed where the platform's font needs it, so the links are not cut off.

@@ -13,6 +13,8 @@
 #include "coding/picture.h"
 #include "pictures/qt_picture.h"
 #include "sba/sba_file.h"
+#include "texts/translate.h"
+#include "ui/translations.h"
 
 namespace tarvin {
 namespace {
@@ -29,6 +31,12 @@ double overallPsnr(const std::vector<convert::OutputFrame>& frames)
     return psnrOf(sum / static_cast<double>(frames.size()));
 }
 
+// Translated on the worker's thread, which Qt's translation allows.
+std::string jobText(const char* text)
+{
+    return windowText("tarvin::ConversionJob", text);
+}
+
 std::string baseName(const std::string& fileName)
 {
     return QFile::encodeName(QFileInfo(QFile::decodeName(QByteArray::fromStdString(fileName))).fileName())
@@ -41,7 +49,8 @@ std::string describe(const convert::Sources& sources, std::size_t frame)
     const convert::SourceInput& input = sources.inputs[source.input];
     std::string name = baseName(input.fileName);
     if (input.animated)
-        name += " frame " + std::to_string(source.number + 1);
+        name = fill(jobText(QT_TRANSLATE_NOOP("tarvin::ConversionJob", "%1 frame %2")),
+                    {name, std::to_string(source.number + 1)});
     return name;
 }
 
@@ -83,7 +92,8 @@ ConversionOutcome ConversionJob::run()
         for (SourceEntry& entry : entries_) {
             if (entry.loaded)
                 continue;
-            const std::string reading = "Reading " + baseName(entry.fileName);
+            const std::string reading =
+                fill(jobText(QT_TRANSLATE_NOOP("tarvin::ConversionJob", "Reading %1")), {baseName(entry.fileName)});
             report(0, reading);
             auto loaded = std::make_shared<LoadedSource>();
             try {
@@ -108,12 +118,14 @@ ConversionOutcome ConversionJob::run()
 
         const convert::Sources sources = mergeSources(entries_);
         if (sources.frames.empty()) {
-            outcome.failure = "No picture to convert: add a picture that can be read.";
+            outcome.failure = jobText(
+                QT_TRANSLATE_NOOP("tarvin::ConversionJob", "No picture to convert: add a picture that can be read."));
             return outcome;
         }
-        report(0, "Converting");
+        const std::string converting = jobText(QT_TRANSLATE_NOOP("tarvin::ConversionJob", "Converting"));
+        report(0, converting);
         convert::Result result = convert::convert(sources, options_, [&](double done) {
-            report(done, "Converting");
+            report(done, converting);
             return keepConverting();
         });
         outcome.preview.reserve(result.frames.size());
@@ -128,9 +140,10 @@ ConversionOutcome ConversionJob::run()
         }
         outcome.fileSize = animationBytes(result.document, result.loop).size();
         outcome.overallPsnr = overallPsnr(result.frames);
-        report(0, "Comparing dithers");
+        const std::string comparing = jobText(QT_TRANSLATE_NOOP("tarvin::ConversionJob", "Comparing dithers"));
+        report(0, comparing);
         outcome.dithers = convert::eachDither(sources, options_, result, [&](double done) {
-            report(done, "Comparing dithers");
+            report(done, comparing);
             return keepConverting();
         });
         outcome.result = std::move(result);
@@ -142,7 +155,7 @@ ConversionOutcome ConversionJob::run()
         outcome.failure = error.what();
     } catch (...) {
         outcome.state = ConversionOutcome::State::Failed;
-        outcome.failure = "The conversion failed.";
+        outcome.failure = jobText(QT_TRANSLATE_NOOP("tarvin::ConversionJob", "The conversion failed."));
     }
     return outcome;
 }

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -35,6 +36,7 @@
 #include "ui/convert_dialog_parts.h"
 #include "ui/platform.h"
 #include "ui/qt_toolkit.h"
+#include "ui/translations.h"
 
 namespace tarvin {
 namespace {
@@ -53,7 +55,8 @@ QString sizeText(int width, int height)
 
 QString psnrText(double psnr)
 {
-    return std::isfinite(psnr) ? QStringLiteral("%1 dB").arg(psnr, 0, 'f', 1) : QStringLiteral("exact");
+    return std::isfinite(psnr) ? QCoreApplication::translate("tarvin::ConvertDialog", "%1 dB").arg(psnr, 0, 'f', 1)
+                               : QCoreApplication::translate("tarvin::ConvertDialog", "exact");
 }
 
 // The engine's texts break lines with "\n\r"; the dialog's labels wrap by themselves.
@@ -81,10 +84,10 @@ std::vector<std::string> droppedFiles(const QMimeData* mime)
 }  // namespace
 
 ConvertDialog::ConvertDialog(ToolkitRunner& toolkit, QWidget* parent)
-    : QDialog(parent), toolkit_(toolkit), sourceDialog_(toolkit, pictureFilter)
+    : QDialog(parent), toolkit_(toolkit), sourceDialog_(toolkit, tr(pictureFilter).toStdString())
 {
     setObjectName(QStringLiteral("ConvertForm"));
-    setWindowTitle(QStringLiteral("Convert pictures"));
+    setWindowTitle(tr("Convert pictures"));
     setSizeGripEnabled(true);
     setAcceptDrops(true);
     makeControls();
@@ -103,7 +106,7 @@ ConvertDialog::ConvertDialog(ToolkitRunner& toolkit, QWidget* parent)
     connect(&runner_, &ConversionRunner::progressed, this, &ConvertDialog::progressed);
     connect(&runner_, &ConversionRunner::finished, this, &ConvertDialog::finished);
 
-    status_->setText(QStringLiteral("Add the pictures to convert."));
+    status_->setText(tr("Add the pictures to convert."));
     updateButtons();
 }
 
@@ -195,7 +198,7 @@ void ConvertDialog::addSources(const std::vector<std::string>& fileNames)
 
 void ConvertDialog::addClicked()
 {
-    sourceDialog_.title = "Select pictures to convert";
+    sourceDialog_.title = tr("Select pictures to convert").toStdString();
     sourceDialog_.multiSelect = true;
     if (!sourceDialog_.execute())
         return;
@@ -234,7 +237,7 @@ void ConvertDialog::refreshSourceList()
         QString text = baseName(entry.fileName);
         bool broken = false;
         if (!entry.loaded) {
-            text += QStringLiteral(": reading...");
+            text += tr(": reading...");
         } else if (!entry.loaded->usable()) {
             text += QStringLiteral(": ") + QString::fromStdString(entry.loaded->error);
             broken = true;
@@ -243,8 +246,8 @@ void ConvertDialog::refreshSourceList()
             const convert::SourceInput& input = sources.inputs.front();
             const QImage& first = sources.frames.front().image;
             text += input.animated
-                        ? QStringLiteral(": %1%2 frames, ").arg(input.complete ? "" : "first ").arg(input.framesRead)
-                        : QStringLiteral(": 1 frame, ");
+                        ? (input.complete ? tr(": %1 frames, ") : tr(": first %1 frames, ")).arg(input.framesRead)
+                        : tr(": 1 frame, ");
             text += sizeText(first.width(), first.height());
         }
         auto* item = new QListWidgetItem(text, sourceList_);
@@ -268,7 +271,7 @@ void ConvertDialog::showSelectedSource()
     }
     const SourceEntry& entry = entries_[static_cast<std::size_t>(row)];
     if (!entry.loaded) {
-        sourceInfo_->setText(QStringLiteral("%1: reading...").arg(baseName(entry.fileName)));
+        sourceInfo_->setText(tr("%1: reading...").arg(baseName(entry.fileName)));
         sourceFrames_->hide();
         return;
     }
@@ -281,19 +284,20 @@ void ConvertDialog::showSelectedSource()
     const convert::SourceInput& input = sources.inputs.front();
     const QImage& first = sources.frames.front().image;
     if (!input.animated) {
-        sourceInfo_->setText(QStringLiteral("%1: a still picture, %2")
-                                 .arg(baseName(entry.fileName), sizeText(first.width(), first.height())));
+        sourceInfo_->setText(
+            tr("%1: a still picture, %2").arg(baseName(entry.fileName), sizeText(first.width(), first.height())));
         sourceFrames_->hide();
         return;
     }
-    sourceInfo_->setText(QStringLiteral("%1: an animation of %2%3 frames, %4, %5")
-                             .arg(baseName(entry.fileName), input.complete ? "" : "at least ")
-                             .arg(input.framesRead)
-                             .arg(sizeText(first.width(), first.height()),
-                                  input.repeats ? QStringLiteral("repeating") : QStringLiteral("played once")));
+    sourceInfo_->setText(
+        (input.complete ? tr("%1: an animation of %2 frames, %3, %4")
+                        : tr("%1: an animation of at least %2 frames, %3, %4"))
+            .arg(baseName(entry.fileName))
+            .arg(input.framesRead)
+            .arg(sizeText(first.width(), first.height()), input.repeats ? tr("repeating") : tr("played once")));
     // Every frame read, also those that no output frame shows.
     for (std::size_t k = 0; k < input.delays.size(); ++k)
-        sourceFrames_->addItem(QStringLiteral("Frame %1: %2 ms").arg(k + 1).arg(input.delays[k]));
+        sourceFrames_->addItem(tr("Frame %1: %2 ms").arg(k + 1).arg(input.delays[k]));
     sourceFrames_->show();
 }
 
@@ -336,11 +340,11 @@ void ConvertDialog::startConversion()
     }
     if (entries_.empty()) {
         shown_.reset();
-        showFailure(QStringLiteral("Add the pictures to convert."));
+        showFailure(tr("Add the pictures to convert."));
         emit previewShown();
         return;
     }
-    status_->setText(QStringLiteral("Working..."));
+    status_->setText(tr("Working..."));
     progress_->setRange(0, 100);
     progress_->setValue(0);
     progressDelay_.start();
@@ -381,7 +385,7 @@ void ConvertDialog::finished(const std::shared_ptr<const ConversionOutcome>& out
         for (SourceEntry& entry : entries_) {
             if (!entry.loaded) {
                 auto stopped = std::make_shared<LoadedSource>();
-                stopped->error = "reading was stopped; add it again to read it";
+                stopped->error = tr("reading was stopped; add it again to read it").toStdString();
                 entry.loaded = std::move(stopped);
             }
         }
@@ -396,7 +400,7 @@ void ConvertDialog::finished(const std::shared_ptr<const ConversionOutcome>& out
     rerun_ = false;
     if (outcome->state == ConversionOutcome::State::Cancelled) {
         shown_.reset();
-        showFailure(QStringLiteral("Stopped. Change an option to convert again."));
+        showFailure(tr("Stopped. Change an option to convert again."));
     } else if (outcome->state == ConversionOutcome::State::Done) {
         shown_ = outcome;
         showOutcome(*outcome);
@@ -426,25 +430,23 @@ void ConvertDialog::showOutcome(const ConversionOutcome& outcome)
         slider_->setRange(0, std::max(0, frames - 1));
     }
     const Target& target = targets[std::clamp(model_->currentIndex(), 0, 2)];
-    resultInfo_->setText(
-        QStringLiteral("%1, %2, %3 frame(s), %4 bytes, %5 colours, %6 overall, %7")
-            .arg(QString::fromUtf8(target.caption), sizeText(result.size.width, result.size.height))
-            .arg(frames)
-            .arg(outcome.fileSize)
-            .arg(result.colours)
-            .arg(psnrText(outcome.overallPsnr), result.loop ? QStringLiteral("loops") : QStringLiteral("plays once")));
+    resultInfo_->setText(tr("%1, %2, %3 frame(s), %4 bytes, %5 colours, %6 overall, %7")
+                             .arg(tr(target.caption), sizeText(result.size.width, result.size.height))
+                             .arg(frames)
+                             .arg(outcome.fileSize)
+                             .arg(result.colours)
+                             .arg(psnrText(outcome.overallPsnr), result.loop ? tr("loops") : tr("plays once")));
     QStringList choices;
     for (const convert::DitherFigures& d : outcome.dithers)
-        choices.push_back(
-            QStringLiteral("%1 %2 bytes, %3")
-                .arg(QString::fromUtf8(dithers[static_cast<std::size_t>(indexOf(d.dither, dithers))].caption))
-                .arg(d.fileSize)
-                .arg(psnrText(d.psnr)));
-    ditherInfo_->setText(QStringLiteral("Dither: ") + choices.join(QStringLiteral(" · ")));
+        choices.push_back(tr("%1 %2 bytes, %3")
+                              .arg(tr(dithers[static_cast<std::size_t>(indexOf(d.dither, dithers))].caption))
+                              .arg(d.fileSize)
+                              .arg(psnrText(d.psnr)));
+    ditherInfo_->setText(tr("Dither: ") + choices.join(QStringLiteral(" · ")));
     QStringList lines;
-    for (const std::string& text : convertWarnings(result))
+    for (const std::string& text : convertWarnings(result, windowText))
         lines.push_back(messageText(text));
-    for (const std::string& text : convertNotes(result))
+    for (const std::string& text : convertNotes(result, windowText))
         lines.push_back(messageText(text));
     messages_->setText(lines.join(QLatin1Char('\n')));
     showPreviewFrame();
@@ -476,7 +478,7 @@ void ConvertDialog::showPreviewFrame()
         picture->setPicture(*image);
     }
     const convert::OutputFrame& out = result.frames[k];
-    frameInfo_->setText(QStringLiteral("Frame %1/%2 from %3, %4 bytes, %5")
+    frameInfo_->setText(tr("Frame %1/%2 from %3, %4 bytes, %5")
                             .arg(k + 1)
                             .arg(shown_->preview.size())
                             .arg(QString::fromStdString(frame.from))
@@ -496,11 +498,11 @@ void ConvertDialog::togglePlay()
     if (playTimer_.isActive()) {
         playTimer_.stop();
         playButton_->setIcon(playIcon(*playButton_));
-        playButton_->setToolTip(QStringLiteral("play"));
+        playButton_->setToolTip(tr("play"));
     } else {
         playTimer_.start();
         playButton_->setIcon(stopIcon(*playButton_));
-        playButton_->setToolTip(QStringLiteral("stop"));
+        playButton_->setToolTip(tr("stop"));
     }
 }
 

@@ -59,7 +59,7 @@ void ConvertDialog::makeControls()
 
 QWidget* ConvertDialog::makeSourcesBox()
 {
-    auto* box = new QGroupBox(QStringLiteral("Pictures"));
+    auto* box = new QGroupBox(tr("Pictures"));
     sourceList_ = new QListWidget;
     sourceList_->setObjectName(QStringLiteral("SourceList1"));
     sourceList_->setMinimumWidth(260);
@@ -68,10 +68,10 @@ QWidget* ConvertDialog::makeSourcesBox()
         updateButtons();
     });
 
-    addButton_ = makeButton("AddSource1", QStringLiteral("Add..."));
-    removeButton_ = makeButton("RemoveSource1", QStringLiteral("Remove"));
-    upButton_ = makeButton("MoveSourceUp1", QStringLiteral("Up"));
-    downButton_ = makeButton("MoveSourceDown1", QStringLiteral("Down"));
+    addButton_ = makeButton("AddSource1", tr("Add..."));
+    removeButton_ = makeButton("RemoveSource1", tr("Remove"));
+    upButton_ = makeButton("MoveSourceUp1", tr("Up"));
+    downButton_ = makeButton("MoveSourceDown1", tr("Down"));
     connect(addButton_, &QPushButton::clicked, this, [this] { runCommand(toolkit_, [this] { addClicked(); }); });
     connect(removeButton_, &QPushButton::clicked, this, &ConvertDialog::removeClicked);
     connect(upButton_, &QPushButton::clicked, this, [this] { moveClicked(-1); });
@@ -96,11 +96,11 @@ QWidget* ConvertDialog::makeSourcesBox()
 
 QWidget* ConvertDialog::makeTargetBox()
 {
-    auto* box = new QGroupBox(QStringLiteral("Target"));
+    auto* box = new QGroupBox(tr("Target"));
     model_ = new QComboBox;
     model_->setObjectName(QStringLiteral("Model1"));
     for (const Target& target : targets)
-        model_->addItem(QString::fromUtf8(target.caption));
+        model_->addItem(tr(target.caption));
 
     const convert::Size full = convert::fullSize(convert::Model::CF62);
     width_ = new QSpinBox;
@@ -114,7 +114,7 @@ QWidget* ConvertDialog::makeTargetBox()
     }
     auto* size = new QHBoxLayout;
     size->addWidget(width_);
-    size->addWidget(new QLabel(QStringLiteral("x")));
+    size->addWidget(new QLabel(tr("x")));
     size->addWidget(height_);
 
     fit_ = makeChoice("Fit1", fits);
@@ -123,21 +123,20 @@ QWidget* ConvertDialog::makeTargetBox()
     dither_ = makeChoice("Dither1", dithers);
     // Empty until the engine has said which it takes for these pictures.
     dither_->setCurrentIndex(-1);
-    allFrames_ = new QCheckBox(QStringLiteral("All frames"));
+    allFrames_ = new QCheckBox(tr("All frames"));
     allFrames_->setObjectName(QStringLiteral("AllFrames1"));
-    allFrames_->setToolTip(
-        QStringLiteral("Keep frames beyond the 9 (full size) or 6 that the phones are known to show"));
-    loop_ = new QCheckBox(QStringLiteral("Loop"));
+    allFrames_->setToolTip(tr("Keep frames beyond the 9 (full size) or 6 that the phones are known to show"));
+    loop_ = new QCheckBox(tr("Loop"));
     loop_->setObjectName(QStringLiteral("Loop1"));
     showBackground();
 
     auto* form = new QFormLayout(box);
-    form->addRow(QStringLiteral("Phone:"), model_);
-    form->addRow(QStringLiteral("Size:"), size);
-    form->addRow(QStringLiteral("Fit:"), fit_);
-    form->addRow(QStringLiteral("Background:"), backgroundButton_);
-    form->addRow(QStringLiteral("Resampling:"), resample_);
-    form->addRow(QStringLiteral("Dither:"), dither_);
+    form->addRow(tr("Phone:"), model_);
+    form->addRow(tr("Size:"), size);
+    form->addRow(tr("Fit:"), fit_);
+    form->addRow(tr("Background:"), backgroundButton_);
+    form->addRow(tr("Resampling:"), resample_);
+    form->addRow(tr("Dither:"), dither_);
     form->addRow(allFrames_);
     form->addRow(loop_);
 
@@ -162,10 +161,10 @@ QWidget* ConvertDialog::makeTargetBox()
 
 QWidget* ConvertDialog::makePreviewBox()
 {
-    auto* box = new QGroupBox(QStringLiteral("Preview"));
+    auto* box = new QGroupBox(tr("Preview"));
     auto* pictures = new QHBoxLayout;
-    for (auto [caption, name, picture] : {std::tuple{"Source", "SourcePreview1", &sourcePreview_},
-                                          std::tuple{"Result", "ResultPreview1", &resultPreview_}}) {
+    for (auto [caption, name, picture] : {std::tuple{QT_TR_NOOP("Source"), "SourcePreview1", &sourcePreview_},
+                                          std::tuple{QT_TR_NOOP("Result"), "ResultPreview1", &resultPreview_}}) {
         *picture = new PreviewPicture;
         (*picture)->setObjectName(QLatin1String(name));
         (*picture)->setZoom(defaultZoom);
@@ -174,7 +173,7 @@ QWidget* ConvertDialog::makePreviewBox()
         scroll->setWidgetResizable(true);
         scroll->setMinimumSize((*picture)->sizeHint() + QSize(4, 4));
         auto* column = new QVBoxLayout;
-        auto* title = new QLabel(QString::fromUtf8(caption));
+        auto* title = new QLabel(tr(caption));
         title->setAlignment(Qt::AlignCenter);
         column->addWidget(title);
         column->addWidget(scroll, 1);
@@ -183,7 +182,7 @@ QWidget* ConvertDialog::makePreviewBox()
 
     playButton_ = makeButton("PlayPreview1", {});
     playButton_->setIcon(playIcon(*playButton_));
-    playButton_->setToolTip(QStringLiteral("play"));
+    playButton_->setToolTip(tr("play"));
     connect(playButton_, &QPushButton::clicked, this, &ConvertDialog::togglePlay);
     slider_ = new QSlider(Qt::Horizontal);
     slider_->setObjectName(QStringLiteral("FrameSlider1"));
@@ -194,12 +193,12 @@ QWidget* ConvertDialog::makePreviewBox()
     zoom_->setObjectName(QStringLiteral("Zoom1"));
     zoom_->setRange(1, largestZoom);
     zoom_->setValue(defaultZoom);
-    zoom_->setSuffix(QStringLiteral(" x"));
+    zoom_->setSuffix(tr(" x"));
     connect(zoom_, &QSpinBox::valueChanged, this, &ConvertDialog::showPreviewFrame);
     auto* controls = new QHBoxLayout;
     controls->addWidget(playButton_);
     controls->addWidget(slider_, 1);
-    controls->addWidget(new QLabel(QStringLiteral("Zoom:")));
+    controls->addWidget(new QLabel(tr("Zoom:")));
     controls->addWidget(zoom_);
 
     frameInfo_ = makeLabel("FrameInfo1");
@@ -214,8 +213,8 @@ QWidget* ConvertDialog::makePreviewBox()
     progress_ = new QProgressBar;
     progress_->setObjectName(QStringLiteral("Progress1"));
     progress_->hide();
-    cancelButton_ = makeButton("CancelConversion1", QStringLiteral("Stop"));
-    cancelButton_->setToolTip(QStringLiteral("Stop reading and converting"));
+    cancelButton_ = makeButton("CancelConversion1", tr("Stop"));
+    cancelButton_->setToolTip(tr("Stop reading and converting"));
     cancelButton_->hide();
     connect(cancelButton_, &QPushButton::clicked, this, &ConvertDialog::cancelConversion);
     auto* working = new QHBoxLayout;

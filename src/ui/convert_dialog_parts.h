@@ -3,6 +3,7 @@
 // What the convert dialog's layout and its commands share: its choices and how their controls are made.
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QString>
@@ -16,9 +17,11 @@
 
 namespace tarvin::convert_dialog_parts {
 
+// The captions here are translated where the dialog shows them, in its context.
+//: File dialog filters: translate the descriptions only, keep each "|", pattern and parenthesis
 inline constexpr const char* pictureFilter =
-    "Pictures (*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff)|*.gif;*.webp;*.png;"
-    "*.jpg;*.jpeg;*.bmp;*.tif;*.tiff|All files (*)|*";
+    QT_TRANSLATE_NOOP("tarvin::ConvertDialog", "Pictures (*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff)|*.gif;"
+                                               "*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff|All files (*)|*");
 inline constexpr int defaultZoom = 2;
 inline constexpr int largestZoom = 8;
 inline constexpr std::chrono::milliseconds defaultProgressDelay{300};
@@ -30,9 +33,9 @@ struct Target {
     convert::Colours colours;
 };
 inline constexpr Target targets[] = {
-    {"CF62 16-bit", convert::Model::CF62, convert::Colours::Bits16},
-    {"CF62 8-bit", convert::Model::CF62, convert::Colours::Bits8},
-    {"MC60 palette", convert::Model::MC60, convert::Colours::Bits16},
+    {QT_TRANSLATE_NOOP("tarvin::ConvertDialog", "CF62 16-bit"), convert::Model::CF62, convert::Colours::Bits16},
+    {QT_TRANSLATE_NOOP("tarvin::ConvertDialog", "CF62 8-bit"), convert::Model::CF62, convert::Colours::Bits8},
+    {QT_TRANSLATE_NOOP("tarvin::ConvertDialog", "MC60 palette"), convert::Model::MC60, convert::Colours::Bits16},
 };
 
 template <typename Value> struct Choice {
@@ -40,18 +43,22 @@ template <typename Value> struct Choice {
     Value value;
 };
 inline constexpr Choice<convert::Fit> fits[] = {
-    {"Cover", convert::Fit::Cover}, {"Contain", convert::Fit::Contain}, {"Stretch", convert::Fit::Stretch}};
-inline constexpr Choice<convert::Resample> resamples[] = {{"Smooth", convert::Resample::Smooth},
-                                                          {"Pixel art", convert::Resample::Nearest}};
-inline constexpr Choice<Dither> dithers[] = {
-    {"None", Dither::None}, {"Ordered", Dither::Ordered}, {"Diffuse", Dither::Diffuse}};
+    {QT_TRANSLATE_NOOP("tarvin::ConvertDialog", "Cover"), convert::Fit::Cover},
+    {QT_TRANSLATE_NOOP("tarvin::ConvertDialog", "Contain"), convert::Fit::Contain},
+    {QT_TRANSLATE_NOOP("tarvin::ConvertDialog", "Stretch"), convert::Fit::Stretch}};
+inline constexpr Choice<convert::Resample> resamples[] = {
+    {QT_TRANSLATE_NOOP("tarvin::ConvertDialog", "Smooth"), convert::Resample::Smooth},
+    {QT_TRANSLATE_NOOP("tarvin::ConvertDialog", "Pixel art"), convert::Resample::Nearest}};
+inline constexpr Choice<Dither> dithers[] = {{QT_TRANSLATE_NOOP("tarvin::ConvertDialog", "None"), Dither::None},
+                                             {QT_TRANSLATE_NOOP("tarvin::ConvertDialog", "Ordered"), Dither::Ordered},
+                                             {QT_TRANSLATE_NOOP("tarvin::ConvertDialog", "Diffuse"), Dither::Diffuse}};
 
 template <typename Value, std::size_t N> QComboBox* makeChoice(const char* name, const Choice<Value> (&choices)[N])
 {
     auto* box = new QComboBox;
     box->setObjectName(QLatin1String(name));
     for (const Choice<Value>& choice : choices)
-        box->addItem(QString::fromUtf8(choice.caption));
+        box->addItem(QCoreApplication::translate("tarvin::ConvertDialog", choice.caption));
     return box;
 }
 

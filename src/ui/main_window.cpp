@@ -34,6 +34,7 @@
 #include "ui/qt_toolkit.h"
 #include "ui/recent_files.h"
 #include "ui/settings.h"
+#include "ui/translations.h"
 
 namespace tarvin {
 namespace {
@@ -106,8 +107,9 @@ private:
 };
 
 MainWindow::MainWindow(ToolkitRunner& toolkit, const QStringList& arguments, QWidget* parent)
-    : QMainWindow(parent), toolkit_(toolkit), openDialog_(toolkit, animationFilter), saveDialog_(toolkit, saveFilter),
-      animationExportDialog_(toolkit, animationExportFilter),
+    : QMainWindow(parent), toolkit_(toolkit), openDialog_(toolkit, tr(animationFilter).toStdString()),
+      saveDialog_(toolkit, tr(saveFilter).toStdString()),
+      animationExportDialog_(toolkit, tr(animationExportFilter).toStdString()),
       playback_(
           doc_, toolkit, [this] { showFrameWithLabels(); }, [this] { return loop(); }, this)
 {
@@ -208,9 +210,9 @@ bool MainWindow::mayDropDocument()
 {
     if (!hasUnsavedChanges())
         return true;
-    const std::string name = fileName_.empty() ? std::string("the new animation")
+    const std::string name = fileName_.empty() ? tr("the new animation").toStdString()
                                                : shownName(std::filesystem::path(fileName_).filename().string());
-    switch (toolkit_.askToSave(applicationTitle, "Save changes to " + name + "?")) {
+    switch (toolkit_.askToSave(applicationTitle, fill(tr("Save changes to %1?").toStdString(), {name}))) {
     case SaveAnswer::Save:
         // A save that fails is reported, and nothing is dropped.
         try {
@@ -280,7 +282,7 @@ void MainWindow::open()
         return;
     resetDocument();
     openDialog_.filterIndex = 1;
-    openDialog_.title = "Select animation to open";
+    openDialog_.title = tr("Select animation to open").toStdString();
     openDialog_.multiSelect = false;
     if (!openDialog_.execute())
         return;
@@ -393,7 +395,8 @@ bool MainWindow::saveAnimationAs()
     // about unless it changed since it was read.
     const std::string target = saveDialog_.fileName;
     if (!isOwnFile(target) && identityOf(target)
-        && !toolkit_.askToReplace(applicationTitle, shownName(target) + " already exists.\n\rReplace it?"))
+        && !toolkit_.askToReplace(applicationTitle,
+                                  fill(tr("%1 already exists.\n\rReplace it?").toStdString(), {shownName(target)})))
         return false;
     return saveTo(target);
 }
@@ -402,7 +405,8 @@ bool MainWindow::saveTo(const std::string& target)
 {
     if (changedSinceRead(target)
         && !toolkit_.askYesNo(applicationTitle,
-                              "The file has changed since it was read:\n\r" + shownName(target) + "\n\rReplace it?"))
+                              fill(tr("The file has changed since it was read:\n\r%1\n\rReplace it?").toStdString(),
+                                   {shownName(target)})))
         return false;
     writeAnimation(doc_, target, loop());
     fileName_ = target;
@@ -446,7 +450,7 @@ void MainWindow::deleteFrame()
         DocumentChange change{current, framesOf(doc_, current, 1), {}, stateOf(doc_, loop()), {}};
         doc_.deleteCurrentFrame();
         change.after = stateOf(doc_, loop());
-        record(std::move(change), QStringLiteral("Delete frame %1").arg(current + 1));
+        record(std::move(change), tr("Delete frame %1").arg(current + 1));
     }
     refresh();
 }
@@ -491,7 +495,7 @@ void MainWindow::setLoop()
     if (doc_.empty() || replaying_)
         return;
     DocumentChange change{0, {}, {}, stateOf(doc_, !loop()), stateOf(doc_, loop())};
-    record(std::move(change), loop() ? QStringLiteral("Loop on") : QStringLiteral("Loop off"));
+    record(std::move(change), loop() ? tr("Loop on") : tr("Loop off"));
     updateActions();
 }
 
@@ -501,14 +505,15 @@ void MainWindow::duplicateFrame()
         return;
     // The frame limits of the import hold here too: an animation at its limit takes no copy.
     if (doc_.frameCount() >= frameLimit(doc_) || doc_.frameCount() >= maxFrames) {
-        toolkit_.messageBox(warningCaption, frameLimitText(isFullSize(doc_)));
+        toolkit_.messageBox(windowText("Messages", warningCaption),
+                            windowText("Messages", frameLimitText(isFullSize(doc_))));
         return;
     }
     const int current = doc_.currentFrame();
     DocumentChange change{current + 1, {}, framesOf(doc_, current, 1), stateOf(doc_, loop()), {}};
     doc_.duplicateCurrentFrame();
     change.after = stateOf(doc_, loop());
-    record(std::move(change), QStringLiteral("Duplicate frame %1").arg(current + 1));
+    record(std::move(change), tr("Duplicate frame %1").arg(current + 1));
     refresh();
 }
 
@@ -522,7 +527,7 @@ void MainWindow::moveFrame(int from, int to)
     doc_.moveFrame(from, to);
     change.inserted = framesOf(doc_, first, count);
     change.after = stateOf(doc_, loop());
-    record(std::move(change), QStringLiteral("Move frame %1").arg(from + 1));
+    record(std::move(change), tr("Move frame %1").arg(from + 1));
     refresh();
 }
 

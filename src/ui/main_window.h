@@ -39,11 +39,18 @@ struct Result;
 }
 
 inline constexpr const char* mainWindowCaption = "Tarvin v1.13 by Ostrel.";
-inline constexpr const char* animationFilter = "Animations (*.sba)|*.sba|Images (*.bmp)|*.bmp";
-inline constexpr const char* saveFilter = "Bitmap (*.bmp)|*.bmp|Animations (*.sba)|*.sba";
+// The dialogs' filters, translated where the window makes its dialogs: "Description|pattern|...".
+//: File dialog filters: translate the descriptions only, keep each "|", pattern and parenthesis
+inline constexpr const char* animationFilter =
+    QT_TRANSLATE_NOOP("tarvin::MainWindow", "Animations (*.sba)|*.sba|Images (*.bmp)|*.bmp");
+//: File dialog filters: translate the descriptions only, keep each "|", pattern and parenthesis
+inline constexpr const char* saveFilter =
+    QT_TRANSLATE_NOOP("tarvin::MainWindow", "Bitmap (*.bmp)|*.bmp|Animations (*.sba)|*.sba");
 // "Export animation…": the formats in the order of ShareFormat's filters (share_commands.cpp).
-inline constexpr const char* animationExportFilter = "Animated GIF (*.gif)|*.gif|Animated WebP (*.webp)|*.webp|"
-                                                     "Sprite sheet PNG (*.png)|*.png|PNG frames (*.png)|*.png";
+//: File dialog filters: translate the descriptions only, keep each "|", pattern and parenthesis
+inline constexpr const char* animationExportFilter =
+    QT_TRANSLATE_NOOP("tarvin::MainWindow", "Animated GIF (*.gif)|*.gif|Animated WebP (*.webp)|*.webp|"
+                                            "Sprite sheet PNG (*.png)|*.png|PNG frames (*.png)|*.png");
 
 // The main window: the document, its picture and labels, the menus and the playback buttons. Each
 // control, action and the window itself carries its designed name as its objectName ("Label8", "save1",

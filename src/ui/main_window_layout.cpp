@@ -27,20 +27,20 @@ constexpr int pictureSide = largestPictureSide;
 // Room right of the widest label.
 constexpr int labelMargin = 2;
 
-QLabel* makeLabel(QWidget* parent, const char* name, const char* text, QPoint position)
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, QPoint position)
 {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     label->move(position);
     label->adjustSize();
     return label;
 }
 
-QPushButton* makeButton(QWidget* parent, const char* name, const char* hint, QRect geometry)
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& hint, QRect geometry)
 {
     auto* button = new QPushButton(parent);
     button->setObjectName(QLatin1String(name));
-    button->setToolTip(QString::fromUtf8(hint));
+    button->setToolTip(hint);
     button->setGeometry(geometry);
     return button;
 }
@@ -56,40 +56,40 @@ void MainWindow::makeControls()
     client_ = client;
 
     // In the designed order: later controls lie on top of earlier ones.
-    QLabel* sizeCaption = makeLabel(client, objectName::sizeCaption, "Size:", {0, 185});
-    QLabel* dimensionsCaption = makeLabel(client, objectName::dimensionsCaption, "WxH:", {0, 169});
-    QLabel* frameCaption = makeLabel(client, objectName::frameCaption, "Frame:", {0, 201});
-    dimensionsLabel_ = makeLabel(client, objectName::dimensionsLabel, "", {45, 169});
-    sizeLabel_ = makeLabel(client, objectName::sizeLabel, "", {45, 185});
-    frameLabel_ = makeLabel(client, objectName::frameLabel, "", {45, 201});
+    QLabel* sizeCaption = makeLabel(client, objectName::sizeCaption, tr("Size:"), {0, 185});
+    QLabel* dimensionsCaption = makeLabel(client, objectName::dimensionsCaption, tr("WxH:"), {0, 169});
+    QLabel* frameCaption = makeLabel(client, objectName::frameCaption, tr("Frame:"), {0, 201});
+    dimensionsLabel_ = makeLabel(client, objectName::dimensionsLabel, {}, {45, 169});
+    sizeLabel_ = makeLabel(client, objectName::sizeLabel, {}, {45, 185});
+    frameLabel_ = makeLabel(client, objectName::frameLabel, {}, {45, 201});
 
     // One pixel wider than the client area: the rightmost column of a full-size frame is cut off.
     picture_ = new PictureArea(client);
     picture_->setObjectName(QLatin1String(objectName::picture));
     picture_->setGeometry(0, 0, pictureSide, pictureSide);
 
-    QLabel* coloursCaption = makeLabel(client, objectName::coloursCaption, "Colors:", {0, 152});
-    coloursLabel_ = makeLabel(client, objectName::coloursLabel, "", {45, 153});
+    QLabel* coloursCaption = makeLabel(client, objectName::coloursCaption, tr("Colors:"), {0, 152});
+    coloursLabel_ = makeLabel(client, objectName::coloursLabel, {}, {45, 153});
     const int values = columnAfter(45, {sizeCaption, dimensionsCaption, frameCaption, coloursCaption});
     for (QLabel* value : {dimensionsLabel_, sizeLabel_, frameLabel_, coloursLabel_})
         value->move(values, value->y());
 
-    stopButton_ = makeButton(client, objectName::stopButton, "stop", {24, 130, 25, 20});
+    stopButton_ = makeButton(client, objectName::stopButton, tr("stop"), {24, 130, 25, 20});
     stopButton_->setIcon(stopIcon(*stopButton_));
-    previousButton_ = makeButton(client, objectName::previousButton, "prev frame", {0, 130, 25, 20});
+    previousButton_ = makeButton(client, objectName::previousButton, tr("prev frame"), {0, 130, 25, 20});
     previousButton_->setText(QStringLiteral("<"));
     previousButton_->setFont(windowFont(windowPointSize, true));
-    nextButton_ = makeButton(client, objectName::nextButton, "next frame", {48, 130, 25, 20});
+    nextButton_ = makeButton(client, objectName::nextButton, tr("next frame"), {48, 130, 25, 20});
     nextButton_->setText(QStringLiteral(">"));
     nextButton_->setFont(windowFont(windowPointSize, true));
 
-    loopBox_ = new QCheckBox(QStringLiteral("Loop"), client);
+    loopBox_ = new QCheckBox(tr("Loop"), client);
     loopBox_->setObjectName(QLatin1String(objectName::loopBox));
     loopBox_->setLayoutDirection(Qt::RightToLeft);  // the caption left of the box
     loopBox_->setGeometry(-1, 214, 60, 17);
 
     // Over the stop button, which shows while this one is hidden.
-    playButton_ = makeButton(client, objectName::playButton, "play", {24, 130, 25, 20});
+    playButton_ = makeButton(client, objectName::playButton, tr("play"), {24, 130, 25, 20});
     playButton_->setIcon(playIcon(*playButton_));
 
     // Previous, next, Loop, play, stop. Qt 6.4 does not move a widget behind the last one of the chain,

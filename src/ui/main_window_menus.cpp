@@ -34,9 +34,9 @@ void MainWindow::makeMenus()
         connect(action, &QAction::triggered, this,
                 [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
     };
-    const auto item = [this, &bind](QMenu* menu, const char* name, const char* caption,
+    const auto item = [this, &bind](QMenu* menu, const char* name, const QString& caption,
                                     const QList<QKeySequence>& shortcuts, void (MainWindow::*handler)()) {
-        QAction* action = menu->addAction(QString::fromUtf8(caption));
+        QAction* action = menu->addAction(caption);
         action->setObjectName(QLatin1String(name));
         action->setShortcuts(shortcuts);
         action->setShortcutContext(Qt::WindowShortcut);
@@ -45,8 +45,8 @@ void MainWindow::makeMenus()
         bind(action, handler);
         return action;
     };
-    const auto menu = [this](const char* name, const char* caption) {
-        QMenu* added = menuBar()->addMenu(QString::fromUtf8(caption));
+    const auto menu = [this](const char* name, const QString& caption) {
+        QMenu* added = menuBar()->addMenu(caption);
         added->setObjectName(QLatin1String(name));
         added->menuAction()->setObjectName(QLatin1String(name));
         return added;
@@ -56,62 +56,64 @@ void MainWindow::makeMenus()
     // Narrow items: File, Edit, View and "@" all fit the 127 pixels of the designed window.
     menuBar()->setStyleSheet(QStringLiteral("QMenuBar { spacing: 0px; } QMenuBar::item { padding: 1px 3px; }"));
 
-    QMenu* fileMenu = menu(objectName::fileMenu, "File");
-    fileMenu->menuAction()->setToolTip(QStringLiteral("Opens a \".sba\" animation"));
+    QMenu* fileMenu = menu(objectName::fileMenu, tr("File"));
+    fileMenu->menuAction()->setToolTip(tr("Opens a \".sba\" animation"));
     QAction* newCf62 =
-        item(fileMenu, objectName::newCf62, "New CF62",
+        item(fileMenu, objectName::newCf62, tr("New CF62"),
              standardKeys(QKeySequence::New, {QKeySequence(Qt::CTRL | Qt::Key_N)}), &MainWindow::newCf62);
-    newCf62->setToolTip(QStringLiteral("Create new animation"));
-    item(fileMenu, objectName::newMc60, "New MC60", {QKeySequence(Qt::CTRL | Qt::Key_M)}, &MainWindow::newMc60);
-    item(fileMenu, objectName::convertPictures, "Convert pictures\u2026",
+    newCf62->setToolTip(tr("Create new animation"));
+    item(fileMenu, objectName::newMc60, tr("New MC60"), {QKeySequence(Qt::CTRL | Qt::Key_M)}, &MainWindow::newMc60);
+    item(fileMenu, objectName::convertPictures, tr("Convert pictures\u2026"),
          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)}, &MainWindow::convertPicturesClick);
-    item(fileMenu, objectName::open, "Open", standardKeys(QKeySequence::Open, {QKeySequence(Qt::CTRL | Qt::Key_O)}),
+    item(fileMenu, objectName::open, tr("Open"), standardKeys(QKeySequence::Open, {QKeySequence(Qt::CTRL | Qt::Key_O)}),
          &MainWindow::open);
-    QMenu* recentMenu = fileMenu->addMenu(QStringLiteral("Open recent"));
+    QMenu* recentMenu = fileMenu->addMenu(tr("Open recent"));
     recentMenu->setObjectName(QLatin1String(objectName::recentMenu));
     recentMenu->menuAction()->setObjectName(QLatin1String(objectName::recentMenu));
     recentFiles_ = new RecentFiles(
         *recentMenu, [this](const std::string& fileName) { runCommand([&] { openAnimation(fileName); }); }, this);
     // Save writes the animation's own file, Save as asks for a name; Save is offered whenever Save as is.
-    QAction* save = item(fileMenu, objectName::save, "Save",
+    QAction* save = item(fileMenu, objectName::save, tr("Save"),
                          standardKeys(QKeySequence::Save, {QKeySequence(Qt::CTRL | Qt::Key_S)}), &MainWindow::save);
     actions_.saveAs =
-        item(fileMenu, objectName::saveAs, "Save as",
+        item(fileMenu, objectName::saveAs, tr("Save as"),
              standardKeys(QKeySequence::SaveAs, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}), &MainWindow::saveAs);
-    actions_.saveAs->setToolTip(QStringLiteral("Save current animation"));
+    actions_.saveAs->setToolTip(tr("Save current animation"));
     save->setEnabled(actions_.saveAs->isEnabled());
     connect(actions_.saveAs, &QAction::enabledChanged, save, &QAction::setEnabled);
     QAction* separator = fileMenu->addSeparator();
     separator->setObjectName(QLatin1String(objectName::fileSeparator));
     separator->setEnabled(false);
     // Ctrl+W, which closes the one window, quits as well.
-    item(fileMenu, objectName::quit, "Quit",
+    item(fileMenu, objectName::quit, tr("Quit"),
          standardKeys(QKeySequence::Quit, {QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::CTRL | Qt::Key_W)}),
          &MainWindow::quit);
 
-    QMenu* editMenu = menu(objectName::editMenu, "Edit");
-    actions_.addFrames = item(editMenu, objectName::addFrame, "Add frame after current", {QKeySequence(Qt::Key_Insert)},
-                              &MainWindow::addFrames);
+    QMenu* editMenu = menu(objectName::editMenu, tr("Edit"));
+    actions_.addFrames = item(editMenu, objectName::addFrame, tr("Add frame after current"),
+                              {QKeySequence(Qt::Key_Insert)}, &MainWindow::addFrames);
     actions_.deleteFrame =
-        item(editMenu, objectName::deleteFrame, "Del current frame",
+        item(editMenu, objectName::deleteFrame, tr("Del current frame"),
              standardKeys(QKeySequence::Delete, {QKeySequence(Qt::Key_Delete)}), &MainWindow::deleteFrame);
-    actions_.exportFrame = item(editMenu, objectName::exportFrame, "Export frame", {}, &MainWindow::exportFrame);
+    actions_.exportFrame = item(editMenu, objectName::exportFrame, tr("Export frame"), {}, &MainWindow::exportFrame);
     actions_.exportAllFrames =
-        item(editMenu, objectName::exportAllFrames, "Export all frames", {}, &MainWindow::exportAllFrames);
+        item(editMenu, objectName::exportAllFrames, tr("Export all frames"), {}, &MainWindow::exportAllFrames);
     actions_.exportAnimation =
-        item(editMenu, objectName::exportAnimation, "Export animation\u2026", {}, &MainWindow::exportAnimation);
+        item(editMenu, objectName::exportAnimation, tr("Export animation\u2026"), {}, &MainWindow::exportAnimation);
     editMenu->addSeparator();
-    actions_.duplicate = item(editMenu, objectName::duplicateFrame, "Duplicate frame", {}, &MainWindow::duplicateFrame);
-    actions_.moveLeft = item(editMenu, objectName::moveLeft, "Move left",
+    actions_.duplicate =
+        item(editMenu, objectName::duplicateFrame, tr("Duplicate frame"), {}, &MainWindow::duplicateFrame);
+    actions_.moveLeft = item(editMenu, objectName::moveLeft, tr("Move left"),
                              {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left)}, &MainWindow::moveFrameLeft);
-    actions_.moveRight = item(editMenu, objectName::moveRight, "Move right",
+    actions_.moveRight = item(editMenu, objectName::moveRight, tr("Move right"),
                               {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right)}, &MainWindow::moveFrameRight);
 
     editMenu->addSeparator();
-    QAction* undo = history_.stack().createUndoAction(this, QStringLiteral("Undo"));
+    // Qt's own texts, "Undo" and "Undo %1", which its translations give in the user's language.
+    QAction* undo = history_.stack().createUndoAction(this);
     undo->setObjectName(QLatin1String(objectName::undo));
     undo->setShortcuts(standardKeys(QKeySequence::Undo, {QKeySequence(Qt::CTRL | Qt::Key_Z)}));
-    QAction* redo = history_.stack().createRedoAction(this, QStringLiteral("Redo"));
+    QAction* redo = history_.stack().createRedoAction(this);
     redo->setObjectName(QLatin1String(objectName::redo));
     redo->setShortcuts(standardKeys(
         QKeySequence::Redo, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}));
@@ -136,27 +138,27 @@ void MainWindow::makeMenus()
 
 void MainWindow::makeViewMenu()
 {
-    QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
+    QMenu* view = menuBar()->addMenu(tr("View"));
     view->setObjectName(QLatin1String(objectName::viewMenu));
     view->menuAction()->setObjectName(QLatin1String(objectName::viewMenu));
-    const auto item = [this, view](const char* name, const char* caption, QList<QKeySequence> shortcuts) {
-        QAction* action = view->addAction(QString::fromUtf8(caption));
+    const auto item = [this, view](const char* name, const QString& caption, QList<QKeySequence> shortcuts) {
+        QAction* action = view->addAction(caption);
         action->setObjectName(QLatin1String(name));
         action->setShortcuts(shortcuts);
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
         return action;
     };
-    actions_.zoomIn = item(objectName::zoomIn, "Zoom in",
+    actions_.zoomIn = item(objectName::zoomIn, tr("Zoom in"),
                            standardKeys(QKeySequence::ZoomIn, {QKeySequence(Qt::CTRL | Qt::Key_Plus),
                                                                QKeySequence(Qt::CTRL | Qt::Key_Equal)}));
-    actions_.zoomOut = item(objectName::zoomOut, "Zoom out",
+    actions_.zoomOut = item(objectName::zoomOut, tr("Zoom out"),
                             standardKeys(QKeySequence::ZoomOut, {QKeySequence(Qt::CTRL | Qt::Key_Minus)}));
-    QAction* actualSize = item(objectName::actualSize, "Actual size", {QKeySequence(Qt::CTRL | Qt::Key_0)});
+    QAction* actualSize = item(objectName::actualSize, tr("Actual size"), {QKeySequence(Qt::CTRL | Qt::Key_0)});
     view->addSeparator();
-    actions_.grid = item(objectName::pixelGrid, "Pixel grid", {QKeySequence(Qt::CTRL | Qt::Key_G)});
+    actions_.grid = item(objectName::pixelGrid, tr("Pixel grid"), {QKeySequence(Qt::CTRL | Qt::Key_G)});
     actions_.grid->setCheckable(true);
-    actions_.strip = item(objectName::frameStrip, "Frame strip", {QKeySequence(Qt::Key_F6)});
+    actions_.strip = item(objectName::frameStrip, tr("Frame strip"), {QKeySequence(Qt::Key_F6)});
     actions_.strip->setCheckable(true);
 
     connect(actions_.zoomIn, &QAction::triggered, this, [this] { zoomBy(1); });

@@ -15,6 +15,7 @@
 #include "pictures/import.h"
 #include "texts/messages.h"
 #include "ui/main_window.h"
+#include "ui/translations.h"
 
 namespace tarvin {
 namespace {
@@ -52,13 +53,13 @@ public:
 
     void notice(const ImportNotice& notice) override
     {
-        window_.toolkit_.messageBox(noticeCaption(notice), noticeText(notice));
+        window_.toolkit_.messageBox(windowText("Messages", noticeCaption(notice)), noticeText(notice, windowText));
     }
     void dimensionsText(const std::string& text) override { window_.dimensionsText(text); }
     void coloursText(const std::string& text) override { window_.coloursText(text); }
     void paletteChanged(PaletteChange change, std::size_t colours) override
     {
-        if (const std::optional<std::string> text = paletteLabel(change, colours))
+        if (const std::optional<std::string> text = paletteLabel(change, colours, windowText))
             window_.coloursText(*text);
     }
     void frameAdded() override
@@ -94,7 +95,7 @@ private:
 bool MainWindow::choosePictures(const char* title)
 {
     openDialog_.filterIndex = 2;
-    openDialog_.title = title;
+    openDialog_.title = tr(title).toStdString();
     openDialog_.multiSelect = true;
     return openDialog_.execute();
 }
@@ -119,7 +120,7 @@ void MainWindow::newAnimation()
 {
     resetDocument();
     SingleSelectionAfter single(openDialog_);
-    if (!choosePictures("Select image(s) for new frame(s)"))
+    if (!choosePictures(QT_TR_NOOP("Select image(s) for new frame(s)")))
         return;
     PictureImport host(*this);
     newAnimationName_ = std::filesystem::path(openDialog_.fileName).replace_extension(".sba").string();
@@ -143,7 +144,7 @@ void MainWindow::addFrames()
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (extension == ".sba")
         openDialog_.fileName = (std::filesystem::path(kept).parent_path() / "").string();
-    if (!choosePictures("Select image(s) for new frame")) {
+    if (!choosePictures(QT_TR_NOOP("Select image(s) for new frame"))) {
         openDialog_.fileName = kept;
         return;
     }
@@ -157,8 +158,7 @@ void MainWindow::addFrames()
             return;
         change.inserted = framesOf(doc_, change.first, added);
         change.after = stateOf(doc_, loop());
-        record(std::move(change),
-               added == 1 ? QStringLiteral("Add frame") : QStringLiteral("Add %1 frames").arg(added));
+        record(std::move(change), added == 1 ? tr("Add frame") : tr("Add %1 frames").arg(added));
     });
     tarvin::addFrames(doc_, openDialog_.fileNames, host);
 }
@@ -183,12 +183,15 @@ void MainWindow::exportAllFrames()
         if (std::filesystem::exists(name, error))
             existing += shownName(name) + "\n\r";
     }
-    if (!existing.empty() && !toolkit_.askToReplace(applicationTitle, existing + "already exist.\n\rReplace them?"))
+    //: %1 is the list of the pictures, each name followed by a line break
+    if (!existing.empty()
+        && !toolkit_.askToReplace(applicationTitle,
+                                  fill(tr("%1already exist.\n\rReplace them?").toStdString(), {existing})))
         return;
     PictureExport host(*this);
     const std::string list = exportFrames(doc_, openDialog_.fileName, host);
     host.commit();
-    toolkit_.messageBox(exportedCaption, list);
+    toolkit_.messageBox(windowText("Messages", exportedCaption), list);
 }
 
 }  // namespace tarvin

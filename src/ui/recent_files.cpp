@@ -50,7 +50,7 @@ void RecentFiles::fill()
         connect(entry, &QAction::triggered, this, [this, path] { open_(toFileName(path)); });
     }
     menu_.addSeparator();
-    QAction* clear = menu_.addAction(QStringLiteral("Clear list"));
+    QAction* clear = menu_.addAction(tr("Clear list"));
     clear->setObjectName(QLatin1String(objectName::clearRecent));
     clear->setEnabled(!recent.isEmpty());
     connect(clear, &QAction::triggered, this, [this] {

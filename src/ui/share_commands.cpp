@@ -10,6 +10,7 @@
 #include "share/frames.h"
 #include "share/share_export.h"
 #include "ui/main_window.h"
+#include "ui/translations.h"
 
 namespace tarvin {
 namespace {
@@ -37,7 +38,7 @@ void MainWindow::exportAnimation()
 {
     SaveDialog& dialog = animationExportDialog_;
     if (dialog.options.empty()) {
-        dialog.optionLabel = "Scale:";
+        dialog.optionLabel = tr("Scale:").toStdString();
         dialog.options = scaleOptions();
     }
     dialog.filterIndex = std::clamp(dialog.filterIndex, 1, filterCount);
@@ -57,8 +58,8 @@ void MainWindow::exportAnimation()
     for (const std::string& name : report.written)
         list += name + "\n\r";
     if (report.reducedFrames > 0)
-        list += reducedFramesNote(report.reducedFrames, names.front()) + "\n\r";
-    toolkit_.messageBox(exportedCaption, list);
+        list += reducedFramesNote(report.reducedFrames, names.front(), windowText) + "\n\r";
+    toolkit_.messageBox(windowText("Messages", exportedCaption), list);
 }
 
 }  // namespace tarvin

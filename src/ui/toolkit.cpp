@@ -2,6 +2,9 @@
 
 #include <filesystem>
 
+#include "texts/translate.h"
+#include "ui/translations.h"
+
 namespace tarvin {
 
 FileDialog::FileDialog(Kind kind, ToolkitRunner& runner, std::string filterList)
@@ -44,7 +47,7 @@ void showError(ToolkitRunner& runner, const std::exception& error) noexcept
 void showUnknownError(ToolkitRunner& runner) noexcept
 {
     try {
-        runner.messageBox(applicationTitle, "Unknown error");
+        runner.messageBox(applicationTitle, windowText("Messages", TARVIN_TEXT("Messages", "Unknown error")));
     } catch (...) {
     }
 }

@@ -22,4 +22,9 @@ QList<QTranslator*> installTranslations(QCoreApplication& app, const QLocale& lo
     return installed;
 }
 
+std::string windowText(const char* context, const char* text)
+{
+    return QCoreApplication::translate(context, text).toStdString();
+}
+
 }  // namespace tarvin

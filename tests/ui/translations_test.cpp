@@ -1,10 +1,24 @@
-// The translations the program installs for the user's language.
+// The translations the program installs for the user's language, and the window's texts going through
+// them.
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QSpinBox>
 #include <QTranslator>
+#include <QXmlStreamReader>
+#include <set>
 
+#include "ui/about_window.h"
+#include "ui/convert_dialog.h"
 #include "ui/translations.h"
 #include "ui_fixture.h"
 
@@ -29,6 +43,191 @@ TEST(Translations, QtsOwnTextsFollowTheLanguage)
             delete translator;
         }
     }
+}
+
+// The translators of a locale, installed while it lives.
+class InstalledTranslations {
+public:
+    explicit InstalledTranslations(const QLocale& locale) : installed_(installTranslations(application(), locale)) { }
+    ~InstalledTranslations()
+    {
+        for (QTranslator* translator : installed_) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+    }
+    InstalledTranslations(const InstalledTranslations&) = delete;
+    InstalledTranslations& operator=(const InstalledTranslations&) = delete;
+
+private:
+    QList<QTranslator*> installed_;
+};
+
+struct Message {
+    QString context;
+    QString source;
+    QString translation;
+    bool finished = false;
+};
+
+// The messages of a .ts file as lupdate writes them; a "\r" is written as <byte value="xd"/>.
+std::vector<Message> readTs(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    QXmlStreamReader xml(&file);
+    std::vector<Message> messages;
+    QString context;
+    QString* text = nullptr;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const auto name = xml.name();
+            if (name == QLatin1String("name")) {
+                context = xml.readElementText();
+            } else if (name == QLatin1String("message")) {
+                messages.push_back({context, {}, {}, true});
+            } else if (name == QLatin1String("source")) {
+                text = &messages.back().source;
+            } else if (name == QLatin1String("translation")) {
+                text = &messages.back().translation;
+                messages.back().finished = xml.attributes().value(QLatin1String("type")).isEmpty();
+            } else if (name == QLatin1String("byte") && text != nullptr) {
+                // "xd": the byte's code in hexadecimal.
+                text->append(QChar(xml.attributes().value(QLatin1String("value")).mid(1).toUInt(nullptr, 16)));
+            }
+        } else if (xml.isCharacters() && text != nullptr) {
+            text->append(xml.text());
+        } else if (xml.isEndElement()
+                   && (xml.name() == QLatin1String("source") || xml.name() == QLatin1String("translation"))) {
+            text = nullptr;
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << path.toStdString() << ": " << xml.errorString().toStdString();
+    return messages;
+}
+
+QString tsPath(const char* language)
+{
+    return QStringLiteral(TARVIN_TRANSLATIONS_DIR "/tarvin_%1.ts").arg(QLatin1String(language));
+}
+
+// In English, and where no translation is found, the window shows its texts as written: no translator
+// the program installs changes one of them.
+TEST(Translations, EnglishShowsEveryTextAsWritten)
+{
+    const std::vector<Message> messages = readTs(tsPath("ru"));
+    ASSERT_FALSE(messages.empty());
+    for (const char* locale : {"C", "en_US", "en_GB", "fr_FR"}) {
+        SCOPED_TRACE(locale);
+        const InstalledTranslations installed{QLocale(QString::fromLatin1(locale))};
+        for (const Message& m : messages)
+            EXPECT_EQ(QCoreApplication::translate(m.context.toUtf8().constData(), m.source.toUtf8().constData())
+                          .toStdString(),
+                      m.source.toStdString())
+                << m.context.toStdString();
+    }
+}
+
+// Gives every text asked of it back between brackets: a text shown without them never went through
+// the translation.
+class BracketingTranslator : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char*, const char* source, const char*, int) const override
+    {
+        return QStringLiteral("[[") + QString::fromUtf8(source) + QStringLiteral("]]");
+    }
+};
+
+// Every text that the widget and the widgets, menus and actions inside it show, but for those of the
+// controls named in data (names, addresses, colours) and those without a letter ("<", "@").
+std::vector<std::pair<QString, QString>> shownTexts(const QWidget& root, const std::set<QString>& data)
+{
+    std::vector<std::pair<QString, QString>> texts;
+    const auto add = [&](const QObject& owner, const QString& text) {
+        static const QRegularExpression letter(QStringLiteral("\\p{L}"));
+        if (!data.contains(owner.objectName()) && text.contains(letter))
+            texts.emplace_back(owner.objectName(), text);
+    };
+    QList<QWidget*> widgets = root.findChildren<QWidget*>();
+    widgets.push_back(const_cast<QWidget*>(&root));
+    for (const QWidget* widget : widgets) {
+        add(*widget, widget->toolTip());
+        if (const auto* label = qobject_cast<const QLabel*>(widget))
+            add(*label, label->text());
+        if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+            add(*button, button->text());
+        if (const auto* box = qobject_cast<const QGroupBox*>(widget))
+            add(*box, box->title());
+        if (const auto* menu = qobject_cast<const QMenu*>(widget))
+            add(*menu, menu->title());
+        if (const auto* spin = qobject_cast<const QSpinBox*>(widget))
+            add(*spin, spin->suffix());
+        if (const auto* choice = qobject_cast<const QComboBox*>(widget))
+            for (int k = 0; k < choice->count(); ++k)
+                add(*choice, choice->itemText(k));
+    }
+    for (const QAction* action : root.findChildren<QAction*>()) {
+        if (action->isSeparator())
+            continue;
+        add(*action, action->text());
+        add(*action, action->toolTip());
+    }
+    return texts;
+}
+
+void expectAllTranslated(const std::vector<std::pair<QString, QString>>& texts)
+{
+    EXPECT_FALSE(texts.empty());
+    for (const auto& [name, text] : texts)
+        EXPECT_TRUE(text.startsWith(QLatin1String("[[")) && text.endsWith(QLatin1String("]]")))
+            << name.toStdString() << ": " << text.toStdString();
+}
+
+class EveryTextTranslated : public WindowTest {
+protected:
+    EveryTextTranslated() { QCoreApplication::installTranslator(&translator_); }
+    ~EveryTextTranslated() override { QCoreApplication::removeTranslator(&translator_); }
+
+private:
+    BracketingTranslator translator_;
+};
+
+TEST_F(EveryTextTranslated, MainWindow)
+{
+    expectAllTranslated(shownTexts(start(), {}));
+}
+
+TEST_F(EveryTextTranslated, AboutWindow)
+{
+    const AboutWindow about(&start());
+    // The people's names and the links' host names stay as they are.
+    expectAllTranslated(shownTexts(about, {"Label3", "Label5", "Label8", "Label9"}));
+}
+
+TEST_F(EveryTextTranslated, ConvertDialog)
+{
+    const ConvertDialog dialog(toolkit, &start());
+    // The background's colour is named by its code.
+    expectAllTranslated(shownTexts(dialog, {"Background1"}));
+}
+
+// The boxes' captions and texts, those of texts/ too, and the dialogs' titles and filters.
+TEST_F(EveryTextTranslated, BoxesAndDialogs)
+{
+    std::vector<std::uint8_t> codes(9, 1);
+    MainWindow& f = startWith(animation8(128, 128, false, codes));
+    // A full-size animation at its limit takes no copy.
+    control<QAction>(f, objectName::duplicateFrame)->trigger();
+    ASSERT_EQ(toolkit.boxes.size(), 1u);
+    for (const std::string& text : {toolkit.boxes[0].caption, toolkit.boxes[0].text})
+        EXPECT_TRUE(text.starts_with("[[") && text.ends_with("]]")) << text;
+    toolkit.cancel();
+    control<QAction>(f, objectName::addFrame)->trigger();
+    ASSERT_EQ(toolkit.dialogs.size(), 1u);
+    for (const std::string& text : {toolkit.dialogs[0].title, toolkit.dialogs[0].filter})
+        EXPECT_TRUE(text.starts_with("[[") && text.ends_with("]]")) << text;
 }
 
 }  // namespace
