@@ -30,6 +30,7 @@
 
 #include "convert/convert.h"
 #include "convert/source_files.h"
+#include "convert_dialog_fixture.h"
 #include "pictures/qt_picture.h"
 #include "sba/sba_file.h"
 #include "ui/convert_dialog.h"
@@ -38,34 +39,6 @@
 
 namespace tarvin::test {
 namespace {
-
-// Long enough for a conversion under the sanitizers and valgrind.
-constexpr int settleTimeout = 120000;
-
-// A picture with smooth gradients and a fine pattern: every dither, resampling and fit shows on it.
-QImage photo(int width, int height)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y,
-                           qRgb(x * 255 / width, y * 255 / height, ((x * 7 + y * 13) % 64) * 4 ^ ((x / 3) % 2) * 40));
-    return image;
-}
-
-// Frames of a box moving over a coloured ground, each shown for delay ms.
-std::vector<::tarvin::testing::TimedFrame> movingBox(int count, int delay, int side = 48)
-{
-    std::vector<::tarvin::testing::TimedFrame> frames;
-    for (int k = 0; k < count; ++k)
-        frames.push_back(
-            {::tarvin::testing::drawFrame(side * 2, side, QColor(40, 90 + k % 100, 160),
-                                          QRect(k % side, side / 4, side / 2, side / 2), QColor(250, 200 - k % 100, 20))
-                 .convertToFormat(QImage::Format_RGB32),
-             delay});
-    return frames;
-}
-
 // Sends a drag carrying these files over the widget and drops it; true when the widget took it.
 bool dropFiles(QWidget& widget, const std::vector<std::string>& files)
 {
@@ -83,77 +56,6 @@ bool dropFiles(QWidget& widget, const std::vector<std::string>& files)
     QCoreApplication::sendEvent(&widget, &drop);
     return drop.isAccepted();
 }
-
-class ConvertDialogTest : public WindowTest {
-protected:
-    void SetUp() override { start(); }
-    void TearDown() override
-    {
-        // The dialogs closed by the test are deleted now, before the window: their work is joined.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    ConvertDialog* openDialog(const std::vector<std::string>& files)
-    {
-        form->convertPictures(files);
-        auto* dialog = form->findChild<ConvertDialog*>();
-        EXPECT_NE(dialog, nullptr);
-        return dialog;
-    }
-    // Until the result of the options on show (or its failure) is there.
-    static bool settle(ConvertDialog& dialog)
-    {
-        const bool settled = QTest::qWaitFor([&] { return !dialog.converting(); }, settleTimeout);
-        EXPECT_TRUE(settled) << "the conversion did not end";
-        return settled;
-    }
-    template <typename T> static T* in(ConvertDialog& dialog, const char* name) { return control<T>(dialog, name); }
-    static QPushButton* okButton(ConvertDialog& dialog)
-    {
-        return in<QDialogButtonBox>(dialog, "ButtonBox1")->button(QDialogButtonBox::Ok);
-    }
-    static QPushButton* cancelButton(ConvertDialog& dialog)
-    {
-        return in<QDialogButtonBox>(dialog, "ButtonBox1")->button(QDialogButtonBox::Cancel);
-    }
-    static void setBackground(ConvertDialog& dialog, QColor colour)
-    {
-        in<QPushButton>(dialog, "Background1")->click();
-        auto* picker = dialog.findChild<QColorDialog*>();
-        ASSERT_NE(picker, nullptr);
-        ASSERT_TRUE(picker->isVisible());
-        picker->setCurrentColor(colour);
-        picker->accept();
-    }
-    static std::string labelText(ConvertDialog& dialog, const char* name)
-    {
-        return in<QLabel>(dialog, name)->text().toStdString();
-    }
-    // The bytes tarvin-cli convert writes for these inputs and options.
-    Bytes commandLine(const std::vector<std::string>& inputs, const std::vector<std::string>& options)
-    {
-        QStringList arguments{QStringLiteral("convert")};
-        for (const std::string& input : inputs)
-            arguments.push_back(QString::fromStdString(input));
-        for (const std::string& option : options)
-            arguments.push_back(QString::fromStdString(option));
-        const std::string out = folder.path("cli.sba");
-        arguments << QStringLiteral("-o") << QString::fromStdString(out);
-        QProcess cli;
-        cli.start(QStringLiteral(TARVIN_CLI), arguments);
-        EXPECT_TRUE(cli.waitForFinished(settleTimeout));
-        EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
-        return readFile(out);
-    }
-    std::string png(const std::string& name, const QImage& image)
-    {
-        return ::tarvin::testing::savePicture(folder, name, image, "PNG");
-    }
-    std::string gif(const std::string& name, const std::vector<::tarvin::testing::TimedFrame>& frames)
-    {
-        return ::tarvin::testing::animatedGif(folder, name, frames);
-    }
-};
 
 TEST_F(ConvertDialogTest, MenuItemFollowsNewMc60AndOpensAnEmptyDialog)
 {
