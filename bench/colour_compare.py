@@ -19,7 +19,8 @@ from PIL import Image
 sys.path.insert(0, os.path.dirname(__file__))
 import colour_set  # noqa: E402
 
-tool, cli, work = sys.argv[1], sys.argv[2], sys.argv[3]
+# The programs and scratch folder (set by main, or by a script that imports this one).
+tool, cli, work = (sys.argv[1:4] + [""] * 3)[:3]
 IM = "/usr/bin/convert"
 
 
@@ -286,6 +287,8 @@ def main():
         with open(cache, "w") as f:
             json.dump({"results": {"%s|%s" % k: v for k, v in results.items() if not k[1].startswith("ours")},
                        "classes": classes}, f)
+    with open(os.path.join(work, "results.json"), "w") as f:
+        json.dump({"%s|%s" % k: v for k, v in results.items()}, f)
     report(results, classes, items, targets)
     if "mc60" in targets:
         heavy()
@@ -323,7 +326,9 @@ def report(results, classes, items, targets):
             tol = 0.05 if cls == "none" else 0.0
             behind = [n for n in items if ours[n][key] < rows[best][n][key] - tol]
             print("- %s, %s: ours %.4f, best peer %s %.4f, difference %+.4f (target %+.2f); %d items behind: %s" % (
-                cls, key, ob, best, pb, ob - pb, margin, len(behind), ", ".join(behind)))
+                cls, key, ob, best, pb, ob - pb, margin, len(behind),
+                ", ".join("%s %+.*f" % (n, 3 if key == "ssim" else 2, ours[n][key] - rows[best][n][key])
+                          for n in behind)))
 
 
 def heavy():
@@ -353,4 +358,5 @@ def heavy():
           "limit (4096 colours) %.2f dB" % (ours["psnr"], theirs["psnr"], ours["psnr"] - theirs["psnr"], limit["psnr"]))
 
 
-main()
+if __name__ == "__main__":
+    main()

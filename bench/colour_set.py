@@ -1,15 +1,19 @@
-"""The colour benchmark's own test set, drawn here at bench time: stills (photo-like renders, gradients, flat
-areas, a dark scene, icons with alpha, pixel art, text, patterns) and animations (GIFs with a palette of each
-frame's own and transparency, animated WebPs, a clip from ffmpeg's generators)."""
+"""The colour benchmark's own test set, drawn here at bench time: stills (photo-like renders and noise fields with
+natural spectra, gradients of grey, hue, skin tones and saturated colours, flat areas, dark scenes, icons and
+pixel art with alpha, text and a window screenshot, patterns) and animations (GIFs with a palette of each frame's
+own and transparency, animated WebPs, clips from ffmpeg's generators, a camera pan with grain)."""
 
 import math
 import os
 import subprocess
 
 import numpy as np
-from PIL import Image, ImageDraw, ImageFilter
+from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
 rng = np.random.default_rng(26)
+# The later kinds draw from a generator of their own, so that the first ones stay as they were.
+rng2 = np.random.default_rng(2026)
+FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 
 
 def smooth_noise(h, w, scale, octaves=4):
@@ -171,12 +175,123 @@ def chart(w=256, h=192):
     return im
 
 
+def natural_field(h, w, slope=2.0, seed_rng=None):
+    """Noise with a photo's 1/f^slope power spectrum, scaled to 0..1."""
+    r = seed_rng or rng2
+    fy = np.fft.fftfreq(h)[:, None]
+    fx = np.fft.rfftfreq(w)[None, :]
+    f = np.hypot(fx, fy)
+    f[0, 0] = 1
+    spec = (r.normal(size=f.shape) + 1j * r.normal(size=f.shape)) / f ** (slope / 2)
+    spec[0, 0] = 0
+    a = np.fft.irfft2(spec, s=(h, w))
+    return (a - a.min()) / (a.max() - a.min())
+
+
+def photo_noise(w=320, h=240):
+    """A photo-like field: luminance and two colour axes with natural spectra, a little sensor grain."""
+    lum = natural_field(h, w, 2.2)
+    u = natural_field(h, w, 2.6) - 0.5
+    v = natural_field(h, w, 2.6) - 0.5
+    y = 30 + 200 * lum
+    out = np.stack([y + 90 * v, y - 30 * u - 40 * v, y + 110 * u], -1)
+    return rgb(out + rng2.normal(0, 2.5, out.shape))
+
+
+def skin(w=240, h=240):
+    """Skin tones from pale to dark in soft shading, as close-ups of faces show them."""
+    y, x = np.mgrid[0:h, 0:w]
+    tones = np.array([[255, 224, 196], [234, 192, 160], [198, 144, 108], [141, 85, 56], [92, 56, 38]], float)
+    t = x / (w - 1) * (len(tones) - 1)
+    i = np.minimum(t.astype(int), len(tones) - 2)
+    f = (t - i)[..., None]
+    base = tones[i] * (1 - f) + tones[i + 1] * f
+    shade = 0.65 + 0.35 * np.cos((y / h - 0.35) * math.pi)[..., None]
+    blush = np.exp(-((x - w * 0.3) ** 2 + (y - h * 0.6) ** 2) / (2 * 30.0 ** 2))[..., None] * np.array([18, -8, -6])
+    return rgb(base * shade + blush + rng2.normal(0, 1.2, base.shape))
+
+
+def ui_shot(w=256, h=192):
+    """A screenshot of a desktop window: title bar, anti-aliased text, buttons, a list with a selection."""
+    im = Image.new("RGB", (w, h), (239, 239, 239))
+    d = ImageDraw.Draw(im)
+    small = ImageFont.truetype(FONT, 11)
+    bold = ImageFont.truetype(FONT.replace("Sans.", "Sans-Bold."), 12)
+    for yy in range(22):
+        c = int(70 + 40 * yy / 22)
+        d.line([(0, yy), (w, yy)], fill=(c // 2, c, 40 + c + 60))
+    d.text((8, 4), "Settings - Display", font=bold, fill=(255, 255, 255))
+    d.rectangle([8, 30, 150, 180], fill=(255, 255, 255), outline=(160, 160, 160))
+    for i, line in enumerate(["Brightness", "Contrast", "Colour profile", "Night light", "Scale 125 %", "Refresh"]):
+        if i == 2:
+            d.rectangle([9, 34 + 22 * i, 149, 52 + 22 * i], fill=(48, 140, 198))
+        d.text((14, 36 + 22 * i), line, font=small, fill=(255, 255, 255) if i == 2 else (30, 30, 30))
+    for i, label in enumerate(["Apply", "Cancel"]):
+        x0 = 162
+        y0 = 130 + 28 * i
+        d.rounded_rectangle([x0, y0, x0 + 84, y0 + 22], 4, fill=(225, 225, 225), outline=(140, 140, 140))
+        d.text((x0 + 22, y0 + 4), label, font=small, fill=(20, 20, 20))
+    d.rectangle([162, 34, 246, 44], fill=(200, 200, 200))
+    d.rectangle([162, 34, 220, 44], fill=(80, 170, 90))
+    d.ellipse([214, 30, 228, 48], fill=(250, 250, 250), outline=(120, 120, 120))
+    return im
+
+
+def pixel_alpha(scale=6):
+    """Pixel art on transparency: a sprite with hard alpha and a half-transparent glow around it."""
+    art = ["..........", "...RRRR...", "..RRRRRR..", ".RRWWRRRR.", ".RRWRRRRR.", ".RRRRRRRR.", "..RRRRRR..",
+           "...RRRR...", "....GG....", "...GG.G..."]
+    pal = {".": (0, 0, 0, 0), "R": (210, 40, 50, 255), "W": (255, 250, 240, 255), "G": (40, 150, 60, 255)}
+    a = np.array([[pal[c] for c in row] for row in art], dtype=np.uint8)
+    im = Image.fromarray(a, "RGBA").resize((10 * scale, 10 * scale), Image.NEAREST)
+    glow = Image.new("RGBA", (10 * scale + 16, 10 * scale + 16), (0, 0, 0, 0))
+    halo = Image.new("RGBA", glow.size, (0, 0, 0, 0))
+    halo.paste((255, 220, 80, 160), (8, 8), im.split()[3])
+    glow.alpha_composite(halo.filter(ImageFilter.GaussianBlur(4)))
+    glow.alpha_composite(im, (8, 8))
+    return glow
+
+
+def night(w=320, h=240):
+    """A dark scene with smooth low-light gradients: a night sky over a dim street, a few lights."""
+    y, x = np.mgrid[0:h, 0:w]
+    sky = np.stack([4 + 14 * y / h, 6 + 18 * y / h, 22 + 30 * y / h], -1)
+    ground = (y > h * 0.7)[..., None]
+    street = np.stack([10 + 8 * (h - y) / h, 9 + 6 * (h - y) / h, 8 + 4 * (h - y) / h], -1)
+    out = np.where(ground, street, sky)
+    for cx, cy, col in [(70, 150, (255, 190, 90)), (200, 140, (255, 210, 140)), (280, 160, (180, 220, 255))]:
+        g = np.exp(-((x - cx) ** 2 + (y - cy) ** 2) / (2 * 14.0 ** 2))[..., None]
+        out = out + g * np.array(col)
+    return rgb(out + rng2.normal(0, 0.7, out.shape))
+
+
+def saturated(w=256, h=128):
+    """Saturated gradients: primaries into secondaries across, full to dark down."""
+    y, x = np.mgrid[0:h, 0:w]
+    t = x / (w - 1)
+    bands = [((255, 0, 0), (255, 255, 0)), ((0, 255, 0), (0, 255, 255)), ((0, 0, 255), (255, 0, 255)),
+             ((255, 0, 128), (0, 128, 255))]
+    band = np.minimum(y * len(bands) // h, len(bands) - 1)
+    a = np.array([b[0] for b in bands], float)[band]
+    b = np.array([b[1] for b in bands], float)[band]
+    out = a * (1 - t[..., None]) + b * t[..., None]
+    fade = 0.55 + 0.45 * ((y % (h // len(bands))) / (h // len(bands)))
+    return rgb(out * fade[..., None])
+
+
 def stills():
     return {
         "sphere": sphere_scene(), "landscape": landscape(), "portrait": portrait(), "grey-ramp": grey_ramp(),
         "hue-ramp": hue_ramp(), "radial": radial(), "flat-ui": flat_ui(), "dark": dark_scene(),
         "icon-alpha": icon(), "icon-hard": icon(soft=False), "halo": halo(), "pixel-art": pixel_art(),
         "text": text(), "pattern": pattern(), "foliage": foliage(), "chart": chart(),
+    }
+
+
+def more_stills():
+    return {
+        "photo-noise": photo_noise(), "skin": skin(), "ui-shot": ui_shot(), "pixel-alpha": pixel_alpha(),
+        "night": night(), "saturated": saturated(),
     }
 
 
@@ -219,11 +334,38 @@ def wheel_frames(n=10, w=160, h=120):
     return frames
 
 
+def pan_frames(n=12, w=200, h=150):
+    """A camera pan over a photo-like field, with the grain of a sensor: every pixel moves, as in video."""
+    field = np.asarray(photo_noise(w + 4 * n, h + 2 * n), dtype=float)
+    frames = []
+    for k in range(n):
+        crop = field[k:k + h, 4 * k:4 * k + w]
+        frames.append(rgb(crop + rng2.normal(0, 1.5, crop.shape)))
+    return frames
+
+
+def ball_frames(n=10, w=160, h=120):
+    """A shaded ball bouncing over a still skin-tone gradient, its edges blurred by the motion."""
+    bg = skin(w, h)
+    frames = []
+    for k in range(n):
+        layer = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+        d = ImageDraw.Draw(layer)
+        cx, cy = 20 + 12 * k, 90 - 60 * abs(math.sin(k * math.pi / 5))
+        for r in range(18, 0, -1):
+            c = int(60 + 180 * (1 - r / 18))
+            d.ellipse([cx - r - 3, cy - r - 3, cx + r - 3 + 6 - r // 3, cy + r - 3], fill=(c // 3, c // 2 + 30, c))
+        im = bg.copy().convert("RGBA")
+        im.alpha_composite(layer.filter(ImageFilter.BoxBlur(1)))
+        frames.append(im.convert("RGB"))
+    return frames
+
+
 def make(folder):
     """Writes the set into folder; returns {name: [files]} (one file per item)."""
     os.makedirs(folder, exist_ok=True)
     items = {}
-    for name, im in stills().items():
+    for name, im in {**stills(), **more_stills()}.items():
         path = os.path.join(folder, name + ".png")
         im.save(path)
         items[name] = path
@@ -252,4 +394,12 @@ def make(folder):
     subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=200x150:rate=10", "-t", "1.2",
                     p], check=True)
     items["card-gif"] = p
+    pan = pan_frames()
+    p = os.path.join(folder, "pan.webp")
+    pan[0].save(p, save_all=True, append_images=pan[1:], duration=100, loop=0, quality=80)
+    items["pan-webp"] = p
+    ball = ball_frames()
+    p = os.path.join(folder, "ball.gif")
+    ball[0].save(p, save_all=True, append_images=ball[1:], duration=150, loop=0, optimize=False)
+    items["ball-gif"] = p
     return items
