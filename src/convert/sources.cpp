@@ -5,13 +5,16 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <regex>
 #include <set>
+#include <thread>
 
 #include "convert/timeline.h"
 #include "document/file_error.h"
@@ -335,6 +338,150 @@ Sources loadChosen(const std::vector<std::string>& fileNames, const LoadOptions&
     return sources;
 }
 
+// An input opened, with its first frame read and kept.
+struct Opened {
+    std::unique_ptr<Decoder> decoder;
+    std::optional<std::vector<int>> delays;
+    int count = 0;
+    bool first = false;  // whether it has a frame
+    bool more = false;   // whether a frame follows the first (without one, decoder is released)
+    int stored = 0;      // the first frame's delay as stored
+    std::optional<SourceFrame> kept;
+    std::optional<std::string> damaged;  // why the first frame could not be read
+};
+
+// The first frame of o, read and kept; a still's decoder (and its canvas) is released then.
+void readFirst(Opened& o, const LoadOptions& options, std::size_t input)
+{
+    try {
+        QImage image;
+        o.first = o.decoder->next(image, o.stored);
+        if (o.first) {
+            o.kept = keepFrame(image, options, input, 0, shownDelay(o.stored));
+            o.more = o.decoder->more();
+        }
+    } catch (const readers::ReadError& e) {
+        o.damaged = e.what();
+    }
+    if (!o.more)
+        o.decoder.reset();
+}
+
+Opened openWithFirst(const std::string& fileName, const LoadOptions& options, std::size_t input, bool wanted)
+{
+    Opened o;
+    o.decoder = openDecoder(fileName, options.frameTimeMs);
+    o.delays = o.decoder->delays();
+    o.count = o.decoder->count();
+    if (wanted)
+        readFirst(o, options, input);
+    return o;
+}
+
+// Many pictures given one by one (a folder's frames on the command line): each is opened and its first frame
+// decoded and fitted a few inputs ahead, on a few threads, so that the decoding is not one picture at a time.
+// The inputs are taken in order; an error is raised when its input is taken, as if it were read then.
+class ReadAhead {
+public:
+    ReadAhead(const std::vector<std::string>& fileNames, const LoadOptions& options)
+        : fileNames_(fileNames), options_(options), slots_(fileNames.size())
+    {
+        if (fileNames.size() < 4)
+            return;
+        const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+        window_ = 2 * threads;
+        for (std::size_t t = 0; t < threads; ++t)
+            workers_.emplace_back([this] { work(); });
+    }
+    ~ReadAhead()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        for (std::thread& w : workers_)
+            w.join();
+    }
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    // Input's decoder and first frame (wanted: the frame is wanted; otherwise only the decoder is).
+    Opened take(std::size_t input, bool wanted)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        taken_ = input + 1;
+        readFirst_ = wanted;
+        changed_.notify_all();
+        Slot& slot = slots_[input];
+        if (!slot.claimed) {
+            // Not read ahead: standard input, a few inputs, or a worker has not come to it.
+            slot.claimed = true;
+            lock.unlock();
+            return openWithFirst(fileNames_[input], options_, input, wanted);
+        }
+        changed_.wait(lock, [&] { return slot.done; });
+        if (slot.failure)
+            std::rethrow_exception(slot.failure);
+        Opened o = std::move(slot.opened);
+        lock.unlock();
+        // Read ahead without its frame, which is wanted after all: the decoder is still at its start.
+        if (wanted && !slot.readFirst)
+            readFirst(o, options_, input);
+        return o;
+    }
+
+private:
+    struct Slot {
+        bool claimed = false;
+        bool done = false;
+        bool readFirst = true;
+        Opened opened;
+        std::exception_ptr failure;
+    };
+
+    void work()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return stop_ || (next_ < slots_.size() && next_ < taken_ + window_); });
+            if (stop_)
+                return;
+            const std::size_t input = next_++;
+            Slot& slot = slots_[input];
+            if (slot.claimed || fileNames_[input] == "-")
+                continue;
+            slot.claimed = true;
+            slot.readFirst = readFirst_;
+            lock.unlock();
+            Opened opened;
+            std::exception_ptr failure;
+            try {
+                opened = openWithFirst(fileNames_[input], options_, input, slot.readFirst);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            lock.lock();
+            slot.opened = std::move(opened);
+            slot.failure = failure;
+            slot.done = true;
+            changed_.notify_all();
+        }
+    }
+
+    const std::vector<std::string>& fileNames_;
+    const LoadOptions& options_;
+    std::vector<Slot> slots_;
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t next_ = 0;   // the next input a worker takes
+    std::size_t taken_ = 0;  // inputs the loop has taken
+    std::size_t window_ = 0;
+    bool readFirst_ = true;  // false once the frames wanted are all read
+    bool stop_ = false;
+};
+
 }  // namespace
 
 Sources loadSources(const std::vector<std::string>& fileNames, const LoadOptions& options, const Progress& progress)
@@ -344,14 +491,17 @@ Sources loadSources(const std::vector<std::string>& fileNames, const LoadOptions
     const std::size_t maxFrames = options.maxFrames;
     Sources sources;
     std::size_t covered = 0;  // output frames that the inputs read so far fill
+    ReadAhead ahead(fileNames, options);
     for (std::size_t input = 0; input < fileNames.size(); ++input) {
         const std::string& fileName = fileNames[input];
         if (progress && !progress(double(input) / double(fileNames.size())))
             throw Cancelled();
-        const std::unique_ptr<Decoder> decoder = openDecoder(fileName, options.frameTimeMs);
+        Opened opened = ahead.take(input, covered < maxFrames);
+        // Null for a still once its frame is read.
+        const std::unique_ptr<Decoder> decoder = std::move(opened.decoder);
         SourceInput in;
         in.fileName = fileName;
-        if (const std::optional<std::vector<int>> all = decoder->delays())
+        if (const std::optional<std::vector<int>>& all = opened.delays)
             in.timelineFrames = all->size() > 1 ? retime(*all).size() : 1;
         if (covered >= maxFrames) {
             in.complete = false;
@@ -359,7 +509,7 @@ Sources loadSources(const std::vector<std::string>& fileNames, const LoadOptions
             sources.inputs.push_back(in);
             continue;
         }
-        const int count = decoder->count();  // 0 when the reader cannot tell
+        const int count = opened.count;  // 0 when the reader cannot tell
         const std::size_t budget = maxFrames - covered;
         const bool bounded = budget < SIZE_MAX / framePauseMs;
         const std::int64_t needed = bounded ? static_cast<std::int64_t>(budget) * framePauseMs : 0;
@@ -368,23 +518,32 @@ Sources loadSources(const std::vector<std::string>& fileNames, const LoadOptions
         for (int number = 0;; ++number) {
             QImage image;
             int stored = 0;
-            try {
-                if (!decoder->next(image, stored))
+            if (number == 0) {
+                // The first frame was read with the decoder, and is always kept (nothing is on show before it).
+                if (opened.damaged)
+                    badPicture(fileName, *opened.damaged);
+                if (!opened.first)
                     break;
-            } catch (const readers::ReadError& e) {
-                if (number == 0)
-                    badPicture(fileName, e.what());
-                // A damaged frame after good ones: the frames before it stand, as viewers show them.
-                break;
+                stored = opened.stored;
+            } else {
+                try {
+                    if (!decoder->next(image, stored))
+                        break;
+                } catch (const readers::ReadError&) {
+                    // A damaged frame after good ones: the frames before it stand, as viewers show them.
+                    break;
+                }
             }
             const int delay = shownDelay(stored);
             // Kept when an output instant (a multiple of the pause) falls while it is on show.
             const std::int64_t firstInstant = (shownFor + framePauseMs - 1) / framePauseMs * framePauseMs;
-            if (firstInstant < shownFor + delay)
+            if (number == 0)
+                sources.frames.push_back(std::move(*opened.kept));
+            else if (firstInstant < shownFor + delay)
                 sources.frames.push_back(keepFrame(image, options, input, number, delay));
             in.delays.push_back(delay);
             shownFor += delay;
-            if (!decoder->more())
+            if (number == 0 ? !opened.more : !decoder->more())
                 break;
             in.animated = true;
             // The frames from here on start after the last output frame that will be shown.

@@ -554,6 +554,65 @@ TEST_F(ConvertTest, FrameLimitsAndAllFrames)
     EXPECT_EQ(animationBytes(mc60.document, true).size() > 0, true);
 }
 
+// Many inputs are read a few ahead on other threads: what is kept, its order and the errors are as if each
+// were read in its turn.
+TEST_F(ConvertTest, ManyInputsKeepTheirOrderTheLimitAndTheirErrors)
+{
+    std::vector<std::string> files;
+    for (int n = 0; n < 12; ++n)
+        files.push_back(savePicture(folder_, "still" + std::to_string(n) + ".png", numbered(n)));
+    files.insert(files.begin() + 5,
+                 animatedGif(folder_, "moving.gif", {{numbered(1, Qt::blue), 300}, {numbered(2, Qt::blue), 300}}));
+    const Sources all = loadSources(files);
+    ASSERT_EQ(all.inputs.size(), files.size());
+    ASSERT_EQ(all.frames.size(), files.size() + 1);
+    std::size_t frame = 0;
+    for (std::size_t input = 0; input < files.size(); ++input) {
+        EXPECT_EQ(all.inputs[input].firstFrame, frame) << input;
+        for (std::size_t k = 0; k < all.inputs[input].keptFrames; ++k, ++frame) {
+            EXPECT_EQ(all.frames[frame].input, input);
+            EXPECT_EQ(all.frames[frame].number, static_cast<int>(k));
+            EXPECT_EQ(all.frames[frame].delay, input == 5 ? 300 : 0);
+        }
+    }
+    EXPECT_TRUE(all.inputs[5].animated);
+    EXPECT_EQ(all.inputs[5].keptFrames, 2u);
+    // Each still's own picture: the block of still n lies 10 n pixels across.
+    for (std::size_t input = 0; input < files.size(); ++input) {
+        if (input == 5)
+            continue;
+        const int n = static_cast<int>(input < 5 ? input : input - 1);
+        const QImage& image = all.frames[all.inputs[input].firstFrame].image;
+        EXPECT_EQ(image.pixelColor(10 * n + 5, 25), QColor(Qt::red)) << input;
+        EXPECT_EQ(image.pixelColor(10 * n + 15, 25), QColor(Qt::white)) << input;
+    }
+
+    // Past the limit nothing is decoded: a damaged picture there is no error, a missing one still is.
+    std::vector<std::uint8_t> bytes = support::readFile(files[0]);
+    bytes.resize(bytes.size() / 2);
+    const std::string damaged = folder_.write("damaged.png", bytes);
+    std::vector<std::string> late = files;
+    late[10] = damaged;
+    const Sources limited = loadSources(late, 4);
+    EXPECT_EQ(limited.frames.size(), 4u);
+    EXPECT_FALSE(limited.inputs[10].complete);
+    EXPECT_THROW(loadSources(late), PictureError);
+    late[10] = folder_.path("missing.png");
+    EXPECT_THROW(loadSources(late, 4), FileError);
+    try {
+        std::vector<std::string> early = files;
+        early[7] = damaged;
+        loadSources(early);
+        ADD_FAILURE() << "no error";
+    } catch (const PictureError& e) {
+        EXPECT_NE(std::string(e.what()).find(damaged), std::string::npos) << e.what();
+    }
+
+    // A cancel part way stops the readers ahead too.
+    int calls = 0;
+    EXPECT_THROW(loadSources(files, SIZE_MAX, [&](double) { return ++calls < 4; }), Cancelled);
+}
+
 // ---- bad input ----
 
 TEST_F(ConvertTest, BadInputNamesTheFileAndTheCause)
