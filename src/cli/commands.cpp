@@ -59,10 +59,7 @@ public:
         std::vector<std::string> names;
         for (int k = 0; k < doc.frameCount(); ++k)
             names.push_back(placed(exportName(file, k)));
-        batch_.addAll(names, [&]() -> IndexedBytesWriter {
-            auto maker = std::make_shared<FramePictureMaker>(doc_);
-            return [maker, &names](std::size_t index, const BytesPut& put) { put(maker->bytes(index, names[index])); };
-        });
+        addFramePictures(doc_, names, batch_);
         written_.insert(written_.end(), names.begin(), names.end());
     }
     std::string placed(const std::string& name) const

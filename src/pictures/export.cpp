@@ -1,9 +1,11 @@
 #include "pictures/export.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "coding/decoder.h"
 #include "document/file_error.h"
+#include "files/file_batch.h"
 #include "pictures/bitmap.h"
 
 namespace tarvin {
@@ -34,6 +36,21 @@ std::string exportFrames(Animation& doc, const std::string& openName, ExportHost
         list += shownName(name) + "\n\r";
     }
     return list;
+}
+
+void addFramePictures(const Animation& doc, const std::vector<std::string>& names, FileBatch& batch,
+                      WorkProgress* progress)
+{
+    if (progress != nullptr)
+        progress->addSteps(names.size());
+    batch.addAll(names, [&]() -> IndexedBytesWriter {
+        auto maker = std::make_shared<FramePictureMaker>(doc);
+        return [maker, &names, progress](std::size_t index, const BytesPut& put) {
+            checkProgress(progress);
+            put(maker->bytes(index, names[index]));
+            stepProgress(progress);
+        };
+    });
 }
 
 void saveCurrentFrame(const Animation& doc, const std::string& fileName)

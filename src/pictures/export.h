@@ -10,9 +10,12 @@
 
 #include "coding/picture.h"
 #include "document/animation.h"
+#include "document/work_progress.h"
 #include "texts/translate.h"
 
 namespace tarvin {
+
+class FileBatch;
 
 // openName without its last 4 characters (whatever they are; a shorter name gives an empty base),
 // then "[index + 1].bmp". index is 0-based.
@@ -31,6 +34,13 @@ public:
 // text, each name followed by "\n\r". A failed save ends it there (FileError passes through) with the
 // failing frame current and on show. The document holds frames.
 std::string exportFrames(Animation& doc, const std::string& openName, ExportHost& host);
+
+// Every frame's picture as exportFrames saves it, added to batch under names[k] for frame k (one name
+// a frame), made and written by several threads; progress, if any, counts a step a frame. The frames
+// have a size. Throws what FileBatch::addAll throws, WorkCancelled on a cancel; the batch is then as
+// it was.
+void addFramePictures(const Animation& doc, const std::vector<std::string>& names, FileBatch& batch,
+                      WorkProgress* progress = nullptr);
 
 inline constexpr const char* exportedCaption = TARVIN_TEXT("Messages", "Exported as:");
 

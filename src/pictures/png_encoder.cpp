@@ -238,6 +238,7 @@ Bytes compressedRows(const PngPicture& picture, PngCompression compression, cons
         }
         sourceAbove = source;
         if (pending.size() >= pieceSize) {
+            checkProgress(picture.progress);
             deflater.put(pending.data(), pending.size(), false);
             pending.clear();
         }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "document/work_progress.h"
+
 namespace tarvin {
 
 enum class PngColour {
@@ -32,6 +34,8 @@ struct PngPicture {
     // Indexed only: 1 to 256 entries, every index in pixels within them.
     std::span<const PngPaletteEntry> palette;
     std::size_t stride = 0;
+    // When given, checked between pieces of rows: a large picture's coding stops soon after a cancel.
+    const WorkProgress* progress = nullptr;
 };
 
 // Fast: zlib's level 1, for a thumbnail someone waits for. Small: zlib's default level, as other PNG

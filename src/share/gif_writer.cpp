@@ -169,13 +169,14 @@ struct Frames {
     std::optional<ColourIndex> global;
 };
 
-Frames collectFrames(const Animation& doc)
+Frames collectFrames(const Animation& doc, const WorkProgress* progress)
 {
     Frames frames;
     frames.width = doc.frameWidth();
     frames.height = doc.frameHeight();
     frames.global.emplace();
     for (int k = 0; k < doc.frameCount(); ++k) {
+        checkProgress(progress);
         frames.colours.push_back(shownColours(decodedFrame(doc, k)));
         if (frames.global) {
             for (const std::uint32_t c : frames.colours.back())
@@ -265,9 +266,12 @@ void putPixels(GifEncoder& gif, const std::vector<std::uint8_t>& indices, const 
 
 }  // namespace
 
-GifAnimation gifBytes(const Animation& doc, bool loop, int scale, const std::string& nameForErrors)
+GifAnimation gifBytes(const Animation& doc, bool loop, int scale, const std::string& nameForErrors,
+                      WorkProgress* progress)
 {
-    const Frames frames = collectFrames(doc);
+    if (progress != nullptr)
+        progress->addSteps(static_cast<std::size_t>(doc.frameCount()));
+    const Frames frames = collectFrames(doc, progress);
     const int width = frames.width;
     const int height = frames.height;
     GifEncoder gif(nameForErrors);
@@ -350,6 +354,7 @@ GifAnimation gifBytes(const Animation& doc, bool loop, int scale, const std::str
                     canvas[static_cast<std::size_t>(r.top + y) * static_cast<std::size_t>(width)
                            + static_cast<std::size_t>(r.left + x)] = table[index];
             }
+        stepProgress(progress);
     }
     result.bytes = gif.finish();
     return result;

@@ -18,6 +18,7 @@
 
 #include "document/animation.h"
 #include "document/phone_model.h"
+#include "document/work_progress.h"
 
 namespace tarvin {
 
@@ -31,7 +32,8 @@ struct GifAnimation {
 };
 
 // Every frame of doc (which holds frames), each pixel a scale x scale square. nameForErrors names the
-// file in errors (FileError CannotStore when giflib refuses).
-GifAnimation gifBytes(const Animation& doc, bool loop, int scale, const std::string& nameForErrors);
+// file in errors (FileError CannotStore when giflib refuses). progress, if any, counts a step a frame.
+GifAnimation gifBytes(const Animation& doc, bool loop, int scale, const std::string& nameForErrors,
+                      WorkProgress* progress = nullptr);
 
 }  // namespace tarvin

@@ -9,7 +9,8 @@
 
 namespace tarvin {
 
-std::vector<std::uint8_t> pngBytes(const Picture& picture, const std::string& nameForErrors)
+std::vector<std::uint8_t> pngBytes(const Picture& picture, const std::string& nameForErrors,
+                                   const WorkProgress* progress)
 {
     if (picture.isNull())
         throw FileError(FileError::Cause::CannotStore, nameForErrors, "a picture without pixels");
@@ -20,7 +21,8 @@ std::vector<std::uint8_t> pngBytes(const Picture& picture, const std::string& na
                           .colour = PngColour::Rgb32,
                           .pixels = picture.bits(),
                           .palette = {},
-                          .stride = stride},
+                          .stride = stride,
+                          .progress = progress},
                          nameForErrors, PngCompression::Small);
 
     const std::vector<Colour>& table = picture.colourTable();
@@ -50,7 +52,8 @@ std::vector<std::uint8_t> pngBytes(const Picture& picture, const std::string& na
                       .colour = PngColour::Indexed,
                       .pixels = outside ? std::span<const std::uint8_t>(mapped) : bits,
                       .palette = palette,
-                      .stride = stride},
+                      .stride = stride,
+                      .progress = progress},
                      nameForErrors, PngCompression::Small);
 }
 

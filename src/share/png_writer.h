@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "coding/picture.h"
+#include "document/work_progress.h"
 
 namespace tarvin {
 
 // The PNG file's bytes. A picture without pixels is a FileError (CannotStore) naming nameForErrors.
-std::vector<std::uint8_t> pngBytes(const Picture& picture, const std::string& nameForErrors);
+// progress, if any, is checked as the rows are coded.
+std::vector<std::uint8_t> pngBytes(const Picture& picture, const std::string& nameForErrors,
+                                   const WorkProgress* progress = nullptr);
 
 }  // namespace tarvin

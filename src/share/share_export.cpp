@@ -101,7 +101,7 @@ std::string reducedFramesNote(int reducedFrames, const std::string& fileName, Tr
 }
 
 ShareReport shareAnimation(const Animation& doc, bool loop, const ShareSettings& settings,
-                           const std::vector<std::string>& names, std::optional<int> onlyFrame)
+                           const std::vector<std::string>& names, std::optional<int> onlyFrame, WorkProgress* progress)
 {
     const std::string first = names.empty() ? std::string() : names.front();
     if (doc.empty())
@@ -126,24 +126,29 @@ ShareReport shareAnimation(const Animation& doc, bool loop, const ShareSettings&
     switch (settings.format) {
     case ShareFormat::Bmp:
     case ShareFormat::Png:
+        if (progress != nullptr)
+            progress->addSteps(frames.size());
         // Each frame decoded, enlarged and coded by whichever thread writes its file.
         files.addAll(names, [&]() -> IndexedBytesWriter {
             return [&](std::size_t i, const BytesPut& put) {
+                checkProgress(progress);
                 const Picture frame = scaledPicture(decodedFrame(doc, frames[i]), settings.scale);
-                put(settings.format == ShareFormat::Bmp ? bmpBytes(frame, names[i]) : pngBytes(frame, names[i]));
+                put(settings.format == ShareFormat::Bmp ? bmpBytes(frame, names[i])
+                                                        : pngBytes(frame, names[i], progress));
+                stepProgress(progress);
             };
         });
         break;
     case ShareFormat::Gif: {
-        const GifAnimation gif = gifBytes(doc, loop, settings.scale, names[0]);
+        const GifAnimation gif = gifBytes(doc, loop, settings.scale, names[0], progress);
         report.reducedFrames = gif.reducedFrames;
         files.add(names[0], gif.bytes);
         break;
     }
-    case ShareFormat::Webp: files.add(names[0], webpBytes(doc, loop, settings.scale, names[0])); break;
+    case ShareFormat::Webp: files.add(names[0], webpBytes(doc, loop, settings.scale, names[0], progress)); break;
     case ShareFormat::Sheet: {
         const SheetLayout layout = sheetLayout(doc, settings.scale, settings.columns, names[0]);
-        files.add(names[0], pngBytes(sheetPicture(doc, settings.scale, layout), names[0]));
+        files.add(names[0], pngBytes(sheetPicture(doc, settings.scale, layout, progress), names[0], progress));
         std::vector<std::string> frameNames;
         const std::string imageName = std::filesystem::path(names[0]).filename().string();
         for (const int k : frames)
@@ -152,6 +157,8 @@ ShareReport shareAnimation(const Animation& doc, bool loop, const ShareSettings&
         break;
     }
     }
+    // The last chance to stop: from here on the files are put in place.
+    checkProgress(progress);
     files.commit();
     report.written = names;
     return report;

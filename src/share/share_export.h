@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/animation.h"
+#include "document/work_progress.h"
 #include "share/share_format.h"
 #include "texts/translate.h"
 
@@ -31,9 +32,11 @@ struct ShareReport {
 
 // Writes the export under names (from shareFileNames, perhaps moved to another folder), all files or
 // none. Throws FileError (nothing written) for a document without frames, a bad scale and every
-// failure to encode or write.
+// failure to encode or write. progress, if any, counts the frames coded; a cancel throws WorkCancelled
+// before any file is put in place, and nothing is left.
 ShareReport shareAnimation(const Animation& doc, bool loop, const ShareSettings& settings,
-                           const std::vector<std::string>& names, std::optional<int> onlyFrame = std::nullopt);
+                           const std::vector<std::string>& names, std::optional<int> onlyFrame = std::nullopt,
+                           WorkProgress* progress = nullptr);
 
 // The note for reduced GIF frames, in the window's language when it gives its translation.
 std::string reducedFramesNote(int reducedFrames, const std::string& fileName, Translate translation = english);

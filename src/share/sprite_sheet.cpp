@@ -37,8 +37,10 @@ SheetLayout sheetLayout(const Animation& doc, int scale, int columns, const std:
     return layout;
 }
 
-Picture sheetPicture(const Animation& doc, int scale, const SheetLayout& layout)
+Picture sheetPicture(const Animation& doc, int scale, const SheetLayout& layout, WorkProgress* progress)
 {
+    if (progress != nullptr)
+        progress->addSteps(static_cast<std::size_t>(doc.frameCount()));
     const Picture first = decodedFrame(doc, 0);
     Picture sheet(layout.width(), layout.height(), first.format(), first.colourTable());
     const bool indexed = first.format() == PixelFormat::Indexed8;
@@ -53,6 +55,7 @@ Picture sheetPicture(const Animation& doc, int scale, const SheetLayout& layout)
         for (int y = 0; y < frame.height(); ++y)
             std::memcpy(sheet.scanLine(top + y) + unit * static_cast<std::size_t>(left), frame.scanLine(y),
                         unit * static_cast<std::size_t>(frame.width()));
+        stepProgress(progress);
     }
     return sheet;
 }

@@ -15,6 +15,7 @@
 
 #include "coding/picture.h"
 #include "document/animation.h"
+#include "document/work_progress.h"
 
 namespace tarvin {
 
@@ -33,8 +34,8 @@ struct SheetLayout {
 SheetLayout sheetLayout(const Animation& doc, int scale, int columns, const std::string& nameForErrors);
 
 // The sheet: indexed with the frames' colour table for 8-bit and palette animations, Rgb32 otherwise;
-// cells without a frame are black.
-Picture sheetPicture(const Animation& doc, int scale, const SheetLayout& layout);
+// cells without a frame are black. progress, if any, counts a step a frame.
+Picture sheetPicture(const Animation& doc, int scale, const SheetLayout& layout, WorkProgress* progress = nullptr);
 
 // The JSON beside it; imageName is the sheet's file name as the JSON names it, frameNames one per frame.
 std::vector<std::uint8_t> sheetJson(const Animation& doc, bool loop, int scale, const SheetLayout& layout,

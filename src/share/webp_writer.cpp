@@ -47,8 +47,11 @@ private:
 
 }  // namespace
 
-std::vector<std::uint8_t> webpBytes(const Animation& doc, bool loop, int scale, const std::string& nameForErrors)
+std::vector<std::uint8_t> webpBytes(const Animation& doc, bool loop, int scale, const std::string& nameForErrors,
+                                    WorkProgress* progress)
 {
+    if (progress != nullptr)
+        progress->addSteps(static_cast<std::size_t>(doc.frameCount()));
     auto fail = [&](const std::string& detail) {
         return FileError(FileError::Cause::CannotStore, nameForErrors, detail);
     };
@@ -85,6 +88,7 @@ std::vector<std::uint8_t> webpBytes(const Animation& doc, bool loop, int scale, 
                         4 * static_cast<std::size_t>(width));
         if (!WebPAnimEncoderAdd(encoder.get(), picture.get(), k * framePauseMs, &config))
             throw fail(WebPAnimEncoderGetError(encoder.get()));
+        stepProgress(progress);
     }
     // The end time gives the last frame its duration.
     if (!WebPAnimEncoderAdd(encoder.get(), nullptr, doc.frameCount() * framePauseMs, nullptr))

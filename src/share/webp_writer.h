@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "document/animation.h"
+#include "document/work_progress.h"
 
 namespace tarvin {
 
 // Every frame of doc (which holds frames), each pixel a scale x scale square. A failure of the encoder
-// is a FileError (CannotStore) naming nameForErrors.
-std::vector<std::uint8_t> webpBytes(const Animation& doc, bool loop, int scale, const std::string& nameForErrors);
+// is a FileError (CannotStore) naming nameForErrors. progress, if any, counts a step a frame.
+std::vector<std::uint8_t> webpBytes(const Animation& doc, bool loop, int scale, const std::string& nameForErrors,
+                                    WorkProgress* progress = nullptr);
 
 }  // namespace tarvin

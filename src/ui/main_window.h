@@ -94,6 +94,9 @@ public:
     void setPlaybackPause(std::chrono::milliseconds pause) { playback_.setPause(pause); }
     const Playback& playback() const { return playback_; }
 
+    // How long an export runs on its worker before its progress dialog shows.
+    void setProgressDelay(std::chrono::milliseconds delay) { progressDelay_ = delay; }
+
 signals:
     // The window has closed: the application ends.
     void closed();
@@ -238,6 +241,7 @@ private:
     // What "Save as" proposes for a new animation: its first picture's name as ".sba".
     std::string newAnimationName_;
     int zoom_ = 1;
+    std::chrono::milliseconds progressDelay_{400};  // a short export never flashes a dialog
 
     // The actions that are enabled as the document allows or that the view settings set; the others
     // live in their menus alone.

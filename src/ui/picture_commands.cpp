@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "document/file_error.h"
 #include "files/file_batch.h"
@@ -14,6 +15,7 @@
 #include "pictures/export.h"
 #include "pictures/import.h"
 #include "texts/messages.h"
+#include "ui/background_work.h"
 #include "ui/main_window.h"
 #include "ui/translations.h"
 
@@ -188,9 +190,41 @@ void MainWindow::exportAllFrames()
         && !toolkit_.askToReplace(applicationTitle,
                                   fill(tr("%1already exist.\n\rReplace them?").toStdString(), {existing})))
         return;
-    PictureExport host(*this);
-    const std::string list = exportFrames(doc_, openDialog_.fileName, host);
-    host.commit();
+    if (doc_.frameWidth() == 0 || doc_.frameHeight() == 0) {
+        // No picture to make: the first frame fails as it is shown, with no worker.
+        PictureExport host(*this);
+        const std::string list = exportFrames(doc_, openDialog_.fileName, host);
+        host.commit();
+        toolkit_.messageBox(windowText("Messages", exportedCaption), list);
+        return;
+    }
+    std::vector<std::string> names;
+    std::string list;
+    for (int k = 0; k < doc_.frameCount(); ++k) {
+        names.push_back(exportName(openDialog_.fileName, k));
+        list += shownName(names.back()) + "\n\r";
+    }
+    // The pictures are made on a worker, from a copy of the frames, and put in place together here.
+    const Animation copy = doc_;
+    FileBatch batch(Durability::Unsynced);
+    bool done = false;
+    try {
+        done = runInBackground(this, tr("Exporting the frames\u2026"), progressDelay_,
+                               [&](WorkProgress& progress) { addFramePictures(copy, names, batch, &progress); });
+    } catch (const FileError& error) {
+        // The failing frame is left current and on show, with its name in the save dialog.
+        const auto failed = std::find(names.begin(), names.end(), error.path());
+        if (failed != names.end()) {
+            showFrame(static_cast<int>(failed - names.begin()));
+            saveDialog_.fileName = *failed;
+        }
+        throw;
+    }
+    if (!done)
+        return;
+    showFrame(doc_.frameCount() - 1);
+    saveDialog_.fileName = names.back();
+    batch.commit();
     toolkit_.messageBox(windowText("Messages", exportedCaption), list);
 }
 

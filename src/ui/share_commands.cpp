@@ -1,5 +1,6 @@
 // "Export animation…": the animation as an animated GIF or WebP, a sprite sheet or PNG frames, at a
-// scale chosen in the save dialog; the same export as tarvin-cli export --format.
+// scale chosen in the save dialog; the same export as tarvin-cli export --format. It is made on a worker
+// thread, with a progress dialog and Cancel when it takes a while.
 
 #include <algorithm>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "pictures/export.h"
 #include "share/frames.h"
 #include "share/share_export.h"
+#include "ui/background_work.h"
 #include "ui/main_window.h"
 #include "ui/translations.h"
 
@@ -53,7 +55,16 @@ void MainWindow::exportAnimation()
     if (std::filesystem::path(target).extension().empty())
         target += "." + shareExtension(settings.format);
     const std::vector<std::string> names = shareFileNames(doc_, settings, target);
-    const ShareReport report = shareAnimation(doc_, loop(), settings, names);
+    // The worker's own copy: the window goes on showing and playing its document meanwhile.
+    const Animation copy = doc_;
+    const bool loops = loop();
+    ShareReport report;
+    const bool done =
+        runInBackground(this, tr("Exporting the animation\u2026"), progressDelay_, [&](WorkProgress& progress) {
+            report = shareAnimation(copy, loops, settings, names, std::nullopt, &progress);
+        });
+    if (!done)
+        return;
     std::string list;
     for (const std::string& name : report.written)
         list += name + "\n\r";
