@@ -17,7 +17,7 @@ int main(int argc, char* argv[])
         if (std::strcmp(argv[k], "--version") == 0) {
             std::printf("tarvin %s\n"
                         "Copyright 2026 Tarvin developers.\n"
-                        "Licence GPL-3.0-or-later: GNU GPL version 3 or later "
+                        "Licence GPL-3.0-or-later: GNU GPL version 3 or later\n"
                         "<https://www.gnu.org/licenses/gpl.html>.\n"
                         "This is free software: you are free to change and redistribute it.\n"
                         "There is NO WARRANTY, to the extent permitted by law.\n",

@@ -25,7 +25,8 @@ Licence GPL-3.0-or-later (tarvin-cli --version tells more).
 )";
 
 constexpr std::string_view licenceText = R"(Copyright 2026 Tarvin developers.
-Licence GPL-3.0-or-later: GNU GPL version 3 or later <https://www.gnu.org/licenses/gpl.html>.
+Licence GPL-3.0-or-later: GNU GPL version 3 or later
+<https://www.gnu.org/licenses/gpl.html>.
 This is free software: you are free to change and redistribute it.
 There is NO WARRANTY, to the extent permitted by law.
 )";

@@ -106,10 +106,11 @@ TEST_F(CliTest, HelpShowsEveryCommandWithAnExample)
     }
 }
 
-// Each line of the help fits a terminal of 80 columns, the tool's and each command's alike.
+// Each line of the help and the version fits a terminal of 80 columns, the tool's and each command's alike.
 TEST_F(CliTest, HelpLinesFitEightyColumns)
 {
-    for (const QStringList& arguments : {QStringList{"--help"}, QStringList{"convert", "--help"}}) {
+    for (const QStringList& arguments :
+         {QStringList{"--help"}, QStringList{"convert", "--help"}, QStringList{"--version"}}) {
         const Result result = run(arguments);
         ASSERT_EQ(result.status, 0);
         for (const QString& line : result.out.split('\n'))
@@ -123,7 +124,7 @@ TEST_F(CliTest, VersionIsTheProjectVersion)
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, QStringLiteral("tarvin-cli " TARVIN_VERSION "\n"
                                          "Copyright 2026 Tarvin developers.\n"
-                                         "Licence GPL-3.0-or-later: GNU GPL version 3 or later "
+                                         "Licence GPL-3.0-or-later: GNU GPL version 3 or later\n"
                                          "<https://www.gnu.org/licenses/gpl.html>.\n"
                                          "This is free software: you are free to change and redistribute it.\n"
                                          "There is NO WARRANTY, to the extent permitted by law.\n"));

@@ -272,16 +272,15 @@ check_thumbnailer() {
   rm -rf "$work"
 }
 
-# check_help PREFIX: both programs answer -h, --help and --version without a display, the help within
-# 80 columns.
+# check_help PREFIX: both programs answer -h, --help and --version without a display, each within 80
+# columns.
 check_help() {
   local prefix=$1 program arguments out
   for program in tarvin tarvin-cli; do
     for arguments in "-h" "--help" "--version"; do
       out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 "$prefix/bin/$program" $arguments 2>&1) \
         || { fail "$program $arguments failed without a display: $out"; continue; }
-      [[ $arguments == --version ]] && continue
-      grep -q "^Usage: $program " <<<"$out" || fail "$program $arguments prints no usage: $out"
+      [[ $arguments == --version ]] || grep -q "^Usage: $program " <<<"$out" || fail "$program $arguments prints no usage: $out"
       LC_ALL=C.UTF-8 awk -v program="$program $arguments" 'length($0) > 80 { print program ": line " NR " has " length($0) " columns"; bad = 1 } END { exit bad }' <<<"$out" >&2 \
         || fail "the help of $program passes 80 columns (above)"
     done
