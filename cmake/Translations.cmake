@@ -2,6 +2,7 @@
 # ":/i18n" resource of a target. The target update_translations collects the texts of the sources into
 # the .ts files (scripts/translations update), keeping what is translated.
 find_program(TARVIN_LRELEASE lrelease HINTS ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS} NO_DEFAULT_PATH REQUIRED)
+# The languages of translations/, besides English.
 set(TARVIN_LANGUAGES ru de)
 
 function(tarvin_add_translations target)

@@ -6,654 +6,667 @@
     <message>
         <source>%1 s</source>
         <extracomment>A time in seconds</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>%1 s</translation>
     </message>
     <message>
         <source>Kept all %1 of the source (%2 %)</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle %1 der Quelle behalten (%2 %)</translation>
     </message>
     <message>
         <source>Kept the first %1 of the source&apos;s %2 (%3 %)</source>
-        <translation type="unfinished"></translation>
+        <translation>Die ersten %1 von %2 der Quelle behalten (%3 %)</translation>
     </message>
     <message>
         <source>Kept %1 to %2 of the source&apos;s %3 (%4 %)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 bis %2 von %3 der Quelle behalten (%4 %)</translation>
     </message>
     <message>
         <source>, sampled evenly into %1 frames: it plays %2 times as fast.</source>
         <extracomment>Follows &quot;Kept ... (45 %)&quot;</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>, gleichmäßig auf %1 Einzelbilder verteilt: läuft %2-mal so schnell.</translation>
     </message>
     <message>
         <source>, played forward and back.</source>
         <extracomment>Follows &quot;Kept ... (45 %)&quot;</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>, vorwärts und rückwärts abgespielt.</translation>
     </message>
     <message>
         <source> at its speed.</source>
         <extracomment>Follows &quot;Kept ... (45 %)&quot;</extracomment>
-        <translation type="unfinished"></translation>
+        <translation> in Originalgeschwindigkeit.</translation>
     </message>
     <message>
         <source> Sampled evenly, the whole of it would play %1 times as fast.</source>
-        <translation type="unfinished"></translation>
+        <translation> Gleichmäßig verteilt liefe die ganze Quelle %1-mal so schnell.</translation>
     </message>
     <message>
         <source>Frame limit exceed: a file holds at most %1 frames.
 <byte value="xd"/>Some frame(s) was not added</source>
-        <translation type="unfinished"></translation>
+        <translation>Einzelbildgrenze überschritten: eine Datei fasst höchstens %1 Einzelbilder.
+<byte value="xd"/>Einige Einzelbilder wurden nicht hinzugefügt</translation>
     </message>
     <message>
         <source>The phones may not show more than %1 frames (this has %2).</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Telefone zeigen womöglich nicht mehr als %1 Einzelbilder (diese hat %2).</translation>
     </message>
 </context>
 <context>
     <name>Messages</name>
     <message>
         <source>Unknown error</source>
-        <translation type="unfinished"></translation>
+        <translation>Unbekannter Fehler</translation>
     </message>
     <message>
         <source>Error:</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler:</translation>
     </message>
     <message>
         <source>Warning:</source>
-        <translation type="unfinished"></translation>
+        <translation>Warnung:</translation>
     </message>
     <message>
         <source>Wrong picture dimensions(WxH)!.</source>
-        <translation type="unfinished"></translation>
+        <translation>Falsche Bildmaße (BxH)!</translation>
     </message>
     <message>
         <source>Wrong picture dimensions(WxH)! No frame was added.</source>
-        <translation type="unfinished"></translation>
+        <translation>Falsche Bildmaße (BxH)! Es wurde kein Einzelbild hinzugefügt.</translation>
     </message>
     <message>
         <source>Frame limit exceed:
 <byte value="xd"/>For fullscreen animations there must be
 <byte value="xd"/>less than 9 frames.
 <byte value="xd"/>Some frame(s) was not added</source>
-        <translation type="unfinished"></translation>
+        <translation>Einzelbildgrenze überschritten:
+<byte value="xd"/>Eine Vollbildanimation darf
+<byte value="xd"/>höchstens 9 Einzelbilder haben.
+<byte value="xd"/>Einige Einzelbilder wurden nicht hinzugefügt</translation>
     </message>
     <message>
         <source>Frame limit exceed:
 <byte value="xd"/>For non-fullscreen animations
 <byte value="xd"/>there must beless than 6 frames.
 <byte value="xd"/>Some frame(s) was not added</source>
-        <translation type="unfinished"></translation>
+        <translation>Einzelbildgrenze überschritten:
+<byte value="xd"/>Eine Animation unter Vollbildgröße
+<byte value="xd"/>darf höchstens 6 Einzelbilder haben.
+<byte value="xd"/>Einige Einzelbilder wurden nicht hinzugefügt</translation>
     </message>
     <message>
         <source>[cutted!]</source>
-        <translation type="unfinished"></translation>
+        <translation>[gekürzt!]</translation>
     </message>
     <message>
         <source>Frame too large: the picture codes to %1 bytes,
 <byte value="xd"/>more than the %2 a frame can hold.
 <byte value="xd"/>No frame was added.</source>
-        <translation type="unfinished"></translation>
+        <translation>Einzelbild zu groß: das Bild ergibt kodiert %1 Bytes,
+<byte value="xd"/>mehr als die %2, die ein Einzelbild fasst.
+<byte value="xd"/>Es wurde kein Einzelbild hinzugefügt.</translation>
     </message>
     <message>
         <source>Exported as:</source>
-        <translation type="unfinished"></translation>
+        <translation>Exportiert als:</translation>
     </message>
     <message>
         <source>GIF holds at most 256 colours a frame: %1 frame reduced to 256 colours: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>GIF fasst höchstens 256 Farben je Einzelbild: %1 Einzelbild auf 256 Farben reduziert: %2</translation>
     </message>
     <message>
         <source>GIF holds at most 256 colours a frame: %1 frames reduced to 256 colours: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>GIF fasst höchstens 256 Farben je Einzelbild: %1 Einzelbilder auf 256 Farben reduziert: %2</translation>
     </message>
 </context>
 <context>
     <name>tarvin::AboutWindow</name>
     <message>
         <source>Contacts</source>
-        <translation type="unfinished"></translation>
+        <translation>Kontakte</translation>
     </message>
     <message>
         <source>Created by</source>
-        <translation type="unfinished"></translation>
+        <translation>Erstellt von</translation>
     </message>
     <message>
         <source>Testing by</source>
-        <translation type="unfinished"></translation>
+        <translation>Getestet von</translation>
     </message>
     <message>
         <source>Disscussion (RUS):</source>
-        <translation type="unfinished"></translation>
+        <translation>Diskussion (RUS):</translation>
     </message>
     <message>
         <source>Disscussion (EN):</source>
-        <translation type="unfinished"></translation>
+        <translation>Diskussion (EN):</translation>
     </message>
     <message>
         <source>close</source>
-        <translation type="unfinished"></translation>
+        <translation>Schließen</translation>
     </message>
     <message>
         <source>Licence GPL-3.0-or-later</source>
-        <translation type="unfinished"></translation>
+        <translation>Lizenz GPL-3.0-or-later</translation>
     </message>
 </context>
 <context>
     <name>tarvin::ConversionJob</name>
     <message>
         <source>%1 frame %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1, Einzelbild %2</translation>
     </message>
     <message>
         <source>Reading %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 wird gelesen</translation>
     </message>
     <message>
         <source>No picture to convert: add a picture that can be read.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kein Bild zum Umwandeln: Fügen Sie ein lesbares Bild hinzu.</translation>
     </message>
     <message>
         <source>Converting</source>
-        <translation type="unfinished"></translation>
+        <translation>Umwandlung</translation>
     </message>
     <message>
         <source>Comparing dithers</source>
-        <translation type="unfinished"></translation>
+        <translation>Dithering-Verfahren werden verglichen</translation>
     </message>
     <message>
         <source>The conversion failed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Umwandlung ist fehlgeschlagen.</translation>
     </message>
 </context>
 <context>
     <name>tarvin::ConvertDialog</name>
     <message>
         <source>%1 dB</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 dB</translation>
     </message>
     <message>
         <source>exact</source>
-        <translation type="unfinished"></translation>
+        <translation>verlustfrei</translation>
     </message>
     <message>
         <source>Convert pictures</source>
-        <translation type="unfinished"></translation>
+        <translation>Bilder umwandeln</translation>
     </message>
     <message>
         <source>Add the pictures to convert.</source>
-        <translation type="unfinished"></translation>
+        <translation>Fügen Sie die umzuwandelnden Bilder hinzu.</translation>
     </message>
     <message>
         <source>Select pictures to convert</source>
-        <translation type="unfinished"></translation>
+        <translation>Umzuwandelnde Bilder wählen</translation>
     </message>
     <message>
         <source>: reading...</source>
-        <translation type="unfinished"></translation>
+        <translation>: wird gelesen...</translation>
     </message>
     <message>
         <source>: %1 frames, </source>
-        <translation type="unfinished"></translation>
+        <translation>: %1 Einzelbilder, </translation>
     </message>
     <message>
         <source>: first %1 frames, </source>
-        <translation type="unfinished"></translation>
+        <translation>: erste %1 Einzelbilder, </translation>
     </message>
     <message>
         <source>: 1 frame, </source>
-        <translation type="unfinished"></translation>
+        <translation>: 1 Einzelbild, </translation>
     </message>
     <message>
         <source>%1: reading...</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: wird gelesen...</translation>
     </message>
     <message>
         <source>%1: a still picture, %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: ein Standbild, %2</translation>
     </message>
     <message>
         <source>%1: an animation of %2 frames, %3, %4</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: eine Animation aus %2 Einzelbildern, %3, %4</translation>
     </message>
     <message>
         <source>%1: an animation of at least %2 frames, %3, %4</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: eine Animation aus mindestens %2 Einzelbildern, %3, %4</translation>
     </message>
     <message>
         <source>repeating</source>
-        <translation type="unfinished"></translation>
+        <translation>wiederholt sich</translation>
     </message>
     <message>
         <source>played once</source>
-        <translation type="unfinished"></translation>
+        <translation>läuft einmal</translation>
     </message>
     <message>
         <source>Frame %1: %2 ms</source>
-        <translation type="unfinished"></translation>
+        <translation>Einzelbild %1: %2 ms</translation>
     </message>
     <message>
         <source>Working...</source>
-        <translation type="unfinished"></translation>
+        <translation>In Arbeit...</translation>
     </message>
     <message>
         <source>reading was stopped; add it again to read it</source>
-        <translation type="unfinished"></translation>
+        <translation>das Lesen wurde gestoppt; fügen Sie die Datei erneut hinzu, um sie zu lesen</translation>
     </message>
     <message>
         <source>Stopped. Change an option to convert again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Gestoppt. Ändern Sie eine Einstellung, um erneut umzuwandeln.</translation>
     </message>
     <message>
         <source>%1, %2, %3 frame(s), %4 bytes, %5 colours, %6 overall, %7</source>
-        <translation type="unfinished"></translation>
+        <translation>%1, %2, %3 Einzelbild(er), %4 Bytes, %5 Farben, insgesamt %6, %7</translation>
     </message>
     <message>
         <source>loops</source>
-        <translation type="unfinished"></translation>
+        <translation>endlos</translation>
     </message>
     <message>
         <source>plays once</source>
-        <translation type="unfinished"></translation>
+        <translation>einmal</translation>
     </message>
     <message>
         <source>%1 %2 bytes, %3</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: %2 Bytes, %3</translation>
     </message>
     <message>
         <source>Dither: </source>
-        <translation type="unfinished"></translation>
+        <translation>Dithering: </translation>
     </message>
     <message>
         <source>Frame %1/%2 from %3, %4 bytes, %5</source>
-        <translation type="unfinished"></translation>
+        <translation>Einzelbild %1/%2 aus %3, %4 Bytes, %5</translation>
     </message>
     <message>
         <source>play</source>
-        <translation type="unfinished"></translation>
+        <translation>Abspielen</translation>
     </message>
     <message>
         <source>stop</source>
-        <translation type="unfinished"></translation>
+        <translation>Stopp</translation>
     </message>
     <message>
         <source>Pictures</source>
-        <translation type="unfinished"></translation>
+        <translation>Bilder</translation>
     </message>
     <message>
         <source>Add...</source>
-        <translation type="unfinished"></translation>
+        <translation>Hinzufügen...</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>Entfernen</translation>
     </message>
     <message>
         <source>Up</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach oben</translation>
     </message>
     <message>
         <source>Down</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach unten</translation>
     </message>
     <message>
         <source>Target</source>
-        <translation type="unfinished"></translation>
+        <translation>Ziel</translation>
     </message>
     <message>
         <source>All frames</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle Einzelbilder</translation>
     </message>
     <message>
         <source>Keep frames beyond the 9 (full size) or 6 that the phones are known to show</source>
-        <translation type="unfinished"></translation>
+        <translation>Einzelbilder über die 9 (volle Größe) bzw. 6 hinaus behalten, die die Telefone bekanntlich zeigen</translation>
     </message>
     <message>
         <source>Loop</source>
-        <translation type="unfinished"></translation>
+        <translation>Endlos</translation>
     </message>
     <message>
         <source>Phone:</source>
-        <translation type="unfinished"></translation>
+        <translation>Telefon:</translation>
     </message>
     <message>
         <source>Size:</source>
-        <translation type="unfinished"></translation>
+        <translation>Größe:</translation>
     </message>
     <message>
         <source>Fit:</source>
-        <translation type="unfinished"></translation>
+        <translation>Einpassen:</translation>
     </message>
     <message>
         <source>Background:</source>
-        <translation type="unfinished"></translation>
+        <translation>Hintergrund:</translation>
     </message>
     <message>
         <source>Resampling:</source>
-        <translation type="unfinished"></translation>
+        <translation>Skalierung:</translation>
     </message>
     <message>
         <source>Dither:</source>
-        <translation type="unfinished"></translation>
+        <translation>Dithering:</translation>
     </message>
     <message>
         <source>Preview</source>
-        <translation type="unfinished"></translation>
+        <translation>Vorschau</translation>
     </message>
     <message>
         <source>Source</source>
-        <translation type="unfinished"></translation>
+        <translation>Quelle</translation>
     </message>
     <message>
         <source>Result</source>
-        <translation type="unfinished"></translation>
+        <translation>Ergebnis</translation>
     </message>
     <message>
         <source> x</source>
-        <translation type="unfinished"></translation>
+        <translation> x</translation>
     </message>
     <message>
         <source>Zoom:</source>
-        <translation type="unfinished"></translation>
+        <translation>Vergrößerung:</translation>
     </message>
     <message>
         <source>Stop</source>
-        <translation type="unfinished"></translation>
+        <translation>Stopp</translation>
     </message>
     <message>
         <source>Stop reading and converting</source>
-        <translation type="unfinished"></translation>
+        <translation>Lesen und Umwandeln stoppen</translation>
     </message>
     <message>
         <source>Pictures (*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff)|*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff|All files (*)|*</source>
         <extracomment>File dialog filters: translate the descriptions only, keep each &quot;|&quot;, pattern and parenthesis</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Bilder (*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff)|*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff|Alle Dateien (*)|*</translation>
     </message>
     <message>
         <source>CF62 16-bit</source>
-        <translation type="unfinished"></translation>
+        <translation>CF62, 16 Bit</translation>
     </message>
     <message>
         <source>CF62 8-bit</source>
-        <translation type="unfinished"></translation>
+        <translation>CF62, 8 Bit</translation>
     </message>
     <message>
         <source>MC60 palette</source>
-        <translation type="unfinished"></translation>
+        <translation>MC60, Palette</translation>
     </message>
     <message>
         <source>Cover</source>
-        <translation type="unfinished"></translation>
+        <translation>Füllen</translation>
     </message>
     <message>
         <source>Contain</source>
-        <translation type="unfinished"></translation>
+        <translation>Einpassen</translation>
     </message>
     <message>
         <source>Stretch</source>
-        <translation type="unfinished"></translation>
+        <translation>Strecken</translation>
     </message>
     <message>
         <source>Smooth</source>
-        <translation type="unfinished"></translation>
+        <translation>Glatt</translation>
     </message>
     <message>
         <source>Pixel art</source>
-        <translation type="unfinished"></translation>
+        <translation>Pixelgrafik</translation>
     </message>
     <message>
         <source>None</source>
-        <translation type="unfinished"></translation>
+        <translation>Keins</translation>
     </message>
     <message>
         <source>Ordered</source>
-        <translation type="unfinished"></translation>
+        <translation>Geordnet</translation>
     </message>
     <message>
         <source>Diffuse</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehlerstreuung</translation>
     </message>
     <message>
         <source>x</source>
-        <translation type="unfinished"></translation>
+        <translation>x</translation>
     </message>
 </context>
 <context>
     <name>tarvin::MainWindow</name>
     <message>
         <source>the new animation</source>
-        <translation type="unfinished"></translation>
+        <translation>der neuen Animation</translation>
     </message>
     <message>
         <source>Save changes to %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>Änderungen an %1 speichern?</translation>
     </message>
     <message>
         <source>Select animation to open</source>
-        <translation type="unfinished"></translation>
+        <translation>Zu öffnende Animation wählen</translation>
     </message>
     <message>
         <source>%1 already exists.
 <byte value="xd"/>Replace it?</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 existiert bereits.
+<byte value="xd"/>Ersetzen?</translation>
     </message>
     <message>
         <source>The file has changed since it was read:
 <byte value="xd"/>%1
 <byte value="xd"/>Replace it?</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei wurde seit dem Lesen geändert:
+<byte value="xd"/>%1
+<byte value="xd"/>Ersetzen?</translation>
     </message>
     <message>
         <source>Delete frame %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Löschen von Einzelbild %1</translation>
     </message>
     <message>
         <source>Loop on</source>
-        <translation type="unfinished"></translation>
+        <translation>Einschalten der Endloswiedergabe</translation>
     </message>
     <message>
         <source>Loop off</source>
-        <translation type="unfinished"></translation>
+        <translation>Ausschalten der Endloswiedergabe</translation>
     </message>
     <message>
         <source>Duplicate frame %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Verdoppeln von Einzelbild %1</translation>
     </message>
     <message>
         <source>Move frame %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Verschieben von Einzelbild %1</translation>
     </message>
     <message>
         <source>Animations (*.sba)|*.sba|Images (*.bmp)|*.bmp</source>
         <extracomment>File dialog filters: translate the descriptions only, keep each &quot;|&quot;, pattern and parenthesis</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Animationen (*.sba)|*.sba|Bilder (*.bmp)|*.bmp</translation>
     </message>
     <message>
         <source>Bitmap (*.bmp)|*.bmp|Animations (*.sba)|*.sba</source>
         <extracomment>File dialog filters: translate the descriptions only, keep each &quot;|&quot;, pattern and parenthesis</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Bitmap (*.bmp)|*.bmp|Animationen (*.sba)|*.sba</translation>
     </message>
     <message>
         <source>Animated GIF (*.gif)|*.gif|Animated WebP (*.webp)|*.webp|Sprite sheet PNG (*.png)|*.png|PNG frames (*.png)|*.png</source>
         <extracomment>File dialog filters: translate the descriptions only, keep each &quot;|&quot;, pattern and parenthesis</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>Animiertes GIF (*.gif)|*.gif|Animiertes WebP (*.webp)|*.webp|Sprite-Sheet PNG (*.png)|*.png|PNG-Einzelbilder (*.png)|*.png</translation>
     </message>
     <message>
         <source>Size:</source>
-        <translation type="unfinished"></translation>
+        <translation>Größe:</translation>
     </message>
     <message>
         <source>WxH:</source>
-        <translation type="unfinished"></translation>
+        <translation>BxH:</translation>
     </message>
     <message>
         <source>Frame:</source>
-        <translation type="unfinished"></translation>
+        <translation>Bild:</translation>
     </message>
     <message>
         <source>Colors:</source>
-        <translation type="unfinished"></translation>
+        <translation>Farben:</translation>
     </message>
     <message>
         <source>stop</source>
-        <translation type="unfinished"></translation>
+        <translation>Stopp</translation>
     </message>
     <message>
         <source>prev frame</source>
-        <translation type="unfinished"></translation>
+        <translation>Vorheriges Einzelbild</translation>
     </message>
     <message>
         <source>next frame</source>
-        <translation type="unfinished"></translation>
+        <translation>Nächstes Einzelbild</translation>
     </message>
     <message>
         <source>Loop</source>
-        <translation type="unfinished"></translation>
+        <translation>Endlos</translation>
     </message>
     <message>
         <source>play</source>
-        <translation type="unfinished"></translation>
+        <translation>Abspielen</translation>
     </message>
     <message>
         <source>File</source>
-        <translation type="unfinished"></translation>
+        <translation>Datei</translation>
     </message>
     <message>
         <source>Opens a &quot;.sba&quot; animation</source>
-        <translation type="unfinished"></translation>
+        <translation>Öffnet eine „.sba“-Animation</translation>
     </message>
     <message>
         <source>New CF62</source>
-        <translation type="unfinished"></translation>
+        <translation>Neu CF62</translation>
     </message>
     <message>
         <source>Create new animation</source>
-        <translation type="unfinished"></translation>
+        <translation>Neue Animation erstellen</translation>
     </message>
     <message>
         <source>New MC60</source>
-        <translation type="unfinished"></translation>
+        <translation>Neu MC60</translation>
     </message>
     <message>
         <source>Convert pictures…</source>
-        <translation type="unfinished"></translation>
+        <translation>Bilder umwandeln…</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation type="unfinished"></translation>
+        <translation>Öffnen</translation>
     </message>
     <message>
         <source>Open recent</source>
-        <translation type="unfinished"></translation>
+        <translation>Zuletzt geöffnet</translation>
     </message>
     <message>
         <source>Save</source>
-        <translation type="unfinished"></translation>
+        <translation>Speichern</translation>
     </message>
     <message>
         <source>Save as</source>
-        <translation type="unfinished"></translation>
+        <translation>Speichern unter</translation>
     </message>
     <message>
         <source>Save current animation</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktuelle Animation speichern</translation>
     </message>
     <message>
         <source>Quit</source>
-        <translation type="unfinished"></translation>
+        <translation>Beenden</translation>
     </message>
     <message>
         <source>Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>Bearbeiten</translation>
     </message>
     <message>
         <source>Add frame after current</source>
-        <translation type="unfinished"></translation>
+        <translation>Einzelbild nach dem aktuellen hinzufügen</translation>
     </message>
     <message>
         <source>Del current frame</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktuelles Einzelbild löschen</translation>
     </message>
     <message>
         <source>Export frame</source>
-        <translation type="unfinished"></translation>
+        <translation>Einzelbild exportieren</translation>
     </message>
     <message>
         <source>Export all frames</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle Einzelbilder exportieren</translation>
     </message>
     <message>
         <source>Export animation…</source>
-        <translation type="unfinished"></translation>
+        <translation>Animation exportieren…</translation>
     </message>
     <message>
         <source>Duplicate frame</source>
-        <translation type="unfinished"></translation>
+        <translation>Einzelbild verdoppeln</translation>
     </message>
     <message>
         <source>Move left</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach links verschieben</translation>
     </message>
     <message>
         <source>Move right</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach rechts verschieben</translation>
     </message>
     <message>
         <source>View</source>
-        <translation type="unfinished"></translation>
+        <translation>Ansicht</translation>
     </message>
     <message>
         <source>Zoom in</source>
-        <translation type="unfinished"></translation>
+        <translation>Vergrößern</translation>
     </message>
     <message>
         <source>Zoom out</source>
-        <translation type="unfinished"></translation>
+        <translation>Verkleinern</translation>
     </message>
     <message>
         <source>Actual size</source>
-        <translation type="unfinished"></translation>
+        <translation>Originalgröße</translation>
     </message>
     <message>
         <source>Pixel grid</source>
-        <translation type="unfinished"></translation>
+        <translation>Pixelraster</translation>
     </message>
     <message>
         <source>Frame strip</source>
-        <translation type="unfinished"></translation>
+        <translation>Bildleiste</translation>
     </message>
     <message>
         <source>Select image(s) for new frame(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>Bilder für neue Einzelbilder wählen</translation>
     </message>
     <message>
         <source>Select image(s) for new frame</source>
-        <translation type="unfinished"></translation>
+        <translation>Bilder zum Hinzufügen wählen</translation>
     </message>
     <message>
         <source>Add frame</source>
-        <translation type="unfinished"></translation>
+        <translation>Hinzufügen eines Einzelbilds</translation>
     </message>
     <message>
         <source>Add %1 frames</source>
-        <translation type="unfinished"></translation>
+        <translation>Hinzufügen von %1 Einzelbildern</translation>
     </message>
     <message>
         <source>%1already exist.
 <byte value="xd"/>Replace them?</source>
         <extracomment>%1 is the list of the pictures, each name followed by a line break</extracomment>
-        <translation type="unfinished"></translation>
+        <translation>%1Diese Dateien existieren bereits.
+<byte value="xd"/>Ersetzen?</translation>
     </message>
     <message>
         <source>Scale:</source>
-        <translation type="unfinished"></translation>
+        <translation>Maßstab:</translation>
     </message>
 </context>
 <context>
     <name>tarvin::RecentFiles</name>
     <message>
         <source>Clear list</source>
-        <translation type="unfinished"></translation>
+        <translation>Liste leeren</translation>
     </message>
 </context>
 </TS>

@@ -63,7 +63,7 @@ check_tree() {
   if [[ -f $desktop ]]; then
     local language key
     for language in ru de; do
-      for key in GenericName Comment Keywords; do
+      for key in Name GenericName Comment Keywords; do
         grep -q "^$key\[$language\]=." "$desktop" || fail "$id.desktop has no $key[$language]"
       done
     done
@@ -151,7 +151,7 @@ check_tree() {
     done
     # Every English text has its Russian and German translation.
     local element english language
-    for element in summary p li caption; do
+    for element in name summary p li caption; do
       english=$(grep -c "<$element>" "$metainfo")
       for language in ru de; do
         [[ $(grep -c "<$element xml:lang=\"$language\">" "$metainfo") == "$english" ]] \

@@ -15,6 +15,9 @@
 #include <QSpinBox>
 #include <QTranslator>
 #include <QXmlStreamReader>
+#include <map>
+#include <memory>
+#include <optional>
 #include <set>
 
 #include "ui/about_window.h"
@@ -107,16 +110,16 @@ std::vector<Message> readTs(const QString& path)
     return messages;
 }
 
-QString tsPath(const char* language)
+QString tsPath(const QString& language)
 {
-    return QStringLiteral(TARVIN_TRANSLATIONS_DIR "/tarvin_%1.ts").arg(QLatin1String(language));
+    return QStringLiteral(TARVIN_TRANSLATIONS_DIR "/tarvin_%1.ts").arg(language);
 }
 
 // In English, and where no translation is found, the window shows its texts as written: no translator
 // the program installs changes one of them.
 TEST(Translations, EnglishShowsEveryTextAsWritten)
 {
-    const std::vector<Message> messages = readTs(tsPath("ru"));
+    const std::vector<Message> messages = readTs(tsPath(QStringLiteral("ru")));
     ASSERT_FALSE(messages.empty());
     for (const char* locale : {"C", "en_US", "en_GB", "fr_FR"}) {
         SCOPED_TRACE(locale);
@@ -127,6 +130,42 @@ TEST(Translations, EnglishShowsEveryTextAsWritten)
                       m.source.toStdString())
                 << m.context.toStdString();
     }
+}
+
+// Each language translates every text of the other, and each translation keeps what the window fills
+// in or acts on: the arguments (%1, ...), the menu's mnemonic and the blanks that join it to a text
+// before or after it.
+TEST(Translations, EveryTextTranslatedKeepingItsMarks)
+{
+    static const QRegularExpression argument(QStringLiteral("%[1-9]"));
+    const auto arguments = [](const QString& text) {
+        std::multiset<QString> found;
+        for (auto match = argument.globalMatch(text); match.hasNext();)
+            found.insert(match.next().captured());
+        return found;
+    };
+    const auto mnemonics = [](QString text) { return text.remove(QStringLiteral("&&")).count(QLatin1Char('&')); };
+    const auto edges = [](const QString& text) {
+        const qsizetype lead = text.size() - QString(text).remove(QRegularExpression(QStringLiteral("^\\s+"))).size();
+        const qsizetype trail = text.size() - QString(text).remove(QRegularExpression(QStringLiteral("\\s+$"))).size();
+        return std::pair{lead, trail};
+    };
+    std::map<QString, std::set<std::pair<QString, QString>>> sources;
+    const QStringList languages = QStringLiteral(TARVIN_LANGUAGES).split(QLatin1Char(' '));
+    ASSERT_FALSE(languages.isEmpty());
+    for (const QString& language : languages) {
+        SCOPED_TRACE(language.toStdString());
+        for (const Message& m : readTs(tsPath(language))) {
+            const std::string where = m.context.toStdString() + ": " + m.source.toStdString();
+            sources[language].emplace(m.context, m.source);
+            EXPECT_TRUE(m.finished && !m.translation.isEmpty()) << where;
+            EXPECT_EQ(arguments(m.translation), arguments(m.source)) << where;
+            EXPECT_EQ(mnemonics(m.translation), mnemonics(m.source)) << where;
+            EXPECT_EQ(edges(m.translation), edges(m.source)) << where;
+        }
+    }
+    for (const QString& language : languages)
+        EXPECT_EQ(sources[language], sources[languages.front()]) << language.toStdString();
 }
 
 // Gives every text asked of it back between brackets: a text shown without them never went through
@@ -228,6 +267,106 @@ TEST_F(EveryTextTranslated, BoxesAndDialogs)
     ASSERT_EQ(toolkit.dialogs.size(), 1u);
     for (const std::string& text : {toolkit.dialogs[0].title, toolkit.dialogs[0].filter})
         EXPECT_TRUE(text.starts_with("[[") && text.ends_with("]]")) << text;
+}
+
+// The translation of an English text of the main window, from a .ts file; none for a text it lacks
+// (one added since the translations were last brought up to date).
+std::optional<QString> translationOf(const std::vector<Message>& messages, const QString& context,
+                                     const QString& source)
+{
+    for (const Message& m : messages)
+        if (m.context == context && m.source == source)
+            return m.translation;
+    return std::nullopt;
+}
+
+// The texts of the main window's menus, actions, labels and buttons, by object name.
+std::map<QString, QString> windowTexts(const MainWindow& window)
+{
+    std::map<QString, QString> texts;
+    for (const QMenu* menu : window.findChildren<QMenu*>())
+        texts[menu->objectName() + QStringLiteral(" title")] = menu->title();
+    for (const QAction* action : window.findChildren<QAction*>())
+        if (!action->objectName().isEmpty() && !action->isSeparator())
+            texts[action->objectName()] = action->text();
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        texts[label->objectName()] = label->text();
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        texts[button->objectName()] = button->text() + QStringLiteral(" | ") + button->toolTip();
+    return texts;
+}
+
+// As the program starts under LANG=ru_RU.UTF-8 or de_DE.UTF-8: the default locale's translations.
+class WindowInLanguage : public WindowTest {
+protected:
+    ~WindowInLanguage() override { QLocale::setDefault(before_); }
+    std::unique_ptr<InstalledTranslations> useLanguage(const char* locale)
+    {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        return std::make_unique<InstalledTranslations>(QLocale());
+    }
+
+private:
+    QLocale before_;
+};
+
+TEST_F(WindowInLanguage, MenusLabelsAndButtonsShowTheTranslations)
+{
+    struct Case {
+        const char* locale;
+        const char* language;
+        std::vector<std::pair<const char*, const char*>> labels;  // the designed captions
+    };
+    const Case cases[] = {
+        {"ru_RU", "ru", {{"Label1", "Размер:"}, {"Label2", "ШxВ:"}, {"Label4", "Кадр:"}, {"Label11", "Цвета:"}}},
+        {"de_DE", "de", {{"Label1", "Größe:"}, {"Label2", "BxH:"}, {"Label4", "Bild:"}, {"Label11", "Farben:"}}},
+    };
+    const std::map<QString, QString> english = windowTexts(start());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const std::vector<Message> messages = readTs(tsPath(QString::fromLatin1(c.language)));
+        const auto installed = useLanguage(c.locale);
+        const std::map<QString, QString> shown = windowTexts(start());
+        for (const auto& [name, text] : c.labels)
+            EXPECT_EQ(control<QLabel>(*form, name)->text().toStdString(), text);
+        int compared = 0;
+        for (const auto& [name, text] : english) {
+            // A button's text and tooltip are translated one by one.
+            QStringList parts = text.split(QStringLiteral(" | "));
+            for (QString& part : parts)
+                part = translationOf(messages, QStringLiteral("tarvin::MainWindow"), part).value_or(part);
+            if (parts.join(QStringLiteral(" | ")) == text)
+                continue;
+            ++compared;
+            EXPECT_EQ(shown.at(name).toStdString(), parts.join(QStringLiteral(" | ")).toStdString())
+                << name.toStdString();
+        }
+        EXPECT_GT(compared, 20) << "the window's texts were not found in the translation";
+    }
+}
+
+TEST_F(WindowInLanguage, BoxesShowTheTranslations)
+{
+    struct Case {
+        const char* locale;
+        const char* caption;
+        const char* text;
+    };
+    for (const Case& c : {Case{"ru_RU", "Предупреждение:",
+                               "Превышен предел кадров:\n\rв полноэкранной анимации может быть\n\rне больше 9 "
+                               "кадров.\n\rНекоторые кадры не добавлены"},
+                          Case{"de_DE", "Warnung:",
+                               "Einzelbildgrenze überschritten:\n\rEine Vollbildanimation darf\n\rhöchstens 9 "
+                               "Einzelbilder haben.\n\rEinige Einzelbilder wurden nicht hinzugefügt"}}) {
+        SCOPED_TRACE(c.locale);
+        const auto installed = useLanguage(c.locale);
+        toolkit.boxes.clear();
+        MainWindow& f = startWith(animation8(128, 128, false, std::vector<std::uint8_t>(9, 1)));
+        control<QAction>(f, objectName::duplicateFrame)->trigger();
+        ASSERT_EQ(toolkit.boxes.size(), 1u);
+        EXPECT_EQ(toolkit.boxes[0].caption, c.caption);
+        EXPECT_EQ(toolkit.boxes[0].text, c.text);
+    }
 }
 
 }  // namespace
