@@ -127,6 +127,7 @@ MainWindow::MainWindow(ToolkitRunner& toolkit, const QStringList& arguments, QWi
     }
     makeMenus();
     makeControls();
+    makeDrawingTools();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     layoutControls();
     fitZoomToScreen();

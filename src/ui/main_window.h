@@ -15,6 +15,7 @@
 #include "document/phone_model.h"
 #include "files/file_lock.h"
 #include "ui/document_change.h"
+#include "ui/drawing_tools.h"
 #include "ui/edit_history.h"
 #include "ui/frame_strip.h"
 #include "ui/picture_area.h"
@@ -55,7 +56,7 @@ inline constexpr const char* animationExportFilter =
 // The main window: the document, its picture and labels, the menus and the playback buttons. Each
 // control, action and the window itself carries its designed name as its objectName ("Label8", "save1",
 // "Form1"); that is how tests and automation find them.
-class MainWindow : public QMainWindow, private DocumentListener {
+class MainWindow : public QMainWindow, private DocumentListener, private DrawingHost {
     Q_OBJECT
 public:
     // arguments as QCoreApplication::arguments(): the program first, then the animation to open, if any.
@@ -217,6 +218,14 @@ private:
     // Previous or next frame, shown with its labels.
     void stepFrame(void (Animation::*step)());
 
+    // drawing_commands.cpp: the drawing tools, and their strokes as changes of the document.
+    void makeDrawingTools();
+    const Animation& drawnDocument() const override { return doc_; }
+    bool mayDraw() const override;
+    void replaceDrawnFrame(int index, CodedFrame frame, std::vector<Colour> palette, const QString& name) override;
+    void replacePalette(std::vector<Colour> palette, const QString& name) override;
+    void showDocumentFrame() override;
+
     // DocumentListener: what the reader and the palette builder hand over goes to the labels at once.
     void dimensionsText(const std::string& text) override;
     void loopFlag(bool loop) override;
@@ -283,6 +292,7 @@ private:
     QCheckBox* loopBox_ = nullptr;  // the animation's loop flag
     QScrollArea* stripArea_ = nullptr;
     FrameStrip* strip_ = nullptr;
+    DrawingTools* drawing_ = nullptr;
     // Declared last, so that it goes first: no tick outlives what it shows.
     Playback playback_;
 };

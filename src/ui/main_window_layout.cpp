@@ -230,6 +230,7 @@ void MainWindow::showCurrentFrame()
 {
     if (doc_.empty())
         return;
+    drawing_->frameAboutToShow();
     picture_->showPicture(decodeCurrentFrame(doc_));
     paintLabels();
     if (!stripArea_->isHidden()) {

@@ -62,4 +62,28 @@ inline constexpr const char* pixelGrid = "PixelGrid1";
 inline constexpr const char* frameStrip = "FrameStrip1";
 inline constexpr const char* about = "about";
 
+// The drawing tools: their menu (in the Edit menu) and tool bar, the tools, the colour and its chooser,
+// the onion skin.
+inline constexpr const char* drawingMenu = "Drawing1";
+inline constexpr const char* drawingToolBar = "DrawingToolBar1";
+inline constexpr const char* drawingTools = "DrawingTools1";
+inline constexpr const char* pencil = "Pencil1";
+inline constexpr const char* eraser = "Eraser1";
+inline constexpr const char* line = "Line1";
+inline constexpr const char* rectangle = "Rectangle1";
+inline constexpr const char* filledRectangle = "FilledRectangle1";
+inline constexpr const char* fill = "Fill1";
+inline constexpr const char* colourPicker = "ColourPicker1";
+inline constexpr const char* drawingColour = "DrawingColour1";
+inline constexpr const char* onionPrevious = "OnionSkinPrevious1";
+inline constexpr const char* onionNext = "OnionSkinNext1";
+inline constexpr const char* colourChooser = "ColourChooser1";
+inline constexpr const char* colourGrid = "ColourGrid1";
+inline constexpr const char* colourDialog16 = "ColourDialog1";
+inline constexpr const char* entryRed = "EntryRed1";
+inline constexpr const char* entryGreen = "EntryGreen1";
+inline constexpr const char* entryBlue = "EntryBlue1";
+inline constexpr const char* addColour = "AddColour1";
+inline constexpr const char* colourDescription = "ColourLabel1";
+
 }  // namespace tarvin::objectName
