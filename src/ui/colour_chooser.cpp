@@ -165,8 +165,9 @@ void ColourChooser::makeCodes16(QWidget* page)
     colourDialog_->setCurrentColor(qColour(decodeColour16(unit_)));
     layout->addWidget(colourDialog_);
     connect(colourDialog_, &QColorDialog::currentColorChanged, this, [this](const QColor& colour) {
-        unit_ = drawing::code16Of(Colour{static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
-                                         static_cast<std::uint8_t>(colour.blue())});
+        unit_ =
+            drawing::code16Of(Colour{static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+                                     static_cast<std::uint8_t>(colour.blue())});
         describe();
     });
 }
@@ -229,7 +230,8 @@ void ColourChooser::editPaletteEntry()
 {
     if (showingEntry_ || unit_ >= palette_.size())
         return;
-    const auto entry = static_cast<unsigned>(channels_[0]->value() << 8 | channels_[1]->value() << 4 | channels_[2]->value());
+    const auto entry =
+        static_cast<unsigned>(channels_[0]->value() << 8 | channels_[1]->value() << 4 | channels_[2]->value());
     palette_[unit_] = drawing::colourOfEntry12(entry);
     const drawing::ShownColours colours(ColourMode::Palette, palette_);
     std::vector<QColor> swatches;

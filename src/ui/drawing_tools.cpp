@@ -389,7 +389,8 @@ void DrawingTools::release(QPoint pixel)
         host_.showDocumentFrame();
         return;
     }
-    host_.replaceDrawnFrame(s.frame, CodedFrame::of(std::move(code)), std::move(s.palette), changeName(s.tool, s.frame));
+    host_.replaceDrawnFrame(s.frame, CodedFrame::of(std::move(code)), std::move(s.palette),
+                            changeName(s.tool, s.frame));
 }
 
 void DrawingTools::showStroke(const PixelRect& rect)

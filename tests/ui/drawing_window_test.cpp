@@ -30,9 +30,9 @@ using drawing::test::planeOf;
 using drawing::test::Rows;
 using drawing::test::rowsOf;
 
-const char* const toolNames[] = {objectName::pencil,          objectName::eraser, objectName::line,
-                                 objectName::rectangle,       objectName::filledRectangle,
-                                 objectName::fill,            objectName::colourPicker};
+const char* const toolNames[] = {objectName::pencil,      objectName::eraser,          objectName::line,
+                                 objectName::rectangle,   objectName::filledRectangle, objectName::fill,
+                                 objectName::colourPicker};
 
 // A file of one frame per plane, in the planes' coding, with the palette given in palette mode.
 Bytes fileOf(const std::vector<CodePlane>& planes, const std::vector<Colour>& palette = {})
@@ -253,9 +253,15 @@ const ToolCase toolCases[] = {
     {"pencil", objectName::pencil, {{0, 0}, {4, 3}}, {"r.#..", ".r#..", "..rr.", "..#.r"}, "Draw on frame 1"},
     // The line follows the mouse: where it lay before is as it was.
     {"line", objectName::line, {{0, 0}, {4, 0}, {0, 3}}, {"r.#..", "r.#..", "r.#..", "r.#.."}, "Line on frame 1"},
-    {"rectangle", objectName::rectangle, {{0, 0}, {4, 3}, {3, 2}}, {"rrrr.", "r.#r.", "rrrr.", "..#.."},
+    {"rectangle",
+     objectName::rectangle,
+     {{0, 0}, {4, 3}, {3, 2}},
+     {"rrrr.", "r.#r.", "rrrr.", "..#.."},
      "Rectangle on frame 1"},
-    {"filledRectangle", objectName::filledRectangle, {{1, 1}, {3, 2}}, {"..#..", ".rrr.", ".rrr.", "..#.."},
+    {"filledRectangle",
+     objectName::filledRectangle,
+     {{1, 1}, {3, 2}},
+     {"..#..", ".rrr.", ".rrr.", "..#.."},
      "Rectangle on frame 1"},
     {"fill", objectName::fill, {{0, 0}}, {"rr#..", "rr#..", "rr#..", "rr#.."}, "Fill on frame 1"},
     {"fillTheWall", objectName::fill, {{2, 1}}, {"..r..", "..r..", "..r..", "..r.."}, "Fill on frame 1"},
