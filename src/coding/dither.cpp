@@ -115,37 +115,67 @@ std::array<float, 3> channels(Colour c)
     return {static_cast<float>(c.red), static_cast<float>(c.green), static_cast<float>(c.blue)};
 }
 
+// Where a pixel's error goes: half to the pixel ahead in its row, a quarter each to the pixels behind and
+// straight below. Three taps keep the error nearer to where it arose than Floyd-Steinberg's four or the wider
+// Sierra kernels, which is what a view that blurs neighbouring pixels sees: on the bench set it gives the best
+// blurred PSNR of them in every coding (over Floyd-Steinberg 8-bit +0.34 dB, 16-bit +0.34, a palette +0.23;
+// the wider kernels lose 1.4 to 2.7 dB), for an SSIM within 0.002 of Floyd-Steinberg's.
+struct Tap {
+    int ahead;  // pixels ahead in the row's direction (negative: behind)
+    int down;   // rows below
+    float weight;
+};
+constexpr std::array<Tap, 3> diffusion{{{1, 0, 2.0f / 4}, {-1, 1, 1.0f / 4}, {0, 1, 1.0f / 4}}};
+
 // A flat pixel within this share of a step of a colour the coding has, and no further from it than flatError in
 // any channel, is left at that colour undithered: a few levels are not seen on a flat area, dots are (and
 // measure worse by SSIM); further off, the mean that dots give back is worth more (blurred PSNR).
 constexpr double flatShare = 0.25;
 constexpr int flatError = 4;
 
-// The pixels whose 5 x 5 neighbourhood (as far as the picture goes) is opaque and all their colour.
+// The pixels whose 5 x 5 neighbourhood (as far as the picture goes) is opaque and all their colour: those whose
+// run of one colour across holds the two pixels on each side, and whose run of such pixels down does too.
 std::vector<std::uint8_t> flatPixels(const PixelView& picture)
 {
-    const int w = picture.width, h = picture.height;
-    const auto at = [&](int x, int y) {
-        return static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
+    const auto w = static_cast<std::size_t>(picture.width);
+    const auto h = static_cast<std::size_t>(picture.height);
+    // Marks the pixels of the runs of a line (count pixels, step apart) that reach two pixels each way.
+    const auto runs = [&](std::size_t first, std::size_t count, std::size_t step, auto&& member, auto&& mark) {
+        std::size_t a = 0;
+        while (a < count) {
+            const std::size_t i = first + a * step;
+            if (!member(i, i)) {
+                ++a;
+                continue;
+            }
+            std::size_t b = a;
+            while (b + 1 < count && member(first + (b + 1) * step, i))
+                ++b;
+            // Where the line ends, the neighbourhood ends with it.
+            for (std::size_t k = a; k <= b; ++k) {
+                const bool left = a == 0 || k >= a + 2;
+                const bool right = b + 1 == count || k + 2 <= b;
+                mark(first + k * step, left && right ? 1 : 0);
+            }
+            a = b + 1;
+        }
     };
     std::vector<std::uint8_t> across(picture.size(), 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const std::size_t i = at(x, y);
-            bool same = !picture.isTransparent(i);
-            for (int dx = std::max(0, x - 2); same && dx <= std::min(w - 1, x + 2); ++dx)
-                same = !picture.isTransparent(at(dx, y)) && picture.colours[at(dx, y)] == picture.colours[i];
-            across[i] = same ? 1 : 0;
-        }
+    for (std::size_t y = 0; y < h; ++y)
+        runs(
+            y * w, w, 1,
+            [&](std::size_t i, std::size_t head) {
+                return !picture.isTransparent(i) && picture.colours[i] == picture.colours[head];
+            },
+            [&](std::size_t i, std::uint8_t v) { across[i] = v; });
     std::vector<std::uint8_t> flat(picture.size(), 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const std::size_t i = at(x, y);
-            bool same = across[i] != 0;
-            for (int dy = std::max(0, y - 2); same && dy <= std::min(h - 1, y + 2); ++dy)
-                same = across[at(x, dy)] != 0 && picture.colours[at(x, dy)] == picture.colours[i];
-            flat[i] = same ? 1 : 0;
-        }
+    for (std::size_t x = 0; x < w; ++x)
+        runs(
+            x, h, w,
+            [&](std::size_t i, std::size_t head) {
+                return across[i] != 0 && picture.colours[i] == picture.colours[head];
+            },
+            [&](std::size_t i, std::uint8_t v) { flat[i] = v; });
     return flat;
 }
 
@@ -191,9 +221,10 @@ std::vector<Code> reduce(const PixelView& picture, Dither dither, Code transpare
         }
         return out;
     }
-    // Floyd-Steinberg: 7/16 ahead, 3/16 behind below, 5/16 below, 1/16 ahead below; the rows alternate
-    // direction. Error that reaches a transparent or a settled flat pixel is dropped.
+    // Error diffusion, the rows alternating direction. Error that reaches a transparent or a settled flat pixel
+    // is dropped.
     const std::array<float, 3> reach = coding.reach();
+    const std::array<float, 3> passed = coding.passedWhole();
     const auto damp = static_cast<float>(coding.damp());
     std::vector<float> row((width + 2) * 3, 0.0f);
     std::vector<float> below((width + 2) * 3, 0.0f);
@@ -213,8 +244,6 @@ std::vector<Code> reduce(const PixelView& picture, Dither dither, Code transpare
                 continue;
             }
             const std::size_t at = (x + 1) * 3;
-            const std::size_t ahead = forward ? at + 3 : at - 3;
-            const std::size_t behind = forward ? at - 3 : at + 3;
             std::array<float, 3> wanted{};
             for (std::size_t ch = 0; ch < 3; ++ch)
                 wanted[ch] = std::clamp(source[ch] + std::clamp(row[at + ch], -reach[ch], reach[ch]), 0.0f, 255.0f);
@@ -229,11 +258,15 @@ std::vector<Code> reduce(const PixelView& picture, Dither dither, Code transpare
             }
             const std::array<float, 3> s = channels(shown);
             for (std::size_t ch = 0; ch < 3; ++ch) {
-                const float e = (wanted[ch] - s[ch]) * damp;
-                row[ahead + ch] += e * (7.0f / 16);
-                below[behind + ch] += e * (3.0f / 16);
-                below[at + ch] += e * (5.0f / 16);
-                below[ahead + ch] += e * (1.0f / 16);
+                // The error up to passed goes on whole, the part beyond it damped.
+                const float whole = wanted[ch] - s[ch];
+                const float beyond = std::max(std::abs(whole) - passed[ch], 0.0f);
+                const float e = std::copysign(std::abs(whole) - beyond + beyond * damp, whole);
+                for (const Tap& tap : diffusion) {
+                    const std::ptrdiff_t step = forward ? 3 : -3;
+                    const auto to = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) + step * tap.ahead);
+                    (tap.down == 0 ? row : below)[to + ch] += e * tap.weight;
+                }
             }
         }
         std::swap(row, below);
@@ -298,6 +331,7 @@ public:
     // One level step: the error diffusion carries no more than the coding can show by one step up or down.
     std::array<float, 3> reach() const { return spread_; }
     // The levels are evenly spaced: the whole error.
+    std::array<float, 3> passedWhole() const { return spread_; }
     double damp() const { return 1.0; }
 
 private:
@@ -416,8 +450,15 @@ struct PaletteReducer::State {
                 const Colour e = palette[i];
                 return 299 * e.red + 587 * e.green + 114 * e.blue;
             };
-            std::stable_sort(mix.begin(), mix.end(),
-                             [&](std::uint8_t a, std::uint8_t b) { return lightness(a) < lightness(b); });
+            // An insertion sort, stable: 16 entries, one for each new colour, where a merge sort's buffer cost more.
+            for (std::size_t k = 1; k < mix.size(); ++k) {
+                const std::uint8_t m = mix[k];
+                const int l = lightness(m);
+                std::size_t j = k;
+                for (; j > 0 && lightness(mix[j - 1]) > l; --j)
+                    mix[j] = mix[j - 1];
+                mix[j] = m;
+            }
         }
         const std::uint8_t i = mix[static_cast<std::size_t>(threshold) * mixSize / 64];
         return {i, palette[i]};
@@ -446,10 +487,13 @@ struct PaletteReducer::State {
     }
 
     std::array<float, 3> reach() const { return reachOf; }
-    // A palette's entries lie close in some places and far in others: passing on 0.7 of the error keeps most of
-    // the mean (blurred PSNR) with far fewer dots where the entries are close (SSIM), as measured on the bench
-    // set (1.0: 50.0 dB and SSIM 0.771; 0.7: 46.9 dB and 0.804).
-    double damp() const { return 0.7; }
+    // A palette's entries lie close in some places and far in others. Errors of up to 4 levels a channel go on
+    // whole, so that the mean between close entries stays (a grey ramp over the 16 stored greys has no bands);
+    // of a larger one 0.6 of the part beyond, which keeps most of the mean with fewer dots where entries lie far
+    // apart. On the bench set against passing 0.7 of every error: blurred PSNR 49.3 dB against 47.4, 2 items
+    // behind the best peer against 13, SSIM 0.795 against 0.811.
+    std::array<float, 3> passedWhole() const { return {4, 4, 4}; }
+    double damp() const { return 0.6; }
 
     PaletteSearch search;
     std::vector<Colour> palette;

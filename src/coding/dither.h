@@ -10,10 +10,11 @@
 //             one by one as the nearest to the colour plus the error of those before, and ordered by
 //             lightness), and the threshold picks one: this reaches between any two entries, whatever their
 //             distance.
-//   diffuse   Floyd-Steinberg error diffusion, serpentine (rows alternate direction): the best for stills. The
-//             error a pixel takes on is held to one step of the coding around its own colour, so that a distant
-//             colour never wins by an error piled up over many pixels; with a palette a pixel passes on 0.7 of
-//             its error, which keeps most of the mean with far fewer dots.
+//   diffuse   error diffusion, serpentine (rows alternate direction), half of the error ahead and a quarter
+//             each behind below and below: the best for stills. The error a pixel takes on is held to one step
+//             of the coding around its own colour, so that a distant colour never wins by an error piled up
+//             over many pixels; with a palette a pixel passes on errors up to 4 levels a channel whole and 0.6
+//             of the part beyond, which keeps the mean between close entries with fewer dots between far ones.
 //
 // In both dithers a flat area (a pixel whose 5 x 5 neighbourhood is all its colour) that lies within a quarter
 // step and 4 levels a channel of a colour the coding has takes that colour and passes no error on: no dots

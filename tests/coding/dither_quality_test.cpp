@@ -169,15 +169,16 @@ INSTANTIATE_TEST_SUITE_P(
     Codings, DitherQuality,
     testing::Values(
         QualityCase{"Colour8None", [](const auto& s) { return shownCodes8(s, Dither::None); }, {4.5, 4.5, 18}},
-        QualityCase{"Colour8Ordered", [](const auto& s) { return shownCodes8(s, Dither::Ordered); }, {1.5, 1.8, 3.5}},
-        QualityCase{"Colour8Diffuse", [](const auto& s) { return shownCodes8(s, Dither::Diffuse); }, {0.9, 1.0, 2.2}},
+        QualityCase{"Colour8Ordered", [](const auto& s) { return shownCodes8(s, Dither::Ordered); }, {1.15, 1.45, 2.8}},
+        QualityCase{"Colour8Diffuse", [](const auto& s) { return shownCodes8(s, Dither::Diffuse); }, {0.56, 0.6, 1.45}},
         QualityCase{"Colour16None", [](const auto& s) { return shownCodes16(s, Dither::None); }, {0.8, 0.8, 1.4}},
-        QualityCase{"Colour16Ordered", [](const auto& s) { return shownCodes16(s, Dither::Ordered); }, {0.4, 0.4, 0.5}},
         QualityCase{
-            "Colour16Diffuse", [](const auto& s) { return shownCodes16(s, Dither::Diffuse); }, {0.25, 0.25, 0.25}},
+            "Colour16Ordered", [](const auto& s) { return shownCodes16(s, Dither::Ordered); }, {0.34, 0.33, 0.47}},
+        QualityCase{
+            "Colour16Diffuse", [](const auto& s) { return shownCodes16(s, Dither::Diffuse); }, {0.125, 0.135, 0.115}},
         QualityCase{"PaletteNone", [](const auto& s) { return shownPalette(s, Dither::None); }, {13, 13, 13}},
-        QualityCase{"PaletteOrdered", [](const auto& s) { return shownPalette(s, Dither::Ordered); }, {9, 9, 8.5}},
-        QualityCase{"PaletteDiffuse", [](const auto& s) { return shownPalette(s, Dither::Diffuse); }, {8.5, 8.5, 8}},
+        QualityCase{"PaletteOrdered", [](const auto& s) { return shownPalette(s, Dither::Ordered); }, {8.3, 7.7, 7.3}},
+        QualityCase{"PaletteDiffuse", [](const auto& s) { return shownPalette(s, Dither::Diffuse); }, {8.5, 7.8, 8}},
         QualityCase{"Quantize16Stored", [](const auto& s) { return shownQuantized(s, 16, 4); }, {20, 22, 20}},
         QualityCase{"Quantize256Stored", [](const auto& s) { return shownQuantized(s, 256, 4); }, {3, 3, 3.2}},
         QualityCase{"Quantize64Any", [](const auto& s) { return shownQuantized(s, 64, 8); }, {7.5, 8.5, 7.5}}),

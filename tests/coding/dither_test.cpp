@@ -317,9 +317,9 @@ TEST(DitherFaults, AGradientHasNoWideBands)
                 band = uniform(x) ? (continues ? band + 1 : 1) : 0;
                 widest = std::max(widest, band);
             }
-            // Error diffusion on a palette passes on 0.7 of the error, which leaves some more of each step
-            // flat, never half of it.
-            const int most = !coding.palette.empty() && d == Dither::Diffuse ? 14 : 8;
+            // Error diffusion on a palette damps the part of an error beyond a few levels, which leaves some
+            // more of each of the greys' wide steps flat: at most 12 of its 34 levels.
+            const int most = !coding.palette.empty() && d == Dither::Diffuse ? 12 : 8;
             EXPECT_LE(widest, most) << coding.name << " dither " << int(d);
         }
 }
