@@ -207,6 +207,10 @@ private:
     void moveFrameLeft();
     void moveFrameRight();
     void moveFrame(int from, int to);
+    // frame_commands.cpp. The frames the frame commands act on: the strip's selection, or the current frame alone.
+    std::vector<int> selectedFrames() const;
+    // Takes frames out and puts them back together, in order, at gap (0 before the first frame).
+    void moveFrames(const std::vector<int>& frames, int gap);
     void showFrameMenu(int index, QPoint globalPosition);
 
     // The convert dialog's OK: the result becomes the document, as a New command leaves it.

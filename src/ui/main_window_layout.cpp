@@ -130,6 +130,9 @@ void MainWindow::makeControls()
             [this](int index) { runCommand([this, index] { showFrame(index); }); });
     connect(strip_, &FrameStrip::frameMoved, this,
             [this](int from, int to) { runCommand([this, from, to] { moveFrame(from, to); }); });
+    connect(strip_, &FrameStrip::framesMoved, this, [this](const std::vector<int>& frames, int gap) {
+        runCommand([this, &frames, gap] { moveFrames(frames, gap); });
+    });
     connect(strip_, &FrameStrip::frameMenuRequested, this, &MainWindow::showFrameMenu);
     picture_->setZoom(zoom_);
     connect(picture_, &PictureArea::zoomStep, this, &MainWindow::zoomBy);
@@ -159,6 +162,7 @@ void MainWindow::layoutControls()
     const int width = neededClientWidth();
     int height = clientHeight + below;
     if (!stripArea_->isHidden()) {
+        strip_->setAvailableWidth(width);
         const int stripHeight = strip_->height() + stripArea_->horizontalScrollBar()->sizeHint().height();
         stripArea_->setGeometry(0, height, width, stripHeight);
         height += stripHeight;
@@ -214,15 +218,12 @@ void MainWindow::refreshStrip()
 {
     if (stripArea_->isHidden())
         return;
-    // At most 2 x: the strip stays a row of small pictures.
-    const int scale = std::min(zoom_, 2);
-    std::vector<QImage> thumbnails;
-    thumbnails.reserve(doc_.frames().size());
-    for (const CodedFrame& frame : doc_.frames()) {
-        const QImage image = toQImage(decodeFrame(doc_, frame.data));
-        thumbnails.push_back(image.scaled(image.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation));
-    }
-    strip_->setFrames(std::move(thumbnails), doc_.empty() ? -1 : doc_.currentFrame());
+    // At their own size: the strip scales them to its width.
+    std::vector<QImage> frames;
+    frames.reserve(doc_.frames().size());
+    for (const CodedFrame& frame : doc_.frames())
+        frames.push_back(toQImage(decodeFrame(doc_, frame.data)));
+    strip_->setFrames(std::move(frames), doc_.empty() ? -1 : doc_.currentFrame());
     layoutControls();
 }
 

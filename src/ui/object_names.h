@@ -24,6 +24,8 @@ inline constexpr const char* loopBox = "CheckBox1";
 inline constexpr const char* playButton = "Button1";
 inline constexpr const char* stripArea = "FrameStripArea";
 inline constexpr const char* strip = "FrameStrip";
+// The timer that scrolls the strip on while a frame is dragged near its ends.
+inline constexpr const char* stripAutoScroll = "StripAutoScrollTimer";
 inline constexpr const char* playbackTimer = "PlaybackTimer";
 
 // The menu bar; each menu's name is also its menu action's.

@@ -94,16 +94,31 @@ TEST_F(Strip, ShowsEveryFrameInOrderUnderTheControlsAndHidesAgain)
     EXPECT_EQ(f.centralWidget()->size(), QSize(127, 230));
 }
 
-TEST_F(Strip, ThumbnailsFollowTheZoomUpToTwo)
+TEST_F(Strip, ThumbnailsFitSeveralFramesAndGrowWithTheZoomUpToTwice)
 {
-    MainWindow& f = startWithCodes({1, 2}, 40);
-    const int atOne = strip()->cellRect(0).width();
-    EXPECT_GE(atOne, 40);
-    f.setZoom(2);
-    EXPECT_EQ(strip()->cellRect(0).width(), atOne + 40);
+    MainWindow& f = startWithCodes({1, 2, 3, 4}, 128);
+    const auto* area = control<QScrollArea>(f, objectName::stripArea);
+    int before = 0;
+    for (int zoom = MainWindow::minZoom; zoom <= MainWindow::maxZoom; ++zoom) {
+        f.setZoom(zoom);
+        const QSize thumbnail = strip()->thumbnailSize();
+        EXPECT_EQ(thumbnail.width(), thumbnail.height()) << "zoom " << zoom;
+        EXPECT_GE(thumbnail.width(), before) << "zoom " << zoom;
+        EXPECT_LE(thumbnail.width(), 2 * 128) << "zoom " << zoom;
+        // Until they reach twice their size, as many frames as the strip asks for are in view.
+        if (thumbnail.width() < 2 * 128) {
+            EXPECT_GE(area->viewport()->width() / strip()->cellRect(0).width(), FrameStrip::framesInView)
+                << "zoom " << zoom;
+        }
+        // The picture's own pixels, or whole multiples of them.
+        if (thumbnail.width() >= 128) {
+            EXPECT_EQ(thumbnail.width() % 128, 0) << "zoom " << zoom;
+        }
+        before = thumbnail.width();
+    }
+    EXPECT_EQ(before, 2 * 128);
     f.setZoom(5);
-    EXPECT_EQ(strip()->cellRect(0).width(), atOne + 40);
-    EXPECT_EQ(control<QScrollArea>(f, objectName::stripArea)->y(), 230 + 4 * 128);
+    EXPECT_EQ(area->y(), 230 + 4 * 128);
 }
 
 TEST_F(Strip, TheCurrentFrameFollowsSteppingPlaybackAndClicks)
