@@ -59,7 +59,7 @@ void MainWindow::moveFrames(const std::vector<int>& chosen, int gap)
     doc_.replaceFrames(first, end - first, change.inserted);
     doc_.setCurrentFrame(current);
     change.after = stateOf(doc_, loop());
-    record(std::move(change), QStringLiteral("Move %1 frames").arg(moved.size()));
+    record(std::move(change), tr("Move %1 frames").arg(moved.size()));
     refresh();
     std::vector<int> selection(moved.size());
     for (std::size_t k = 0; k < moved.size(); ++k)
