@@ -77,15 +77,15 @@ TEST_F(StripDrag, CtrlAndShiftClicksChooseTheSelection)
     } steps[] = {
         {1, {}, {1}, 1},
         {3, Qt::ControlModifier, {1, 3}, 3},
-        {5, Qt::ShiftModifier, {3, 4, 5}, 5},            // from the last Ctrl+click
-        {0, Qt::ControlModifier, {0, 3, 4, 5}, 0},       //
-        {4, Qt::ControlModifier, {0, 3, 5}, 0},          // taken off; the current one stays
-        {0, Qt::ControlModifier, {3, 5}, 3},             // the current one taken off: the first left
-        {3, Qt::ControlModifier, {5}, 5},                //
-        {5, Qt::ControlModifier, {5}, 5},                // the last one stays
-        {2, {}, {2}, 2},                                 // a plain click: that frame alone
-        {4, Qt::ShiftModifier, {2, 3, 4}, 4},            //
-        {0, Qt::ShiftModifier, {0, 1, 2}, 0},            // from the same start
+        {5, Qt::ShiftModifier, {3, 4, 5}, 5},       // from the last Ctrl+click
+        {0, Qt::ControlModifier, {0, 3, 4, 5}, 0},  //
+        {4, Qt::ControlModifier, {0, 3, 5}, 0},     // taken off; the current one stays
+        {0, Qt::ControlModifier, {3, 5}, 3},        // the current one taken off: the first left
+        {3, Qt::ControlModifier, {5}, 5},           //
+        {5, Qt::ControlModifier, {5}, 5},           // the last one stays
+        {2, {}, {2}, 2},                            // a plain click: that frame alone
+        {4, Qt::ShiftModifier, {2, 3, 4}, 4},       //
+        {0, Qt::ShiftModifier, {0, 1, 2}, 0},       // from the same start
     };
     for (const auto& step : steps) {
         click(step.index, step.modifiers);
