@@ -4,7 +4,8 @@
 # the same file from the same frames: ffmpeg for the GIF (one palette of all frames, no dither, as the
 # export's colours are exact), img2webp and ffmpeg for the lossless WebP (at the export's settings,
 # method 1, quality 25), ffmpeg's tile filter for the sheet (one row, as the export's default), and
-# ffmpeg's PNG encoder for the PNG frames (from the frames' BMPs).
+# ffmpeg's PNG encoder for the PNG frames (from the frames' BMPs). Last, the window's event loop during
+# its long exports, which run on a worker.
 # ImageMagick, far slower at all three, is left out (PEERS_MAGICK=1 times it too). Prints each figure
 # with its target and exits 1 when one does not hold. Built exactly as users build (scripts/build).
 #
@@ -115,6 +116,17 @@ for scale in 1 4; do
     report+=("$(printf '%-46s %8s B  ffmpeg %s B, at level 1 %s B' "PNG frames ${scale}x, all sizes" \
         "$(du -cb "$png"/tarvin/*.png | tail -n 1 | cut -f 1)" "$(du -cb "$png"/ffmpeg/*.png | tail -n 1 | cut -f 1)" \
         "$(du -cb "$png"/ffmpeg1/*.png | tail -n 1 | cut -f 1)")")
+done
+
+echo "== the window during long exports"
+# "Export animation" in the window at 16x while a 5 ms timer ticks on its thread: the longest wait of
+# the window's events, from the command's start to its end, for WebP (the longest), GIF and PNG frames.
+for job in "2 gap.webp WebP" "1 gap.gif GIF" "4 gap.png PNG-frames"; do
+    read -r filter target name <<<"$job"
+    rm -rf "$work/gap" && mkdir -p "$work/gap"
+    read -r seconds gap ticks < <(QT_QPA_PLATFORM=offscreen taskset -c "$pin" "$dir/bench/window_bench" export-gap \
+        "$work/export.sba" "$filter" 16 "$work/gap/$target" 2>/dev/null)
+    verdict "window: longest event wait, $name 16x" "$gap" 50 ms "(export ${seconds} s, $ticks ticks)"
 done
 
 echo

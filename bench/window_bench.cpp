@@ -6,6 +6,13 @@
 //                                               periods, the mean and largest time between two frames
 //                                               shown, in ms, and the CPU the program used meanwhile
 //                                               as a percentage of one core
+//   window_bench export-gap FILE.sba FILTER SCALE TARGET
+//                                               "Export animation" to TARGET (FILTER 1 GIF, 2 WebP,
+//                                               3 sheet, 4 PNG frames) at SCALE while a 5 ms timer ticks
+//                                               on the window's thread; prints the export's time in s,
+//                                               the longest wait of the window's events (the largest
+//                                               gap between two ticks, from the command's start to its
+//                                               end) in ms, and the ticks counted
 
 #include <QAction>
 #include <QApplication>
@@ -33,10 +40,12 @@ namespace {
 class ScriptedToolkit : public tarvin::QtToolkit {
 public:
     std::vector<std::string> pictures;
+    int filterIndex = 1;
+    int option = 0;
 
     std::optional<tarvin::DialogAnswer> runFileDialog(const tarvin::FileDialog&) override
     {
-        return tarvin::DialogAnswer{pictures, 1};
+        return tarvin::DialogAnswer{pictures, filterIndex, option};
     }
     void messageBox(const std::string& caption, const std::string& text) override
     {
@@ -157,6 +166,48 @@ int playback(const std::string& file, int periods)
     return 0;
 }
 
+int exportGap(const std::string& file, int filterIndex, int scale, const std::string& target)
+{
+    ScriptedToolkit toolkit;
+    toolkit.pictures = {target};
+    toolkit.filterIndex = filterIndex;
+    toolkit.option = scale - 1;
+    tarvin::MainWindow window(toolkit, {QStringLiteral("tarvin"), QString::fromStdString(file)});
+    toolkit.setParentWindow(&window);
+    window.show();
+    auto* command = window.findChild<QAction*>(QLatin1String(tarvin::objectName::exportAnimation));
+    if (command == nullptr || window.document().empty()) {
+        std::fprintf(stderr, "no animation or no Export animation action\n");
+        return 1;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<qint64> moments;
+    bool exporting = false;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (exporting)
+            moments.push_back(clock.nsecsElapsed());
+    });
+    ticker.start(5);
+    QTimer::singleShot(200, &window, [&] {
+        exporting = true;
+        moments.push_back(clock.nsecsElapsed());
+        command->trigger();
+        moments.push_back(clock.nsecsElapsed());
+        exporting = false;
+        QCoreApplication::quit();
+    });
+    QApplication::exec();
+    qint64 largest = 0;
+    for (std::size_t k = 1; k < moments.size(); ++k)
+        largest = std::max(largest, moments[k] - moments[k - 1]);
+    std::printf("%.3f %.3f %zu\n", static_cast<double>(moments.back() - moments.front()) / 1e9,
+                static_cast<double>(largest) / 1e6, moments.size() - 2);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -166,6 +217,11 @@ int main(int argc, char** argv)
         return newMc60(std::atoi(argv[2]), std::vector<std::string>(argv + 3, argv + argc));
     if (argc == 4 && std::strcmp(argv[1], "playback") == 0)
         return playback(argv[2], std::atoi(argv[3]));
-    std::fprintf(stderr, "usage: %s new-mc60 RUNS PICTURE.bmp... | playback FILE.sba FRAMES\n", argv[0]);
+    if (argc == 6 && std::strcmp(argv[1], "export-gap") == 0)
+        return exportGap(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
+    std::fprintf(stderr,
+                 "usage: %s new-mc60 RUNS PICTURE.bmp... | playback FILE.sba FRAMES | export-gap FILE.sba FILTER "
+                 "SCALE TARGET\n",
+                 argv[0]);
     return 2;
 }
