@@ -284,6 +284,62 @@ TEST_F(ConvertCliTest, FrameLimitWarningAndAllFrames)
     EXPECT_NE(all.out.find("10 frames"), std::string::npos);
 }
 
+// A long GIF whose frames after those the result shows are damaged: they are never decoded, so the
+// result, its warnings and its notes are those of the intact file. Converting all frames reaches them.
+TEST_F(ConvertCliTest, FramesPastThoseShownAreNotDecoded)
+{
+    // 60 frames of 50 ms: the first 9 pauses show frames up to 24; frame 40 cannot be decoded.
+    fixtures::GifFile gif{16, 16, {0xFF000000, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF}, 0, {}};
+    const auto withFrames = [&](int count) {
+        gif.frames.clear();
+        for (int k = 0; k < count; ++k) {
+            fixtures::GifFrame frame;
+            frame.width = frame.height = 16;
+            for (int p = 0; p < 256; ++p)
+                frame.indices.push_back(static_cast<std::uint8_t>((p / 16 + k) % 4));
+            frame.delay = 5;
+            gif.frames.push_back(frame);
+        }
+        return fixtures::gifBytes(gif);
+    };
+    const std::vector<std::uint8_t> intact = withFrames(60);
+    std::vector<std::uint8_t> damaged = intact;
+    // Frame 40's record starts where a file of 40 frames has its trailer; after its control extension (8
+    // bytes), descriptor (10), code size and first block's length come its first codes: beyond any table.
+    const std::size_t at = withFrames(40).size() - 1 + 8 + 10 + 2;
+    ASSERT_EQ(damaged.at(at - 20), 0x21);
+    damaged[at] = damaged[at + 1] = 0xFF;
+    folder_.write("intact.gif", intact);
+    folder_.write("damaged.gif", damaged);
+
+    const struct {
+        const char* name;
+        QStringList options;
+        bool same;
+    } cases[] = {
+        {"the first 9 pauses", {"--cf62"}, true},
+        {"MC60", {"--mc60"}, true},
+        {"all frames", {"--cf62", "--all-frames"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome whole = run(QStringList{"intact.gif", "-o", "intact.sba", "--json"} + c.options);
+        const Outcome cut = run(QStringList{"damaged.gif", "-o", "damaged.sba", "--json"} + c.options);
+        ASSERT_EQ(whole.status, 0) << whole.err;
+        ASSERT_EQ(cut.status, 0) << cut.err;
+        const auto facts = [](const Outcome& r) {
+            QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
+            for (const char* name : {"file", "frame_details"})
+                o.remove(QLatin1String(name));
+            return o;
+        };
+        EXPECT_EQ(facts(whole) == facts(cut), c.same) << whole.out << "\n" << cut.out;
+        EXPECT_EQ(whole.err == cut.err, c.same) << whole.err << "\n" << cut.err;
+        EXPECT_EQ(support::readFile(folder_.path("intact.sba")) == support::readFile(folder_.path("damaged.sba")),
+                  c.same);
+    }
+}
+
 TEST_F(ConvertCliTest, PipesInAndOutAndSourcesBeyondTheLimits)
 {
     const std::vector<std::uint8_t> gif =
