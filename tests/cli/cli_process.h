@@ -4,7 +4,6 @@
 // output caught in files, and never waited for without a bound.
 
 #include <fcntl.h>
-#include <grp.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/temp_folder.h"
 
 namespace tarvin {
@@ -128,7 +128,7 @@ inline CliResult runCli(const std::vector<std::string>& arguments, const std::fi
 // For beforeExec: the unprivileged user, when started as root.
 inline void dropToNobody()
 {
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+    if (support::isRoot() && !support::becomeNobody())
         ::_exit(125);
 }
 

@@ -23,6 +23,7 @@
 #include "document/animation.h"
 #include "sba/sba_file.h"
 #include "support/animation_builder.h"
+#include "support/child_process.h"
 #include "support/temp_folder.h"
 
 namespace tarvin {
@@ -30,6 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
+using support::isRoot;
 
 // An 8-bit animation of frames frames of size bytes each; frame k's bytes are all k.
 Bytes animationFile(int frames, bool loop, std::size_t size = 2)
@@ -82,11 +84,6 @@ Facts factsOf(const std::string& file)
     Animation doc;
     readAnimation(doc, file, listener);
     return {doc.frameCount(), listener.loop};
-}
-
-bool isRoot()
-{
-    return ::geteuid() == 0;
 }
 
 class Robustness : public ::testing::Test {
@@ -542,7 +539,7 @@ TEST_F(Robustness, AReplacedFileKeepsItsOwnerModeAndLinks)
     fs::create_hard_link(path("anim.sba"), path("other name.sba"));
     ASSERT_EQ(::chmod(path("anim.sba").c_str(), 0640), 0);
     // As root, the files are another user's: the save must give them back to that user.
-    const bool chowned = isRoot() && ::chown(path("anim.sba").c_str(), 65534, 65534) == 0;
+    const bool chowned = isRoot() && ::chown(path("anim.sba").c_str(), support::nobody, support::nobody) == 0;
     struct stat before { };
     ASSERT_EQ(::stat(path("anim.sba").c_str(), &before), 0);
 

@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "document/file_error.h"
-#include "files/child_process.h"
 #include "support/save_checks.h"
 #include "support/temp_folder.h"
 
@@ -35,6 +34,7 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using Cause = FileError::Cause;
 using support::asExpected;
+using support::cannotDropPrivileges;
 using support::expectFileError;
 using support::fileErrorOf;
 using support::mentions;
@@ -115,10 +115,8 @@ TEST_F(FileIo, ReadOnlyFolderIsAccessDenied)
                                 | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
 
     for (const std::string& file : {existing, fresh}) {
-        const int result = runUnprivileged([&] {
-            return expectFileError([&] { writeFileAtomically(file, pattern(40, 1)); }, Cause::AccessDenied,
-                                   "Access denied", file);
-        });
+        const int result = support::expectFileErrorUnprivileged([&] { writeFileAtomically(file, pattern(40, 1)); },
+                                                                Cause::AccessDenied, "Access denied", file);
         if (result == cannotDropPrivileges)
             GTEST_SKIP() << "cannot drop to an unprivileged user here";
         EXPECT_EQ(result, asExpected) << file;

@@ -26,7 +26,6 @@
 
 #include "coding/colours.h"
 #include "document/file_error.h"
-#include "files/child_process.h"
 #include "support/animation_builder.h"
 #include "support/save_checks.h"
 #include "support/sba_bytes.h"
@@ -45,10 +44,12 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using Cause = FileError::Cause;
 using support::asExpected;
+using support::cannotDropPrivileges;
 using support::expectFileError;
 using support::fileErrorOf;
 using support::mentions;
 using support::pattern;
+using support::runInChild;
 
 using support::operator+;
 using support::operator+=;

@@ -235,11 +235,13 @@ TEST_F(SbaFile, UnreadableFileIsAccessDenied)
     const std::string file = store("secret.sba", exampleFile);
     fs::permissions(file, fs::perms::none);
     openFolderToAll();
-    const int result = runUnprivileged([&] {
-        Animation doc;
-        RecordingListener listener;
-        return expectFileError([&] { readAnimation(doc, file, listener); }, Cause::AccessDenied, "Access denied", file);
-    });
+    const int result = support::expectFileErrorUnprivileged(
+        [&] {
+            Animation doc;
+            RecordingListener listener;
+            readAnimation(doc, file, listener);
+        },
+        Cause::AccessDenied, "Access denied", file);
     if (result == cannotDropPrivileges)
         GTEST_SKIP() << "cannot drop to an unprivileged user here";
     EXPECT_EQ(result, asExpected);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "document/file_error.h"
+#include "support/child_process.h"
 #include "support/temp_folder.h"
 
 namespace tarvin::support {
@@ -54,6 +55,13 @@ inline int expectFileError(const std::function<void()>& action, FileError::Cause
     if (error->cause() != cause)
         return otherCause;
     return mentions(*error, text) && mentions(*error, file) ? asExpected : otherMessage;
+}
+
+// The same as the unprivileged user, in a child process: cannotDropPrivileges when it cannot become it.
+inline int expectFileErrorUnprivileged(const std::function<void()>& action, FileError::Cause cause,
+                                       const std::string& text, const std::string& file)
+{
+    return runUnprivileged([&] { return expectFileError(action, cause, text, file); });
 }
 
 class SaveFolderTest : public ::testing::Test {

@@ -12,13 +12,13 @@
 #include <functional>
 #include <ostream>
 
-#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "cli/bad_input_files.h"
 #include "sba/sba_file.h"
+#include "support/child_process.h"
 #include "ui/object_names.h"
 #include "ui_fixture.h"
 
@@ -28,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Nobody: the account that a read-only folder stops even when the tests run as root.
-constexpr uid_t nobody = 65534;
+using support::nobody;
 
 enum class Command { SaveAs, ExportFrame, ExportAll };
 enum class Target { ReadOnlyFolder, ReadOnlyFile, FullDevice, MissingFolder };
@@ -69,7 +69,7 @@ void runAsNobody(const std::function<void()>& body)
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+        if (!support::becomeNobody())
             ::_exit(3);
         body();
         std::fflush(nullptr);

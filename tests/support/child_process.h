@@ -8,11 +8,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace tarvin {
+namespace tarvin::support {
+
+// The unprivileged user the tests drop to when started as root: folder and file rights stop it.
+inline constexpr uid_t nobody = 65534;
 
 inline bool isRoot()
 {
     return ::geteuid() == 0;
+}
+
+// Becomes nobody for good, groups included; false when the system refuses. For a child process only.
+inline bool becomeNobody()
+{
+    return ::setgroups(0, nullptr) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0;
 }
 
 // The exit status of a child that could not drop to the unprivileged user.
@@ -26,7 +35,7 @@ inline int runInChild(const std::function<int()>& check, bool unprivileged = fal
     if (child < 0)
         return -1;
     if (child == 0) {
-        if (unprivileged && isRoot() && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+        if (unprivileged && isRoot() && !becomeNobody())
             ::_exit(cannotDropPrivileges);
         ::_exit(check());
     }
@@ -41,4 +50,4 @@ inline int runUnprivileged(const std::function<int()>& check)
     return runInChild(check, true);
 }
 
-}  // namespace tarvin
+}  // namespace tarvin::support
