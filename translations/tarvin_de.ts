@@ -149,6 +149,41 @@
     </message>
 </context>
 <context>
+    <name>tarvin::ColourChooser</name>
+    <message>
+        <source>Drawing colour</source>
+        <translation>Zeichenfarbe</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Rot</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>Grün</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Blau</translation>
+    </message>
+    <message>
+        <source>Add colour</source>
+        <translation>Farbe hinzufügen</translation>
+    </message>
+    <message>
+        <source>Code %1</source>
+        <translation>Code %1</translation>
+    </message>
+    <message>
+        <source>, transparent</source>
+        <translation>, transparent</translation>
+    </message>
+    <message>
+        <source>Colour %1 of %2: %3</source>
+        <translation>Farbe %1 von %2: %3</translation>
+    </message>
+</context>
+<context>
     <name>tarvin::ConversionJob</name>
     <message>
         <source>%1 frame %2</source>
@@ -428,6 +463,94 @@
     </message>
 </context>
 <context>
+    <name>tarvin::DrawingTools</name>
+    <message>
+        <source>Drawing tools</source>
+        <translation>Zeichenwerkzeuge</translation>
+    </message>
+    <message>
+        <source>Pencil</source>
+        <translation>Stift</translation>
+    </message>
+    <message>
+        <source>Eraser</source>
+        <translation>Radierer</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Linie</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>Rechteck</translation>
+    </message>
+    <message>
+        <source>Filled rectangle</source>
+        <translation>Gefülltes Rechteck</translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation>Füllen</translation>
+    </message>
+    <message>
+        <source>Colour picker</source>
+        <translation>Pipette</translation>
+    </message>
+    <message>
+        <source>Colour…</source>
+        <translation>Farbe…</translation>
+    </message>
+    <message>
+        <source>The colour to draw in (C)</source>
+        <translation>Die Zeichenfarbe (C)</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <comment>a tool and its key</comment>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Drawing</source>
+        <translation>Zeichnen</translation>
+    </message>
+    <message>
+        <source>Onion skin: previous frame</source>
+        <translation>Zwiebelschicht: vorheriges Einzelbild</translation>
+    </message>
+    <message>
+        <source>Onion skin: next frame</source>
+        <translation>Zwiebelschicht: nächstes Einzelbild</translation>
+    </message>
+    <message>
+        <source>Edit colour table</source>
+        <translation>Bearbeiten der Farbtabelle</translation>
+    </message>
+    <message>
+        <source>The colour table is full: there is no room for the transparent colour the eraser draws.</source>
+        <translation>Die Farbtabelle ist voll: Für die transparente Farbe, mit der der Radierer zeichnet, ist kein Platz.</translation>
+    </message>
+    <message>
+        <source>Erase on frame %1</source>
+        <translation>Radieren auf Einzelbild %1</translation>
+    </message>
+    <message>
+        <source>Line on frame %1</source>
+        <translation>Linie auf Einzelbild %1</translation>
+    </message>
+    <message>
+        <source>Rectangle on frame %1</source>
+        <translation>Rechteck auf Einzelbild %1</translation>
+    </message>
+    <message>
+        <source>Fill on frame %1</source>
+        <translation>Füllen auf Einzelbild %1</translation>
+    </message>
+    <message>
+        <source>Draw on frame %1</source>
+        <translation>Zeichnen auf Einzelbild %1</translation>
+    </message>
+</context>
+<context>
     <name>tarvin::MainWindow</name>
     <message>
         <source>the new animation</source>
@@ -661,12 +784,35 @@
         <source>Scale:</source>
         <translation>Maßstab:</translation>
     </message>
+    <message>
+        <source>Exporting the frames…</source>
+        <translation>Einzelbilder werden exportiert…</translation>
+    </message>
+    <message>
+        <source>Exporting the animation…</source>
+        <translation>Animation wird exportiert…</translation>
+    </message>
 </context>
 <context>
     <name>tarvin::RecentFiles</name>
     <message>
         <source>Clear list</source>
         <translation>Liste leeren</translation>
+    </message>
+</context>
+<context>
+    <name>tarvin::WorkDialog</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Working</source>
+        <translation>In Arbeit</translation>
+    </message>
+    <message>
+        <source>Cancelling…</source>
+        <translation>Wird abgebrochen…</translation>
     </message>
 </context>
 </TS>

@@ -149,6 +149,41 @@
     </message>
 </context>
 <context>
+    <name>tarvin::ColourChooser</name>
+    <message>
+        <source>Drawing colour</source>
+        <translation>Цвет рисования</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>Красный</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>Зелёный</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Синий</translation>
+    </message>
+    <message>
+        <source>Add colour</source>
+        <translation>Добавить цвет</translation>
+    </message>
+    <message>
+        <source>Code %1</source>
+        <translation>Код %1</translation>
+    </message>
+    <message>
+        <source>, transparent</source>
+        <translation>, прозрачный</translation>
+    </message>
+    <message>
+        <source>Colour %1 of %2: %3</source>
+        <translation>Цвет %1 из %2: %3</translation>
+    </message>
+</context>
+<context>
     <name>tarvin::ConversionJob</name>
     <message>
         <source>%1 frame %2</source>
@@ -428,6 +463,94 @@
     </message>
 </context>
 <context>
+    <name>tarvin::DrawingTools</name>
+    <message>
+        <source>Drawing tools</source>
+        <translation>Инструменты рисования</translation>
+    </message>
+    <message>
+        <source>Pencil</source>
+        <translation>Карандаш</translation>
+    </message>
+    <message>
+        <source>Eraser</source>
+        <translation>Ластик</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Линия</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>Прямоугольник</translation>
+    </message>
+    <message>
+        <source>Filled rectangle</source>
+        <translation>Закрашенный прямоугольник</translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation>Заливка</translation>
+    </message>
+    <message>
+        <source>Colour picker</source>
+        <translation>Пипетка</translation>
+    </message>
+    <message>
+        <source>Colour…</source>
+        <translation>Цвет…</translation>
+    </message>
+    <message>
+        <source>The colour to draw in (C)</source>
+        <translation>Цвет рисования (C)</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <comment>a tool and its key</comment>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Drawing</source>
+        <translation>Рисование</translation>
+    </message>
+    <message>
+        <source>Onion skin: previous frame</source>
+        <translation>Калька: предыдущий кадр</translation>
+    </message>
+    <message>
+        <source>Onion skin: next frame</source>
+        <translation>Калька: следующий кадр</translation>
+    </message>
+    <message>
+        <source>Edit colour table</source>
+        <translation>изменение таблицы цветов</translation>
+    </message>
+    <message>
+        <source>The colour table is full: there is no room for the transparent colour the eraser draws.</source>
+        <translation>Таблица цветов заполнена: в ней нет места для прозрачного цвета, которым рисует ластик.</translation>
+    </message>
+    <message>
+        <source>Erase on frame %1</source>
+        <translation>стирание на кадре %1</translation>
+    </message>
+    <message>
+        <source>Line on frame %1</source>
+        <translation>линию на кадре %1</translation>
+    </message>
+    <message>
+        <source>Rectangle on frame %1</source>
+        <translation>прямоугольник на кадре %1</translation>
+    </message>
+    <message>
+        <source>Fill on frame %1</source>
+        <translation>заливку на кадре %1</translation>
+    </message>
+    <message>
+        <source>Draw on frame %1</source>
+        <translation>рисование на кадре %1</translation>
+    </message>
+</context>
+<context>
     <name>tarvin::MainWindow</name>
     <message>
         <source>the new animation</source>
@@ -661,12 +784,35 @@
         <source>Scale:</source>
         <translation>Масштаб:</translation>
     </message>
+    <message>
+        <source>Exporting the frames…</source>
+        <translation>Экспорт кадров…</translation>
+    </message>
+    <message>
+        <source>Exporting the animation…</source>
+        <translation>Экспорт анимации…</translation>
+    </message>
 </context>
 <context>
     <name>tarvin::RecentFiles</name>
     <message>
         <source>Clear list</source>
         <translation>Очистить список</translation>
+    </message>
+</context>
+<context>
+    <name>tarvin::WorkDialog</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Working</source>
+        <translation>Выполнение</translation>
+    </message>
+    <message>
+        <source>Cancelling…</source>
+        <translation>Отмена…</translation>
     </message>
 </context>
 </TS>
