@@ -6,10 +6,11 @@
 //   none      each pixel takes the nearest colour
 //   ordered   tied to the position by a Bayer 8 x 8 threshold, so a frame that changes a little changes a few
 //             pixels only. The fixed codings add the threshold, one level step wide, before the nearest level is
-//             taken; a palette mixes, for each colour, the entries whose mean is that colour (16 of them, taken
-//             one by one as the nearest to the colour plus the error of those before, and ordered by
-//             lightness), and the threshold picks one: this reaches between any two entries, whatever their
-//             distance.
+//             taken; a palette mixes, for each colour, 16 entries around that colour, ordered by
+//             lightness, and the threshold picks one. The 16 are taken one by one as the nearest to the colour
+//             plus the error of those before (this reaches between any two entries, whatever their distance),
+//             or, where that shows more error after a blur of one pixel, as the nearest along the grey axis
+//             spread over a typical step between entries (fewer and nearer ones where entries lie close).
 //   diffuse   error diffusion, serpentine (rows alternate direction), half of the error ahead and a quarter
 //             each behind below and below: the best for stills. The error a pixel takes on is held to one step
 //             of the coding around its own colour, so that a distant colour never wins by an error piled up

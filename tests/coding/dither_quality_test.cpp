@@ -92,12 +92,13 @@ std::string channelsText(const Channels& c)
     return "red " + std::to_string(c[0]) + ", green " + std::to_string(c[1]) + ", blue " + std::to_string(c[2]);
 }
 
-// The scene's palette of 32 stored colours (4 bits a channel), as a palette animation gets it.
-std::vector<Colour> scenePalette(const std::vector<Colour>& colours)
+// The scene's palette of stored colours (4 bits a channel), as a palette animation gets it: 32 entries far
+// apart, or 256 close together.
+std::vector<Colour> scenePalette(const std::vector<Colour>& colours, int entries = 32)
 {
     ColourHistogram histogram;
     histogram.add(colours);
-    return quantize(histogram, {.maxColours = 32, .bitsPerChannel = 4, .excluded = {}, .iterations = 16});
+    return quantize(histogram, {.maxColours = entries, .bitsPerChannel = 4, .excluded = {}, .iterations = 16});
 }
 
 struct QualityCase {
@@ -130,9 +131,9 @@ std::vector<Colour> shownCodes16(const std::vector<Colour>& colours, Dither dith
     return shown;
 }
 
-std::vector<Colour> shownPalette(const std::vector<Colour>& colours, Dither dither)
+std::vector<Colour> shownPalette(const std::vector<Colour>& colours, Dither dither, int entries = 32)
 {
-    const std::vector<Colour> palette = scenePalette(colours);
+    const std::vector<Colour> palette = scenePalette(colours, entries);
     const PixelView view{width, height, colours, {}};
     std::vector<Colour> shown;
     for (const std::uint8_t index : reduceToPalette(view, palette, -1, dither))
@@ -179,6 +180,10 @@ INSTANTIATE_TEST_SUITE_P(
         QualityCase{"PaletteNone", [](const auto& s) { return shownPalette(s, Dither::None); }, {13, 13, 13}},
         QualityCase{"PaletteOrdered", [](const auto& s) { return shownPalette(s, Dither::Ordered); }, {8.3, 7.7, 7.3}},
         QualityCase{"PaletteDiffuse", [](const auto& s) { return shownPalette(s, Dither::Diffuse); }, {8.5, 7.8, 8}},
+        QualityCase{
+            "Palette256Ordered", [](const auto& s) { return shownPalette(s, Dither::Ordered, 256); }, {1.9, 1.5, 2.35}},
+        QualityCase{
+            "Palette256Diffuse", [](const auto& s) { return shownPalette(s, Dither::Diffuse, 256); }, {1.6, 1.35, 2.0}},
         QualityCase{"Quantize16Stored", [](const auto& s) { return shownQuantized(s, 16, 4); }, {20, 22, 20}},
         QualityCase{"Quantize256Stored", [](const auto& s) { return shownQuantized(s, 256, 4); }, {3, 3, 3.2}},
         QualityCase{"Quantize64Any", [](const auto& s) { return shownQuantized(s, 64, 8); }, {7.5, 8.5, 7.5}}),
