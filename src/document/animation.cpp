@@ -16,11 +16,23 @@ std::int32_t recordBytes(const std::vector<CodedFrame>& frames)
     return bytes;
 }
 
+std::int32_t paletteRecordBytes(const std::vector<Colour>& palette)
+{
+    return recordHead + 2 * static_cast<std::int32_t>(palette.size());
+}
+
 }  // namespace
 
 std::int32_t Animation::totalSize() const
 {
     return otherBytes_ + recordBytes(frames_);
+}
+
+std::int32_t Animation::shownSize() const
+{
+    if (mode_ != ColourMode::Palette)
+        return totalSize();
+    return totalSize() - countedPaletteBytes_ + paletteRecordBytes(palette_);
 }
 
 void Animation::clearAnimation()
@@ -38,6 +50,7 @@ void Animation::startAnimation(std::uint8_t width, std::uint8_t height, ColourMo
     mode_ = mode;
     currentFrame_ = 0;
     otherBytes_ = static_cast<std::int32_t>(headerSize);
+    countedPaletteBytes_ = 0;
 }
 
 void Animation::setFrameSize(std::uint8_t width, std::uint8_t height)
@@ -57,6 +70,7 @@ void Animation::loadFrames(std::vector<CodedFrame> frames, std::vector<Colour> p
     palette_ = std::move(palette);
     currentFrame_ = 0;
     otherBytes_ = fileSize - recordBytes(frames_);
+    countedPaletteBytes_ = mode_ == ColourMode::Palette ? paletteRecordBytes(palette_) : 0;
 }
 
 void Animation::setCurrentFrame(int index)

@@ -67,6 +67,9 @@ public:
     // The size shown to the user: a file's size as it was read, or the header alone for a new animation,
     // with each frame's record added since and each deleted one taken off.
     std::int32_t totalSize() const;
+    // What the size label shows: totalSize with the colour table's record as it stands, which a new
+    // palette animation holds only in the file it is saved to; so the label agrees with that file.
+    std::int32_t shownSize() const;
 
     // Empties the frames and the palette; the rest, totalSize with it, stays until the next start or read.
     void clearAnimation();
@@ -104,6 +107,8 @@ private:
     // What totalSize counts besides the frames' records: the header, and in a file read the palette
     // record and any bytes after the last record.
     std::int32_t otherBytes_ = 0;
+    // The colour table's record within otherBytes_: as a file had it, none in a new animation.
+    std::int32_t countedPaletteBytes_ = 0;
     std::uint8_t currentFrame_ = 0;
     std::uint8_t frameWidth_ = 0;
     std::uint8_t frameHeight_ = 0;

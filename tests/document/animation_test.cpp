@@ -314,6 +314,34 @@ TEST(AnimationTotalSize, FollowsTheFramesFromWhereItStarted)
     EXPECT_EQ(doc.currentFrame(), 0);
 }
 
+// The size label's count: totalSize, but with the colour table's record as it stands now, whether a
+// file brought it (counted once) or a new animation will write it.
+TEST(AnimationShownSize, CountsTheColourTableOnce)
+{
+    const std::vector<Colour> two{{0, 0, 0}, {255, 255, 255}};
+    Animation read;
+    read.setColourMode(ColourMode::Palette);
+    read.loadFrames({CodedFrame::of({1})}, two, 100);
+    EXPECT_EQ(read.shownSize(), 100);
+    read.setPalette({{0, 0, 0}, {255, 255, 255}, {255, 0, 0}});
+    EXPECT_EQ(read.shownSize(), 102);
+    EXPECT_EQ(read.totalSize(), 100);
+
+    Animation made;
+    made.startAnimation(4, 4, ColourMode::Palette);
+    made.setPalette(two);
+    made.appendFrame(CodedFrame::of({5, 5}));
+    EXPECT_EQ(made.totalSize(), fileHeader + recordHead + 2);
+    EXPECT_EQ(made.shownSize(), fileHeader + recordHead + 2 * 2 + recordHead + 2);
+
+    for (ColourMode mode : {ColourMode::Colour8, ColourMode::Colour16}) {
+        Animation coded;
+        coded.startAnimation(4, 4, mode);
+        coded.appendFrame(CodedFrame::of({5, 5}));
+        EXPECT_EQ(coded.shownSize(), coded.totalSize());
+    }
+}
+
 TEST(AnimationAppend, PutsTheFrameLastAndCurrentUpTo256)
 {
     Animation doc;

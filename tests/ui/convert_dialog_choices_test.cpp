@@ -121,7 +121,7 @@ TEST_F(ConvertDialogTest, ThePreviewPlaysAtThePhonesPause)
     EXPECT_GE(elapsed, 4 * framePauseMs * 95 / 100) << "ms for four steps";
 }
 
-// The window's total after OK counts every frame's record with its head, as for a new animation.
+// The window's total after OK counts every frame's record with its head, and an MC60 colour table.
 TEST_F(ConvertDialogTest, TheTotalSizeAfterOkCountsTheRecordHeads)
 {
     const std::string walk = gif("walk.gif", movingBox(8, 150));
@@ -139,9 +139,9 @@ TEST_F(ConvertDialogTest, TheTotalSizeAfterOkCountsTheRecordHeads)
         const bool mc60 = model == 2;
         const std::size_t table = mc60 ? recordHeadSize + 2 * result->document.palette().size() : 0;
         okButton(*dialog)->click();
+        // With the colour table of MC60, as the file saved holds it.
         const std::string label = text(control<QLabel>(*form, "Label7"));
-        EXPECT_EQ(label.substr(label.find('/') + 1), std::to_string(total) + "b");
-        // The file saved holds that and, for MC60, its colour table.
+        EXPECT_EQ(label.substr(label.find('/') + 1), std::to_string(total + table) + "b");
         const std::string saved = folder.path(mc60 ? "mc60.sba" : "cf62.sba");
         toolkit.answers.clear();
         toolkit.answer(saved, 2);

@@ -169,7 +169,7 @@ TEST_F(ConvertDialogTest, KeptResultIsWhatTheCommandLineWrites)
                   c.colours.empty() ? std::to_string(doc.palette().size()) : c.colours);
         EXPECT_EQ(text(control<QLabel>(*form, "Label8")), std::to_string(frames) + "/" + std::to_string(frames));
         EXPECT_EQ(text(control<QLabel>(*form, "Label7")),
-                  std::to_string(doc.current().size) + "/" + std::to_string(doc.totalSize()) + "b");
+                  std::to_string(doc.current().size) + "/" + std::to_string(expected.size()) + "b");
         EXPECT_EQ(form->pictureOnShow().width(), doc.frameWidth());
         for (const char* name : {"save1", "AddFrame1", "Exportframe1"})
             EXPECT_TRUE(control<QAction>(*form, name)->isEnabled()) << name;

@@ -323,6 +323,35 @@ TEST_F(ImportExportWindow, MC60LabelsCountThePalette)
     EXPECT_NE(form->document().colourMode(), ColourMode::Colour8);
 }
 
+// The size label counts the colour table a new animation writes, and the colours an added frame brings:
+// what it shows before a save is what the saved file shows when opened.
+TEST_F(ImportExportWindow, MC60SizeLabelIsTheSavedFilesSize)
+{
+    const auto halves = [](Colour left, Colour right) { return [=](int x, int) { return x < 50 ? left : right; }; };
+    newAnimation(objectName::newMc60, {picture("a.bmp", 101, 80, halves({0, 0, 255}, {255, 0, 0}))});
+    const auto expectSavedSize = [&](const std::string& name) {
+        const std::string shown = label(objectName::sizeLabel);
+        const std::string size = std::to_string(form->document().current().size);
+        const std::string file = folder.path(name);
+        toolkit.answer(file, 2);
+        trigger(objectName::saveAs);
+        EXPECT_EQ(shown, size + "/" + std::to_string(std::filesystem::file_size(file)) + "b");
+        form->openAnimation(file);
+        EXPECT_EQ(label(objectName::sizeLabel), shown);
+    };
+    // Header, the table of 2 colours, one frame.
+    EXPECT_EQ(label(objectName::sizeLabel), std::to_string(form->document().current().size) + "/"
+                                                + std::to_string(18 + 4 + 2 * 2 + 4 + form->document().current().size)
+                                                + "b");
+    expectSavedSize("new.sba");
+    // Opened from the file, a frame with a third colour grows the table by one entry.
+    const std::int32_t before = form->document().shownSize();
+    addFrames({picture("b.bmp", 101, 80, halves({0, 0, 255}, {255, 255, 255}))});
+    ASSERT_EQ(form->document().palette().size(), 3u);
+    EXPECT_EQ(form->document().shownSize(), before + form->document().current().size + 4 + 2);
+    expectSavedSize("added.sba");
+}
+
 // Counts the paints of one widget.
 class PaintCount : public QObject {
 public:
