@@ -139,6 +139,7 @@ private:
     void setStripShown(bool on);
     // The thumbnails afresh from the document; nothing while the strip is hidden.
     void refreshStrip();
+    void scrollStripToCurrent();
     // Decodes the current frame into the picture area; nothing when the document holds no frame.
     void showCurrentFrame();
     void updateFrameLabels();

@@ -225,6 +225,16 @@ void MainWindow::refreshStrip()
         frames.push_back(toQImage(decodeFrame(doc_, frame.data)));
     strip_->setFrames(std::move(frames), doc_.empty() ? -1 : doc_.currentFrame());
     layoutControls();
+    // Thumbnails of another size move every frame's place.
+    scrollStripToCurrent();
+}
+
+void MainWindow::scrollStripToCurrent()
+{
+    if (stripArea_->isHidden() || doc_.empty())
+        return;
+    const QRect cell = strip_->cellRect(doc_.currentFrame());
+    stripArea_->ensureVisible(cell.center().x(), cell.center().y(), cell.width() / 2 + 1, 0);
 }
 
 void MainWindow::showCurrentFrame()
@@ -236,8 +246,7 @@ void MainWindow::showCurrentFrame()
     paintLabels();
     if (!stripArea_->isHidden()) {
         strip_->setCurrent(doc_.currentFrame());
-        const QRect cell = strip_->cellRect(doc_.currentFrame());
-        stripArea_->ensureVisible(cell.center().x(), cell.center().y(), cell.width() / 2 + 1, 0);
+        scrollStripToCurrent();
     }
 }
 
@@ -287,7 +296,7 @@ void MainWindow::updateFrameLabels()
 {
     if (doc_.empty())
         return;
-    setLabel(sizeLabel_, std::to_string(doc_.current().size) + "/" + std::to_string(doc_.totalSize()) + "b");
+    setLabel(sizeLabel_, std::to_string(doc_.current().size) + "/" + std::to_string(doc_.shownSize()) + "b");
     setLabel(frameLabel_, std::to_string(doc_.currentFrame() + 1) + "/" + std::to_string(doc_.lastFrame() + 1));
 }
 
