@@ -38,7 +38,10 @@ drawing::Unit firstColour(ColourMode mode)
 // Each tool's glyph, in the tool bar's text colour so that it shows on dark themes too.
 QIcon toolIcon(Tool tool, const QWidget& widget)
 {
-    QPixmap pixmap(iconSide, iconSide);
+    // Drawn at the screen's density, so that the glyphs stay sharp at a scale of 2.
+    const qreal ratio = widget.devicePixelRatioF();
+    QPixmap pixmap(QSize(iconSide, iconSide) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -309,7 +312,9 @@ void DrawingTools::press(QPoint pixel)
     const drawing::ShownColours before(mode, doc.palette());
     stroke.plane = drawing::decodePlane(code, mode, doc.frameWidth(), doc.frameHeight(), before.black());
     if (tool == Tool::Picker) {
-        if (const std::optional<drawing::Unit> unit = drawing::pickUnit(stroke.plane, at))
+        // An index past the colour table shows black but cannot be drawn in.
+        const std::optional<drawing::Unit> unit = drawing::pickUnit(stroke.plane, at);
+        if (unit && (mode != ColourMode::Palette || *unit < std::min<std::size_t>(doc.palette().size(), 256)))
             setColour(*unit);
         return;
     }
