@@ -129,13 +129,13 @@ private:
 };
 
 // A decoder for the file, refusing what cannot be a picture before anything is decoded.
-std::unique_ptr<Decoder> openPicture(const std::string& fileName)
+std::unique_ptr<Decoder> openPicture(const std::string& fileName, const std::function<void()>& onWait)
 {
     std::error_code error;
     if (fileName != "-" && std::filesystem::is_directory(fileName, error))
         badPicture(fileName, "a folder, not a picture");
     try {
-        std::unique_ptr<readers::Bytes> bytes = readers::openBytes(fileName);
+        std::unique_ptr<readers::Bytes> bytes = readers::openBytes(fileName, readers::Limits{}, onWait);
         if (auto reader = readers::openFrameReader(bytes, readers::Limits{}, largestOutput))
             return std::make_unique<OwnDecoder>(std::move(reader));
         return std::make_unique<QtDecoder>(std::move(bytes), fileName);
@@ -179,11 +179,12 @@ std::vector<std::string> sequenceFiles(const std::string& name)
 // The first picture of each file of a sequence, one frame each, each shown for the frame time.
 class SequenceDecoder : public Decoder {
 public:
-    SequenceDecoder(std::vector<std::string> files, int frameTime) : files_(std::move(files)), frameTime_(frameTime)
+    SequenceDecoder(std::vector<std::string> files, int frameTime, std::function<void()> onWait)
+        : files_(std::move(files)), frameTime_(frameTime), onWait_(std::move(onWait))
     {
         // Every file is checked to be a picture before any is decoded.
         for (const std::string& file : files_)
-            (void)openPicture(file);
+            (void)openPicture(file, onWait_);
     }
     bool animated() const override { return files_.size() > 1; }
     bool repeats() const override { return true; }
@@ -191,7 +192,7 @@ public:
     {
         if (index_ >= files_.size())
             return false;
-        current_ = openPicture(files_[index_++]);
+        current_ = openPicture(files_[index_++], onWait_);
         int ignored = 0;
         if (!current_->next(image, ignored))
             throw readers::ReadError("a picture without pixels");
@@ -208,17 +209,22 @@ public:
 private:
     std::vector<std::string> files_;
     int frameTime_;
+    std::function<void()> onWait_;
     std::size_t index_ = 0;
     std::unique_ptr<Decoder> current_;  // the picture last given stays valid until the next
 };
 
-std::unique_ptr<Decoder> openDecoder(const std::string& fileName, std::optional<int> frameTime)
+// onWait runs while a pipe keeps the reading waiting; it may throw Cancelled.
+std::unique_ptr<Decoder> openDecoder(const std::string& fileName, std::optional<int> frameTime,
+                                     const std::function<void()>& onWait)
 {
     std::error_code error;
+    // A picture whose name holds a % is that picture, not a pattern.
     if (frameTime && fileName != "-"
-        && (std::filesystem::is_directory(fileName, error) || fileName.find('%') != std::string::npos))
-        return std::make_unique<SequenceDecoder>(sequenceFiles(fileName), *frameTime);
-    return openPicture(fileName);
+        && (std::filesystem::is_directory(fileName, error)
+            || (fileName.find('%') != std::string::npos && !std::filesystem::exists(fileName, error))))
+        return std::make_unique<SequenceDecoder>(sequenceFiles(fileName), *frameTime, onWait);
+    return openPicture(fileName, onWait);
 }
 
 }  // namespace
@@ -260,9 +266,12 @@ Sources loadChosen(const std::vector<std::string>& fileNames, const LoadOptions&
     std::vector<bool> animated(fileNames.size()), repeats(fileNames.size());
     // Standard input cannot be opened twice: its decoder is kept from the first pass.
     std::map<std::size_t, std::unique_ptr<Decoder>> open;
+    double at = 0;
+    const std::function<void()> waiting = [&] { report(progress, at); };
     for (std::size_t input = 0; input < fileNames.size(); ++input) {
-        report(progress, 0.1 * double(input) / double(fileNames.size()));
-        std::unique_ptr<Decoder> decoder = openDecoder(fileNames[input], options.frameTimeMs);
+        at = 0.1 * double(input) / double(fileNames.size());
+        report(progress, at);
+        std::unique_ptr<Decoder> decoder = openDecoder(fileNames[input], options.frameTimeMs, waiting);
         std::optional<std::vector<int>> stored = decoder->delays();
         if (!stored) {
             // Qt's readers tell no timeline: their frames are counted by decoding them, then read again.
@@ -308,7 +317,7 @@ Sources loadChosen(const std::vector<std::string>& fileNames, const LoadOptions&
         in.firstFrame = sources.frames.size();
         if (!wanted[input].empty()) {
             std::unique_ptr<Decoder> decoder =
-                open.count(input) ? std::move(open[input]) : openDecoder(in.fileName, options.frameTimeMs);
+                open.count(input) ? std::move(open[input]) : openDecoder(in.fileName, options.frameTimeMs, waiting);
             const int last = *wanted[input].rbegin();
             QImage image;
             int stored = 0;
@@ -321,12 +330,16 @@ Sources loadChosen(const std::vector<std::string>& fileNames, const LoadOptions&
                         badPicture(in.fileName, e.what());
                     break;
                 }
+                if (number == 0) {
+                    in.width = image.width();
+                    in.height = image.height();
+                }
                 if (wanted[input].count(number))
                     sources.frames.push_back(
                         keepFrame(image, options, input, number, in.animated ? shownDelay(stored) : 0));
                 in.framesRead = number + 1;
-                report(progress,
-                       0.1 + 0.9 * (double(input) + double(number + 1) / double(last + 1)) / double(fileNames.size()));
+                at = 0.1 + 0.9 * (double(input) + double(number + 1) / double(last + 1)) / double(fileNames.size());
+                report(progress, at);
                 if (!decoder->more())
                     break;
             }
@@ -346,6 +359,8 @@ struct Opened {
     bool first = false;  // whether it has a frame
     bool more = false;   // whether a frame follows the first (without one, decoder is released)
     int stored = 0;      // the first frame's delay as stored
+    int width = 0;       // the first frame's canvas, before any shrinking
+    int height = 0;
     std::optional<SourceFrame> kept;
     std::optional<std::string> damaged;  // why the first frame could not be read
 };
@@ -357,6 +372,8 @@ void readFirst(Opened& o, const LoadOptions& options, std::size_t input)
         QImage image;
         o.first = o.decoder->next(image, o.stored);
         if (o.first) {
+            o.width = image.width();
+            o.height = image.height();
             o.kept = keepFrame(image, options, input, 0, shownDelay(o.stored));
             o.more = o.decoder->more();
         }
@@ -367,10 +384,12 @@ void readFirst(Opened& o, const LoadOptions& options, std::size_t input)
         o.decoder.reset();
 }
 
-Opened openWithFirst(const std::string& fileName, const LoadOptions& options, std::size_t input, bool wanted)
+// onWait: see openDecoder; none on the read-ahead threads, which must not report.
+Opened openWithFirst(const std::string& fileName, const LoadOptions& options, std::size_t input, bool wanted,
+                     const std::function<void()>& onWait = {})
 {
     Opened o;
-    o.decoder = openDecoder(fileName, options.frameTimeMs);
+    o.decoder = openDecoder(fileName, options.frameTimeMs, onWait);
     o.delays = o.decoder->delays();
     o.count = o.decoder->count();
     if (wanted)
@@ -407,7 +426,7 @@ public:
     ReadAhead& operator=(const ReadAhead&) = delete;
 
     // Input's decoder and first frame (wanted: the frame is wanted; otherwise only the decoder is).
-    Opened take(std::size_t input, bool wanted)
+    Opened take(std::size_t input, bool wanted, const std::function<void()>& onWait)
     {
         std::unique_lock<std::mutex> lock(mutex_);
         taken_ = input + 1;
@@ -418,7 +437,7 @@ public:
             // Not read ahead: standard input, a few inputs, or a worker has not come to it.
             slot.claimed = true;
             lock.unlock();
-            return openWithFirst(fileNames_[input], options_, input, wanted);
+            return openWithFirst(fileNames_[input], options_, input, wanted, onWait);
         }
         changed_.wait(lock, [&] { return slot.done; });
         if (slot.failure)
@@ -492,11 +511,13 @@ Sources loadSources(const std::vector<std::string>& fileNames, const LoadOptions
     Sources sources;
     std::size_t covered = 0;  // output frames that the inputs read so far fill
     ReadAhead ahead(fileNames, options);
+    double at = 0;
+    const std::function<void()> waiting = [&] { report(progress, at); };
     for (std::size_t input = 0; input < fileNames.size(); ++input) {
         const std::string& fileName = fileNames[input];
-        if (progress && !progress(double(input) / double(fileNames.size())))
-            throw Cancelled();
-        Opened opened = ahead.take(input, covered < maxFrames);
+        at = double(input) / double(fileNames.size());
+        report(progress, at);
+        Opened opened = ahead.take(input, covered < maxFrames, waiting);
         // Null for a still once its frame is read.
         const std::unique_ptr<Decoder> decoder = std::move(opened.decoder);
         SourceInput in;
@@ -534,6 +555,10 @@ Sources loadSources(const std::vector<std::string>& fileNames, const LoadOptions
                     break;
                 }
             }
+            if (number == 0) {
+                in.width = opened.width;
+                in.height = opened.height;
+            }
             const int delay = shownDelay(stored);
             // Kept when an output instant (a multiple of the pause) falls while it is on show.
             const std::int64_t firstInstant = (shownFor + framePauseMs - 1) / framePauseMs * framePauseMs;
@@ -555,8 +580,8 @@ Sources loadSources(const std::vector<std::string>& fileNames, const LoadOptions
                 double done = bounded ? double(shownFor) / double(needed) : 0;
                 if (count > 0)
                     done = std::max(done, double(number + 1) / count);
-                if (!progress((double(input) + std::min(done, 1.0)) / double(fileNames.size())))
-                    throw Cancelled();
+                at = (double(input) + std::min(done, 1.0)) / double(fileNames.size());
+                report(progress, at);
             }
         }
         in.framesRead = static_cast<int>(in.delays.size());

@@ -49,6 +49,9 @@ struct SourceFrame {
 
 struct SourceInput {
     std::string fileName;
+    // The canvas as decoded, before any shrinking (0 x 0 when nothing of it was decoded).
+    int width = 0;
+    int height = 0;
     bool animated = false;
     // Whether the animation repeats (its loop count is not "once").
     bool repeats = false;

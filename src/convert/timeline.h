@@ -34,6 +34,7 @@ struct TimeChoice {
     std::optional<std::int64_t> fromMs = std::nullopt;
     std::optional<std::int64_t> toMs = std::nullopt;
     bool isPlain() const { return keep == Keep::First && !fromMs && !toMs; }
+    bool operator==(const TimeChoice&) const = default;
 };
 
 // Of a timeline of count output frames (one per pause: frame k at k x 150 ms), which are shown, in

@@ -46,6 +46,28 @@ InputFile::~InputFile()
     ::close(fd_);
 }
 
+void InputFile::waitForBytes()
+{
+    if (!onWait_) {
+        waitFor(fd_, POLLIN, wait_, fileName_);
+        return;
+    }
+    // In slices, so that the check can end the wait long before the bound.
+    for (auto left = wait_;; left -= waitSlice) {
+        onWait_();
+        try {
+            waitFor(fd_, POLLIN, std::min(left, waitSlice), fileName_);
+            return;
+        } catch (const FileError& e) {
+            if (e.cause() != Cause::TimedOut)
+                throw;
+            if (left <= waitSlice)
+                throw FileError(Cause::TimedOut, fileName_,
+                                "nothing for " + std::to_string(wait_.count() / 1000) + " seconds");
+        }
+    }
+}
+
 void InputFile::readAt(std::uint64_t offset, std::uint8_t* out, std::size_t count) const
 {
     std::size_t done = 0;
@@ -70,7 +92,7 @@ std::size_t InputFile::readSome(std::uint8_t* out, std::size_t count)
             return static_cast<std::size_t>(got);
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
             // A pipe or device with nothing yet: waited for, within a bound.
-            waitFor(fd_, POLLIN, wait_, fileName_);
+            waitForBytes();
             continue;
         }
         if (errno != EINTR)

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ namespace tarvin {
 
 // How long a pipe or device may keep the program waiting for its next bytes.
 inline constexpr std::chrono::milliseconds streamWait{5000};
+// How often InputFile::onWait's check runs while waiting.
+inline constexpr std::chrono::milliseconds waitSlice{50};
 
 // A file open for reading. Folders are refused, a FIFO that nobody writes reads as empty, and a pipe or
 // device that gives nothing for wait fails as TimedOut. Throws FileError.
@@ -22,6 +25,10 @@ public:
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
+    // Called about every waitSlice while a pipe or device keeps the reader waiting; it may throw to stop
+    // the wait (a user's Stop), which then leaves the file as it is.
+    void onWait(std::function<void()> check) { onWait_ = std::move(check); }
+
     bool isRegular() const { return regular_; }
     // A regular file's size.
     std::uint64_t size() const { return size_; }
@@ -31,8 +38,11 @@ public:
     std::size_t readSome(std::uint8_t* out, std::size_t count);
 
 private:
+    void waitForBytes();
+
     std::string fileName_;
     std::chrono::milliseconds wait_;
+    std::function<void()> onWait_;
     int fd_ = -1;
     bool regular_ = false;
     std::uint64_t size_ = 0;

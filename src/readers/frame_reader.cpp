@@ -71,9 +71,10 @@ std::unique_ptr<Bytes> memoryBytes(std::vector<std::uint8_t> bytes)
     return std::make_unique<MemoryBytes>(std::move(bytes));
 }
 
-std::unique_ptr<Bytes> openBytes(const std::string& fileName, const Limits& limits)
+std::unique_ptr<Bytes> openBytes(const std::string& fileName, const Limits& limits, std::function<void()> onWait)
 {
     auto file = std::make_unique<InputFile>(fileName == "-" ? std::string("/dev/stdin") : fileName);
+    file->onWait(std::move(onWait));
     if (file->isRegular())
         return std::make_unique<FileBytesSource>(std::move(file), limits);
     // A pipe is read once, whole, so that the readers may go back in it.

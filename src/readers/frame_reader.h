@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -64,8 +65,9 @@ public:
     virtual const std::vector<std::uint8_t>& all() = 0;
 };
 
-// "-" is standard input.
-std::unique_ptr<Bytes> openBytes(const std::string& fileName, const Limits& limits = {});
+// "-" is standard input. onWait is InputFile's check while a pipe keeps the reading waiting.
+std::unique_ptr<Bytes> openBytes(const std::string& fileName, const Limits& limits = {},
+                                 std::function<void()> onWait = {});
 
 // The least the picture must keep for the output: a JPEG larger than it in both directions is decoded
 // at 1/2, 1/4 or 1/8 of its size, never below it.

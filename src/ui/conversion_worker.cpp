@@ -1,5 +1,6 @@
 #include "ui/conversion_worker.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
@@ -54,7 +55,54 @@ std::string describe(const convert::Sources& sources, std::size_t frame)
     return name;
 }
 
+std::int64_t pixels(int width, int height)
+{
+    return std::int64_t{width} * height;
+}
+
+// A frame no larger than the output is kept as it is, fitted when converting: that holds no more than
+// a fitted one, and stays right for any fit, resampling or background.
+convert::LoadOptions loadOptions(const ReadKey& key, const convert::Options& options)
+{
+    return convert::LoadOptions{.maxFrames = key.maxFrames,
+                                .timing = key.timing,
+                                .frameTimeMs = key.frameTimeMs,
+                                .shrink = [options, out = key.size](const QImage& image) {
+                                    return pixels(image.width(), image.height()) > pixels(out.width, out.height)
+                                               ? convert::fittedPicture(image, options)
+                                               : image.convertToFormat(QImage::Format_ARGB32);
+                                }};
+}
+
+// Whether an entry read for one key holds what another asks for.
+bool holds(const LoadedSource& loaded, const ReadKey& key)
+{
+    if (loaded.key == key)
+        return true;
+    const ReadKey& was = loaded.key;
+    if (was.timing != key.timing || was.maxFrames != key.maxFrames || was.frameTimeMs != key.frameTimeMs)
+        return false;
+    const convert::SourceInput& input = loaded.sources.inputs.front();
+    const auto canvas = pixels(input.width, input.height);
+    return canvas <= pixels(was.size.width, was.size.height) && canvas <= pixels(key.size.width, key.size.height);
+}
+
 }  // namespace
+
+ReadKey entryKey(const convert::Options& options, std::optional<int> frameTimeMs)
+{
+    // Enough for any options, so that a change of the frame limit never reads the file again.
+    return ReadKey{convert::outputSize(options), options.fit, options.resample, options.background, {},
+                   convert::mostFrames,          frameTimeMs};
+}
+
+ReadKey combinedKey(const convert::Options& options, std::optional<int> frameTimeMs)
+{
+    ReadKey key = entryKey(options, frameTimeMs);
+    key.timing = options.timing;
+    key.maxFrames = convert::frameLimit(options);
+    return key;
+}
 
 convert::Sources mergeSources(const std::vector<SourceEntry>& entries)
 {
@@ -76,9 +124,73 @@ convert::Sources mergeSources(const std::vector<SourceEntry>& entries)
     return merged;
 }
 
-ConversionJob::ConversionJob(std::vector<SourceEntry> entries, convert::Options options, std::uint64_t generation)
-    : entries_(std::move(entries)), options_(std::move(options)), generation_(generation)
+ConversionJob::ConversionJob(std::vector<SourceEntry> entries, convert::Options options, std::uint64_t generation,
+                             std::optional<int> frameTimeMs, std::shared_ptr<const CombinedRead> combined)
+    : entries_(std::move(entries)), options_(std::move(options)), generation_(generation), frameTimeMs_(frameTimeMs),
+      combined_(std::move(combined))
 { }
+
+bool ConversionJob::readEntries(ConversionOutcome& outcome)
+{
+    const ReadKey key = entryKey(options_, frameTimeMs_);
+    for (SourceEntry& entry : entries_) {
+        const bool stale = entry.loaded && entry.loaded->usable() && !holds(*entry.loaded, key);
+        // A job made stale by newer options still reads what was never read, for the list; it reads
+        // nothing again for options that are no longer asked for.
+        if ((entry.loaded && !stale) || (stale && !keepConverting()))
+            continue;
+        const std::string reading =
+            fill(jobText(QT_TRANSLATE_NOOP("tarvin::ConversionJob", "Reading %1")), {baseName(entry.fileName)});
+        if (onProgress)
+            onProgress(0, reading);
+        auto loaded = std::make_shared<LoadedSource>();
+        loaded->key = key;
+        try {
+            loaded->sources = convert::loadSources({entry.fileName}, loadOptions(key, options_), [&](double done) {
+                if (onProgress)
+                    onProgress(done, reading);
+                return stale ? keepConverting() : keepReading();
+            });
+        } catch (const convert::Cancelled&) {
+            return false;
+        } catch (const std::exception& error) {
+            loaded->error = error.what();
+        }
+        entry.loaded = loaded;
+        outcome.read.emplace_back(entry.id, std::move(loaded));
+    }
+    return true;
+}
+
+convert::Sources ConversionJob::combine(ConversionOutcome& outcome)
+{
+    if (options_.timing.isPlain())
+        return mergeSources(entries_);
+    const ReadKey key = combinedKey(options_, frameTimeMs_);
+    std::vector<int> ids;
+    std::vector<std::string> files;
+    for (const SourceEntry& entry : entries_)
+        if (entry.loaded && entry.loaded->usable()) {
+            ids.push_back(entry.id);
+            files.push_back(entry.fileName);
+        }
+    if (files.empty())
+        return {};
+    if (!combined_ || !(combined_->key == key) || combined_->ids != ids) {
+        const std::string reading = jobText(QT_TRANSLATE_NOOP("tarvin::ConversionJob", "Reading the chosen time"));
+        auto read = std::make_shared<CombinedRead>();
+        read->key = key;
+        read->ids = ids;
+        read->sources = convert::loadSources(files, loadOptions(key, options_), [&](double done) {
+            if (onProgress)
+                onProgress(done, reading);
+            return keepConverting();
+        });
+        combined_ = std::move(read);
+    }
+    outcome.combined = combined_;
+    return combined_->sources;
+}
 
 ConversionOutcome ConversionJob::run()
 {
@@ -89,34 +201,12 @@ ConversionOutcome ConversionJob::run()
             onProgress(done, what);
     };
     try {
-        for (SourceEntry& entry : entries_) {
-            if (entry.loaded)
-                continue;
-            const std::string reading =
-                fill(jobText(QT_TRANSLATE_NOOP("tarvin::ConversionJob", "Reading %1")), {baseName(entry.fileName)});
-            report(0, reading);
-            auto loaded = std::make_shared<LoadedSource>();
-            try {
-                // Enough for any options, so that a change of them never reads the file again.
-                loaded->sources = convert::loadSources({entry.fileName}, convert::mostFrames, [&](double done) {
-                    report(done, reading);
-                    return keepReading();
-                });
-            } catch (const convert::Cancelled&) {
-                outcome.state = ConversionOutcome::State::Cancelled;
-                return outcome;
-            } catch (const std::exception& error) {
-                loaded->error = error.what();
-            }
-            entry.loaded = loaded;
-            outcome.read.emplace_back(entry.id, std::move(loaded));
-        }
-        if (!keepConverting()) {
+        if (!readEntries(outcome) || !keepConverting()) {
             outcome.state = cancelled_ ? ConversionOutcome::State::Cancelled : ConversionOutcome::State::Superseded;
             return outcome;
         }
 
-        const convert::Sources sources = mergeSources(entries_);
+        const convert::Sources sources = combine(outcome);
         if (sources.frames.empty()) {
             outcome.failure = jobText(
                 QT_TRANSLATE_NOOP("tarvin::ConversionJob", "No picture to convert: add a picture that can be read."));
@@ -160,35 +250,41 @@ ConversionOutcome ConversionJob::run()
     return outcome;
 }
 
-ConversionRunner::ConversionRunner(QObject* parent) : QObject(parent)
+ConversionRunner::ConversionRunner(QObject* parent) : QObject(parent), link_(std::make_shared<Link>())
 {
+    link_->runner = this;
     connect(&watcher_, &QFutureWatcher<ConversionOutcome>::finished, this, &ConversionRunner::jobEnded);
 }
 
 ConversionRunner::~ConversionRunner()
 {
     cancel();
-    wait();
+    // Reports posted before this are dropped with the runner's events.
+    const std::lock_guard lock(link_->mutex);
+    link_->runner = nullptr;
 }
 
 void ConversionRunner::start(std::vector<SourceEntry> entries, const convert::Options& options,
-                             std::uint64_t generation)
+                             std::uint64_t generation, std::optional<int> frameTimeMs,
+                             std::shared_ptr<const CombinedRead> combined)
 {
     if (busy())
         return;
-    job_ = std::make_shared<ConversionJob>(std::move(entries), options, generation);
+    job_ = std::make_shared<ConversionJob>(std::move(entries), options, generation, frameTimeMs, std::move(combined));
     // Reports are posted to this thread; an unchanged share is not posted again.
-    job_->onProgress = [this, generation, last = -1.0, lastWhat = std::string()](double done,
-                                                                                 const std::string& what) mutable {
+    job_->onProgress = [link = link_, generation, last = -1.0,
+                        lastWhat = std::string()](double done, const std::string& what) mutable {
         const double rounded = std::round(done * 100) / 100;
         if (rounded == last && what == lastWhat)
             return;
         last = rounded;
         lastWhat = what;
         const QString text = QString::fromStdString(what);
-        QMetaObject::invokeMethod(
-            this, [this, generation, rounded, text] { emit progressed(generation, rounded, text); },
-            Qt::QueuedConnection);
+        const std::lock_guard lock(link->mutex);
+        if (ConversionRunner* runner = link->runner)
+            QMetaObject::invokeMethod(
+                runner, [runner, generation, rounded, text] { emit runner->progressed(generation, rounded, text); },
+                Qt::QueuedConnection);
     };
     std::shared_ptr<ConversionJob> job = job_;
     watcher_.setFuture(QtConcurrent::run([job] { return job->run(); }));

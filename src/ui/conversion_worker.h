@@ -3,6 +3,9 @@
 // The convert dialog's work off the window's thread: reading the pictures it has not read yet, converting
 // them with the dialog's options and making the preview's pictures. One job runs at a time; a job that an
 // option change made stale stops converting at its next progress call and its result is never shown.
+// Frames are kept fitted to the output as they are decoded, as the command line keeps them, so that memory
+// stays bounded whatever the pictures' size: a change of the size, fit, resampling, background or time
+// reads the pictures again.
 
 #include <QFutureWatcher>
 #include <QImage>
@@ -14,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,11 +26,37 @@
 
 namespace tarvin {
 
-// One picture file of the dialog's list, read once.
+// What the frames of a reading depend on.
+struct ReadKey {
+    convert::Size size;
+    convert::Fit fit = convert::Fit::Cover;
+    convert::Resample resample = convert::Resample::Smooth;
+    Colour background;
+    convert::TimeChoice timing;
+    std::size_t maxFrames = 0;
+    std::optional<int> frameTimeMs;
+    bool operator==(const ReadKey&) const = default;
+};
+// Each picture alone, as many first frames as any options may show: for the list, and for converting
+// when the first frames are kept. Throws convert::OptionError.
+ReadKey entryKey(const convert::Options& options, std::optional<int> frameTimeMs);
+// All the usable pictures together, for any other choice of time: which frames are chosen depends on the
+// whole timeline.
+ReadKey combinedKey(const convert::Options& options, std::optional<int> frameTimeMs);
+
+// One picture file of the dialog's list, read for key.
 struct LoadedSource {
     convert::Sources sources;  // this file alone, when it can be read
     std::string error;         // why it cannot be used; empty when it can
+    ReadKey key;
     bool usable() const { return error.empty(); }
+};
+
+// The usable entries read together for a choice of time.
+struct CombinedRead {
+    ReadKey key;
+    std::vector<int> ids;  // the entries read, in order
+    convert::Sources sources;
 };
 
 // An entry of the list: read already, or still to read.
@@ -58,6 +88,8 @@ struct ConversionOutcome {
     State state = State::Failed;
     // The entries this job read, by id.
     std::vector<std::pair<int, std::shared_ptr<const LoadedSource>>> read;
+    // The reading for a choice of time, when one was converted.
+    std::shared_ptr<const CombinedRead> combined;
     std::optional<convert::Result> result;
     std::vector<PreviewFrame> preview;
     std::size_t fileSize = 0;  // bytes of the .sba file the result makes
@@ -70,7 +102,11 @@ struct ConversionOutcome {
 // Runs one job, on whichever thread calls it. Never throws: every failure ends in the outcome.
 class ConversionJob {
 public:
-    ConversionJob(std::vector<SourceEntry> entries, convert::Options options, std::uint64_t generation);
+    // frameTimeMs: how long each picture of a folder or numbered pattern shows. combined: an earlier
+    // reading for a choice of time, used again if it is still what the options ask for.
+    ConversionJob(std::vector<SourceEntry> entries, convert::Options options, std::uint64_t generation,
+                  std::optional<int> frameTimeMs = std::nullopt,
+                  std::shared_ptr<const CombinedRead> combined = nullptr);
 
     // Stops everything at the next progress call; entries read so far are kept.
     void cancel() { cancelled_ = true; }
@@ -88,16 +124,22 @@ public:
 private:
     bool keepReading() const { return !cancelled_; }
     bool keepConverting() const { return !cancelled_ && !superseded_; }
+    // Reads the entries not read yet, and again those read for other options; false when stopped.
+    bool readEntries(ConversionOutcome& outcome);
+    convert::Sources combine(ConversionOutcome& outcome);
 
     std::vector<SourceEntry> entries_;
     convert::Options options_;
     std::uint64_t generation_;
+    std::optional<int> frameTimeMs_;
+    std::shared_ptr<const CombinedRead> combined_;
     std::atomic<bool> cancelled_{false};
     std::atomic<bool> superseded_{false};
 };
 
 // The dialog's side of the jobs: starts one on Qt's thread pool and hands its outcome back on the
-// thread the runner lives on. Destroying the runner cancels the job and waits for it.
+// thread the runner lives on. Destroying the runner cancels the job without waiting for it: a job that
+// waits on a pipe ends at its next check, and reports to nothing.
 class ConversionRunner : public QObject {
     Q_OBJECT
 public:
@@ -106,7 +148,8 @@ public:
 
     bool busy() const { return job_ != nullptr; }
     // Only when not busy.
-    void start(std::vector<SourceEntry> entries, const convert::Options& options, std::uint64_t generation);
+    void start(std::vector<SourceEntry> entries, const convert::Options& options, std::uint64_t generation,
+               std::optional<int> frameTimeMs = std::nullopt, std::shared_ptr<const CombinedRead> combined = nullptr);
     void supersede();
     void cancel();
     // Blocks until the running job has ended; its outcome is still delivered by the event loop.
@@ -119,6 +162,12 @@ signals:
 private:
     void jobEnded();
 
+    // What a running job reports through; cut when the runner goes.
+    struct Link {
+        std::mutex mutex;
+        ConversionRunner* runner = nullptr;
+    };
+    std::shared_ptr<Link> link_;
     std::shared_ptr<ConversionJob> job_;
     QFutureWatcher<ConversionOutcome> watcher_;
 };

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -131,13 +132,62 @@ convert::Options ConvertDialog::options() const
         options.size = size;
     options.fit = chosen(fit_, fits);
     options.background = background_;
-    options.resample = chosen(resample_, resamples);
+    options.resample = resampleChosen_ ? chosen(resample_, resamples) : automaticResample();
     if (ditherChosen_ && dither_->currentIndex() >= 0)
         options.dither = chosen(dither_, dithers);
     options.allFrames = allFrames_->isChecked();
     if (loopChosen_)
         options.loop = loop_->isChecked();
+    options.timing.keep = chosen(keep_, keeps);
+    const auto milliseconds = [](const QDoubleSpinBox* box) -> std::optional<std::int64_t> {
+        if (box->value() <= 0)
+            return std::nullopt;
+        return std::llround(box->value() * 1000);
+    };
+    options.timing.fromMs = milliseconds(from_);
+    options.timing.toMs = milliseconds(to_);
     return options;
+}
+
+convert::Resample ConvertDialog::automaticResample() const
+{
+    // Blown up twice or more, each source pixel should stay a sharp block; nearer sizes look better smooth,
+    // as nearest would double some rows and not others.
+    const convert::Size out{width_->value(), height_->value()};
+    bool any = false;
+    for (const SourceEntry& entry : entries_) {
+        if (!entry.loaded || !entry.loaded->usable())
+            continue;
+        const convert::SourceInput& input = entry.loaded->sources.inputs.front();
+        if (input.width * 2 > out.width || input.height * 2 > out.height)
+            return convert::Resample::Smooth;
+        any = true;
+    }
+    return any ? convert::Resample::Nearest : convert::Resample::Smooth;
+}
+
+QString ConvertDialog::timeProblem() const
+{
+    if (to_->value() > 0 && to_->value() <= from_->value())
+        return tr("The time must end later than it starts.");
+    return {};
+}
+
+QString ConvertDialog::unusableText() const
+{
+    QString text;
+    int more = 0;
+    for (const SourceEntry& entry : entries_) {
+        if (!entry.loaded || entry.loaded->usable())
+            continue;
+        if (text.isEmpty())
+            text = QString::fromStdString(entry.loaded->error);
+        else
+            ++more;
+    }
+    if (more > 0)
+        text += tr(" (and %n more that cannot be read)", nullptr, more);
+    return text;
 }
 
 void ConvertDialog::modelChanged()
@@ -242,13 +292,11 @@ void ConvertDialog::refreshSourceList()
             text += QStringLiteral(": ") + QString::fromStdString(entry.loaded->error);
             broken = true;
         } else {
-            const convert::Sources& sources = entry.loaded->sources;
-            const convert::SourceInput& input = sources.inputs.front();
-            const QImage& first = sources.frames.front().image;
+            const convert::SourceInput& input = entry.loaded->sources.inputs.front();
             text += input.animated
                         ? (input.complete ? tr(": %1 frames, ") : tr(": first %1 frames, ")).arg(input.framesRead)
                         : tr(": 1 frame, ");
-            text += sizeText(first.width(), first.height());
+            text += sizeText(input.width, input.height);
         }
         auto* item = new QListWidgetItem(text, sourceList_);
         item->setToolTip(fromFileName(entry.fileName));
@@ -280,12 +328,10 @@ void ConvertDialog::showSelectedSource()
         sourceFrames_->hide();
         return;
     }
-    const convert::Sources& sources = entry.loaded->sources;
-    const convert::SourceInput& input = sources.inputs.front();
-    const QImage& first = sources.frames.front().image;
+    const convert::SourceInput& input = entry.loaded->sources.inputs.front();
     if (!input.animated) {
         sourceInfo_->setText(
-            tr("%1: a still picture, %2").arg(baseName(entry.fileName), sizeText(first.width(), first.height())));
+            tr("%1: a still picture, %2").arg(baseName(entry.fileName), sizeText(input.width, input.height)));
         sourceFrames_->hide();
         return;
     }
@@ -294,7 +340,7 @@ void ConvertDialog::showSelectedSource()
                         : tr("%1: an animation of at least %2 frames, %3, %4"))
             .arg(baseName(entry.fileName))
             .arg(input.framesRead)
-            .arg(sizeText(first.width(), first.height()), input.repeats ? tr("repeating") : tr("played once")));
+            .arg(sizeText(input.width, input.height), input.repeats ? tr("repeating") : tr("played once")));
     // Every frame read, also those that no output frame shows.
     for (std::size_t k = 0; k < input.delays.size(); ++k)
         sourceFrames_->addItem(tr("Frame %1: %2 ms").arg(k + 1).arg(input.delays[k]));
@@ -344,11 +390,20 @@ void ConvertDialog::startConversion()
         emit previewShown();
         return;
     }
+    if (const QString problem = timeProblem(); !problem.isEmpty()) {
+        shown_.reset();
+        showFailure(problem);
+        updateButtons();
+        emit previewShown();
+        return;
+    }
     status_->setText(tr("Working..."));
     progress_->setRange(0, 100);
     progress_->setValue(0);
     progressDelay_.start();
-    runner_.start(entries_, options(), generation_);
+    const convert::Options asked = options();
+    startedResample_ = asked.resample;
+    runner_.start(entries_, asked, generation_, frameTime_->value(), combined_);
     updateButtons();
 }
 
@@ -390,9 +445,15 @@ void ConvertDialog::finished(const std::shared_ptr<const ConversionOutcome>& out
             }
         }
     }
+    if (outcome->combined)
+        combined_ = outcome->combined;
     refreshSourceList();
+    showResampling();
 
-    if (outcome->state != ConversionOutcome::State::Cancelled && (rerun_ || outcome->generation != generation_)) {
+    // The pictures just read can change the automatic resampling the job started with.
+    const bool resampled = !resampleChosen_ && automaticResample() != startedResample_;
+    if (outcome->state != ConversionOutcome::State::Cancelled
+        && (rerun_ || resampled || outcome->generation != generation_)) {
         rerun_ = false;
         startConversion();
         return;
@@ -406,7 +467,9 @@ void ConvertDialog::finished(const std::shared_ptr<const ConversionOutcome>& out
         showOutcome(*outcome);
     } else {
         shown_.reset();
-        showFailure(QString::fromStdString(outcome->failure));
+        const QString unusable = unusableText();
+        showFailure(QString::fromStdString(outcome->failure)
+                    + (unusable.isEmpty() ? QString() : QLatin1Char('\n') + unusable));
     }
     updateButtons();
     emit previewShown();
@@ -415,7 +478,8 @@ void ConvertDialog::finished(const std::shared_ptr<const ConversionOutcome>& out
 void ConvertDialog::showOutcome(const ConversionOutcome& outcome)
 {
     const convert::Result& result = *outcome.result;
-    status_->clear();
+    // A picture beyond the limits, or damaged, is said while the others make the result.
+    status_->setText(unusableText());
     if (!ditherChosen_) {
         const QSignalBlocker block(dither_);
         dither_->setCurrentIndex(indexOf(result.dither, dithers));
@@ -450,6 +514,14 @@ void ConvertDialog::showOutcome(const ConversionOutcome& outcome)
         lines.push_back(messageText(text));
     messages_->setText(lines.join(QLatin1Char('\n')));
     showPreviewFrame();
+}
+
+void ConvertDialog::showResampling()
+{
+    if (resampleChosen_)
+        return;
+    const QSignalBlocker block(resample_);
+    resample_->setCurrentIndex(indexOf(automaticResample(), resamples));
 }
 
 void ConvertDialog::showFailure(const QString& reason)

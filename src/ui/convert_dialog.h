@@ -22,6 +22,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QDialogButtonBox;
 class QLabel;
 class QListWidget;
@@ -35,7 +36,8 @@ namespace tarvin {
 
 // The dialog's controls carry object names for tests and automation: "SourceList1", "AddSource1",
 // "RemoveSource1", "MoveSourceUp1", "MoveSourceDown1", "SourceInfo1", "SourceFrames1"; "Model1",
-// "Width1", "Height1", "Fit1", "Background1", "Resample1", "Dither1", "AllFrames1", "Loop1"; "SourcePreview1",
+// "Width1", "Height1", "Fit1", "Background1", "Resample1", "Dither1", "AllFrames1", "Loop1", "Keep1", "From1",
+// "To1", "FrameTime1"; "SourcePreview1",
 // "ResultPreview1", "Zoom1", "FrameSlider1", "PlayPreview1", "FrameInfo1", "ResultInfo1", "Messages1",
 // "Status1", "Progress1", "CancelConversion1"; the OK and Cancel buttons in "ButtonBox1".
 class ConvertDialog : public QDialog {
@@ -79,6 +81,12 @@ private:
     // The options as the controls show them.
     convert::Options options() const;
     convert::Size modelSize() const;
+    // Pixel art for pictures all at most half the output across and down, until the user chooses.
+    convert::Resample automaticResample() const;
+    // Why the time asked for cannot be; empty when it can.
+    QString timeProblem() const;
+    // The first picture that cannot be used and why, for the status line; empty when all can.
+    QString unusableText() const;
     void modelChanged();
     void chooseBackground();
     void showBackground();
@@ -97,6 +105,8 @@ private:
     void finished(const std::shared_ptr<const ConversionOutcome>& outcome);
     void showOutcome(const ConversionOutcome& outcome);
     void showFailure(const QString& reason);
+    // The automatic resampling on show, until the user chooses one.
+    void showResampling();
     void showPreviewFrame();
     void stepPreview();
     void togglePlay();
@@ -110,7 +120,9 @@ private:
     // The user's choice; until then the engine's default is shown and used.
     bool ditherChosen_ = false;
     bool loopChosen_ = false;
-    bool closed_ = false;  // OK or Cancel: nothing more is started
+    bool resampleChosen_ = false;
+    convert::Resample startedResample_ = convert::Resample::Smooth;  // of the job running
+    bool closed_ = false;                                            // OK or Cancel: nothing more is started
 
     ConversionRunner runner_;
     std::uint64_t generation_ = 0;  // of the newest request
@@ -119,6 +131,7 @@ private:
     QTimer progressDelay_;
     QTimer playTimer_;
     std::shared_ptr<const ConversionOutcome> shown_;  // the outcome on show, if it matches the options
+    std::shared_ptr<const CombinedRead> combined_;    // the last reading for a choice of time
 
     QListWidget* sourceList_ = nullptr;
     QPushButton* addButton_ = nullptr;
@@ -138,6 +151,10 @@ private:
     QComboBox* dither_ = nullptr;
     QCheckBox* allFrames_ = nullptr;
     QCheckBox* loop_ = nullptr;
+    QComboBox* keep_ = nullptr;
+    QDoubleSpinBox* from_ = nullptr;
+    QDoubleSpinBox* to_ = nullptr;
+    QSpinBox* frameTime_ = nullptr;
 
     PreviewPicture* sourcePreview_ = nullptr;
     PreviewPicture* resultPreview_ = nullptr;

@@ -1,5 +1,7 @@
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -130,6 +132,34 @@ QWidget* ConvertDialog::makeTargetBox()
     loop_->setObjectName(QStringLiteral("Loop1"));
     showBackground();
 
+    keep_ = makeChoice("Keep1", keeps);
+    keep_->setToolTip(tr("What is kept of a source longer than the frames the file may hold"));
+    from_ = new QDoubleSpinBox;
+    from_->setObjectName(QStringLiteral("From1"));
+    from_->setSpecialValueText(tr("the start"));
+    to_ = new QDoubleSpinBox;
+    to_->setObjectName(QStringLiteral("To1"));
+    to_->setSpecialValueText(tr("the end"));
+    for (QDoubleSpinBox* time : {from_, to_}) {
+        // Seconds of the source, in the phones' steps of 0.15 s.
+        time->setRange(0, 86400);
+        time->setDecimals(2);
+        time->setSingleStep(framePauseMs / 1000.0);
+        time->setSuffix(tr(" s"));
+        time->setKeyboardTracking(false);
+    }
+    auto* range = new QHBoxLayout;
+    range->addWidget(from_);
+    range->addWidget(new QLabel(tr("to")));
+    range->addWidget(to_);
+    frameTime_ = new QSpinBox;
+    frameTime_->setObjectName(QStringLiteral("FrameTime1"));
+    frameTime_->setRange(20, 60000);
+    frameTime_->setValue(defaultFrameTime);
+    frameTime_->setSuffix(tr(" ms"));
+    frameTime_->setKeyboardTracking(false);
+    frameTime_->setToolTip(tr("How long each picture of a folder or a numbered sequence shows"));
+
     auto* form = new QFormLayout(box);
     form->addRow(tr("Phone:"), model_);
     form->addRow(tr("Size:"), size);
@@ -139,6 +169,9 @@ QWidget* ConvertDialog::makeTargetBox()
     form->addRow(tr("Dither:"), dither_);
     form->addRow(allFrames_);
     form->addRow(loop_);
+    form->addRow(tr("Keep:"), keep_);
+    form->addRow(tr("Time:"), range);
+    form->addRow(tr("Frame time:"), frameTime_);
 
     const auto changed = [this] { scheduleConversion(); };
     connect(model_, &QComboBox::currentIndexChanged, this, &ConvertDialog::modelChanged);
@@ -146,7 +179,10 @@ QWidget* ConvertDialog::makeTargetBox()
     connect(height_, &QSpinBox::valueChanged, this, changed);
     connect(fit_, &QComboBox::currentIndexChanged, this, changed);
     connect(backgroundButton_, &QPushButton::clicked, this, &ConvertDialog::chooseBackground);
-    connect(resample_, &QComboBox::currentIndexChanged, this, changed);
+    connect(resample_, &QComboBox::currentIndexChanged, this, [this] {
+        resampleChosen_ = true;
+        scheduleConversion();
+    });
     connect(dither_, &QComboBox::currentIndexChanged, this, [this] {
         ditherChosen_ = true;
         scheduleConversion();
@@ -156,6 +192,10 @@ QWidget* ConvertDialog::makeTargetBox()
         loopChosen_ = true;
         scheduleConversion();
     });
+    connect(keep_, &QComboBox::currentIndexChanged, this, changed);
+    connect(from_, &QDoubleSpinBox::valueChanged, this, changed);
+    connect(to_, &QDoubleSpinBox::valueChanged, this, changed);
+    connect(frameTime_, &QSpinBox::valueChanged, this, changed);
     return box;
 }
 

@@ -19,9 +19,10 @@ namespace tarvin::convert_dialog_parts {
 
 // The captions here are translated where the dialog shows them, in its context.
 //: File dialog filters: translate the descriptions only, keep each "|", pattern and parenthesis
-inline constexpr const char* pictureFilter =
-    QT_TRANSLATE_NOOP("tarvin::ConvertDialog", "Pictures (*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff)|*.gif;"
-                                               "*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff|All files (*)|*");
+inline constexpr const char* pictureFilter = QT_TRANSLATE_NOOP(
+    "tarvin::ConvertDialog", "Pictures (*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff)|*.gif;"
+                             "*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff|Videos (*.mp4;*.webm;*.mkv;"
+                             "*.mov;*.avi)|*.mp4;*.webm;*.mkv;*.mov;*.avi|All files (*)|*");
 inline constexpr int defaultZoom = 2;
 inline constexpr int largestZoom = 8;
 inline constexpr std::chrono::milliseconds defaultProgressDelay{300};
@@ -52,6 +53,12 @@ inline constexpr Choice<convert::Resample> resamples[] = {
 inline constexpr Choice<Dither> dithers[] = {{QT_TRANSLATE_NOOP("tarvin::ConvertDialog", "None"), Dither::None},
                                              {QT_TRANSLATE_NOOP("tarvin::ConvertDialog", "Ordered"), Dither::Ordered},
                                              {QT_TRANSLATE_NOOP("tarvin::ConvertDialog", "Diffuse"), Dither::Diffuse}};
+inline constexpr Choice<convert::Keep> keeps[] = {
+    {QT_TRANSLATE_NOOP("tarvin::ConvertDialog", "The first frames"), convert::Keep::First},
+    {QT_TRANSLATE_NOOP("tarvin::ConvertDialog", "The whole loop, faster"), convert::Keep::Whole},
+    {QT_TRANSLATE_NOOP("tarvin::ConvertDialog", "Ping-pong"), convert::Keep::PingPong}};
+// Each picture of a folder or a numbered sequence shows this long unless changed: the phones' pause.
+inline constexpr int defaultFrameTime = 150;
 
 template <typename Value, std::size_t N> QComboBox* makeChoice(const char* name, const Choice<Value> (&choices)[N])
 {

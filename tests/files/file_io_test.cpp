@@ -379,6 +379,27 @@ TEST_F(FileIo, PipesAndDevicesNeverKeepTheProgramWaiting)
     EXPECT_EQ(silent->cause(), Cause::TimedOut) << silent->what();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
 
+    // Checked while it waits: the check stops the wait, or lets it run to the same bound.
+    struct Stopped { };
+    for (const int stopAt : {3, 0}) {
+        SCOPED_TRACE(stopAt);
+        int checks = 0;
+        InputFile file(fifo, std::chrono::milliseconds(300));
+        file.onWait([&] {
+            if (++checks == stopAt)
+                throw Stopped{};
+        });
+        if (stopAt > 0) {
+            EXPECT_THROW((void)readFileBytes(file, 100), Stopped);
+            EXPECT_EQ(checks, stopAt);
+        } else {
+            const auto error = fileErrorOf([&] { (void)readFileBytes(file, 100); });
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->cause(), Cause::TimedOut) << error->what();
+            EXPECT_GE(checks, 300 / static_cast<int>(waitSlice.count()));
+        }
+    }
+
     // A reader: it takes the bytes.
     writeFileAtomically(fifo, pattern(1000, 3));
     Bytes got(1000);
