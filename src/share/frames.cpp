@@ -63,4 +63,30 @@ std::vector<std::uint32_t> shownColours(const Picture& picture)
     return words;
 }
 
+Rectangle changedRectangle(const std::vector<std::uint32_t>& frame, const std::vector<std::uint32_t>& canvas, int width,
+                           int height)
+{
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int y = 0; y < height; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        const std::uint32_t* a = frame.data() + row;
+        const std::uint32_t* b = canvas.data() + row;
+        int first = 0;
+        while (first < width && a[first] == b[first])
+            ++first;
+        if (first == width)
+            continue;
+        int last = width - 1;
+        while (a[last] == b[last])
+            --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
+    }
+    if (bottom < 0)
+        return Rectangle{0, 0, 1, 1};
+    return Rectangle{left, top, right - left + 1, bottom - top + 1};
+}
+
 }  // namespace tarvin

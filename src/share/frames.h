@@ -31,6 +31,16 @@ private:
     std::uint8_t outside_;
 };
 
+// A part of a frame, in pixels.
+struct Rectangle {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
+// The smallest rectangle holding every pixel of frame that differs from canvas (both width x height
+// Rgb32 words, row by row); 1 x 1 when none does.
+Rectangle changedRectangle(const std::vector<std::uint32_t>& frame, const std::vector<std::uint32_t>& canvas, int width,
+                           int height);
+
 // Every pixel's colour as the BMP export shows it, as Rgb32 words (0xffRRGGBB), row by row, no padding.
 std::vector<std::uint32_t> shownColours(const Picture& picture);
 

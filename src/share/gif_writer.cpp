@@ -131,37 +131,6 @@ private:
     GifFileType* gif_ = nullptr;
 };
 
-struct Rectangle {
-    int left = 0, top = 0, width = 0, height = 0;
-};
-
-// The smallest rectangle holding every pixel that differs from the canvas; 1 x 1 when none does.
-Rectangle changedRectangle(const std::vector<std::uint32_t>& frame, const std::vector<std::uint32_t>& canvas, int width,
-                           int height)
-{
-    int left = width, right = -1, top = height, bottom = -1;
-    for (int y = 0; y < height; ++y) {
-        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        const std::uint32_t* a = frame.data() + row;
-        const std::uint32_t* b = canvas.data() + row;
-        int first = 0;
-        while (first < width && a[first] == b[first])
-            ++first;
-        if (first == width)
-            continue;
-        int last = width - 1;
-        while (a[last] == b[last])
-            --last;
-        left = std::min(left, first);
-        right = std::max(right, last);
-        top = std::min(top, y);
-        bottom = y;
-    }
-    if (bottom < 0)
-        return Rectangle{0, 0, 1, 1};
-    return Rectangle{left, top, right - left + 1, bottom - top + 1};
-}
-
 // Every frame's colours at scale 1, and all colours of all frames when they are at most 256.
 struct Frames {
     int width = 0, height = 0;

@@ -1,8 +1,10 @@
 #pragma once
 
-// An animation as a lossless animated WebP, with libwebp's animation encoder, to memory: every pixel
-// exact, 150 ms per frame, looping for ever when the animation loops, else played once. The encoder
-// joins a frame that repeats the one before into it, with the summed duration: it plays the same.
+// An animation as a lossless animated WebP, to memory: every pixel exact, 150 ms per frame, looping for
+// ever when the animation loops, else played once. A frame that repeats the one before is joined to
+// it, with the summed duration: it plays the same. Each other frame is stored as the rectangle that
+// changed since the frame before, coded by libwebp's lossless encoder on several threads at once, and
+// the frames are put together with libwebp's mux.
 
 #include <cstdint>
 #include <string>

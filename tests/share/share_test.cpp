@@ -14,6 +14,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -265,6 +267,46 @@ INSTANTIATE_TEST_SUITE_P(Share, Timing,
                          [](const testing::TestParamInfo<TimingCase>& p) {
                              return formatName(p.param.format) + (p.param.loop ? "_Loop" : "_Once");
                          });
+
+// The rectangles of an animated WebP's frames, from their ANMF chunks: x, y, width, height.
+std::vector<std::array<int, 4>> webpFrameAreas(const std::vector<std::uint8_t>& file)
+{
+    std::vector<std::array<int, 4>> areas;
+    const auto at24 = [&](std::size_t p) { return file[p] | (file[p + 1] << 8) | (file[p + 2] << 16); };
+    for (std::size_t p = 12; p + 8 <= file.size();) {
+        const std::size_t size = static_cast<std::size_t>(at24(p + 4)) | (std::size_t{file[p + 7]} << 24);
+        if (std::equal(file.begin() + static_cast<std::ptrdiff_t>(p), file.begin() + static_cast<std::ptrdiff_t>(p) + 4,
+                       "ANMF"))
+            areas.push_back({2 * at24(p + 8), 2 * at24(p + 11), at24(p + 14) + 1, at24(p + 17) + 1});
+        p += 8 + size + size % 2;
+    }
+    return areas;
+}
+
+TEST(WebpFrames, EachHoldsWhatChangedFromAnEvenPlace)
+{
+    // Frame 1 changes the pixel at 5, 3; frame 2 repeats frame 1; frame 3 changes 2 x 2 pixels at 8, 6.
+    const Animation doc = animationOf(ColourMode::Colour8, 16, 12, 4, [](int k, int x, int y) {
+        if (k >= 1 && x == 5 && y == 3)
+            return std::uint16_t{0xE0};
+        if (k == 3 && x >= 8 && x < 10 && y >= 6 && y < 8)
+            return std::uint16_t{0x03};
+        return static_cast<std::uint16_t>((x * 7 + y) % 0xC0);
+    });
+    for (const int scale : {1, 3}) {
+        Folder folder;
+        const std::string name = folder.path("a.webp");
+        shareAnimation(doc, true, ShareSettings{ShareFormat::Webp, scale, 0}, {name});
+        const int s = scale;
+        const int left = 5 * s - (5 * s) % 2, top = 3 * s - (3 * s) % 2;
+        EXPECT_EQ(webpFrameAreas(support::readFile(name)),
+                  (std::vector<std::array<int, 4>>{
+                      {0, 0, 16 * s, 12 * s}, {left, top, 6 * s - left, 4 * s - top}, {8 * s, 6 * s, 2 * s, 2 * s}}))
+            << scale;
+        const ReadBack read = readBack(QString::fromStdString(name));
+        EXPECT_EQ(read.delays, (std::vector<int>{framePauseMs, 2 * framePauseMs, framePauseMs})) << scale;
+    }
+}
 
 TEST(GifDelay, IsTheStoredFifteenHundredths)
 {
