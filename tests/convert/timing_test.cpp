@@ -114,6 +114,9 @@ TEST_F(TimingTest, OnlyTheChosenFramesAreDecodedAndKept)
         for (const OutputFrame& f : r.frames)
             shown.insert(f.source);
         EXPECT_EQ(shown.size(), s.frames.size()) << c.name;
+        // Decoded no further than the last frame kept; the first pauses read the frames of their 1350 ms.
+        const int decoded = c.choice.isPlain() ? 27 : *std::max_element(c.numbers.begin(), c.numbers.end()) + 1;
+        EXPECT_EQ(s.inputs[0].framesRead, decoded) << c.name;
         EXPECT_EQ(!convertWarnings(r).empty(), c.warned) << c.name;
         EXPECT_EQ(r.timelineFrames, 14u) << c.name;
         const std::vector<std::string> notes = convertNotes(r);
