@@ -504,6 +504,10 @@ void MainWindow::duplicateFrame()
 {
     if (doc_.empty())
         return;
+    if (const std::vector<int> frames = selectedFrames(); frames.size() > 1) {
+        duplicateFrames(frames);
+        return;
+    }
     // The frame limits of the import hold here too: an animation at its limit takes no copy.
     if (doc_.frameCount() >= frameLimit(doc_) || doc_.frameCount() >= maxFrames) {
         toolkit_.messageBox(windowText("Messages", warningCaption),

@@ -212,6 +212,22 @@ private:
     std::vector<int> selectedFrames() const;
     // Takes frames out and puts them back together, in order, at gap (0 before the first frame).
     void moveFrames(const std::vector<int>& frames, int gap);
+    // Copies of frames after the last of them, made the selection.
+    void duplicateFrames(const std::vector<int>& frames);
+    // The selection on the clipboard, as frames and its first one as a picture.
+    void copyFrames();
+    void cutFrames();
+    // After the current frame: frames of another window or run, as they are when they fit this
+    // animation's size, coding and colour table, else brought onto them; or a picture.
+    void pasteFrames();
+    // add_pictures.cpp: any picture the readers read, each frame of an animated one, fitted and reduced
+    // onto the animation.
+    void addPictures();
+    // Puts frames after the current one as one change, with the palette they need, as many as the frame
+    // limits let in (the rest told); they become the selection. The change is named one, or many with
+    // the count as %1.
+    void insertFrames(std::vector<CodedFrame> frames, std::vector<Colour> palette, const QString& one,
+                      const QString& many);
     void showFrameMenu(int index, QPoint globalPosition);
 
     // The convert dialog's OK: the result becomes the document, as a New command leaves it.
@@ -254,6 +270,8 @@ private:
     std::optional<FileIdentity> fileIdentity_;
     // What "Save as" proposes for a new animation: its first picture's name as ".sba".
     std::string newAnimationName_;
+    // Where "Add pictures…" chose last.
+    std::string picturesChosen_;
     int zoom_ = 1;
     std::chrono::milliseconds progressDelay_{400};  // a short export never flashes a dialog
 
@@ -267,6 +285,10 @@ private:
         QAction* exportAllFrames = nullptr;
         QAction* exportAnimation = nullptr;
         QAction* duplicate = nullptr;
+        QAction* addPictures = nullptr;
+        QAction* cut = nullptr;
+        QAction* copy = nullptr;
+        QAction* paste = nullptr;
         QAction* moveLeft = nullptr;
         QAction* moveRight = nullptr;
         QAction* zoomIn = nullptr;

@@ -92,6 +92,8 @@ void MainWindow::makeMenus()
     QMenu* editMenu = menu(objectName::editMenu, tr("Edit"));
     actions_.addFrames = item(editMenu, objectName::addFrame, tr("Add frame after current"),
                               {QKeySequence(Qt::Key_Insert)}, &MainWindow::addFrames);
+    actions_.addPictures =
+        item(editMenu, objectName::addPictures, tr("Add pictures\u2026"), {}, &MainWindow::addPictures);
     actions_.deleteFrame =
         item(editMenu, objectName::deleteFrame, tr("Del current frame"),
              standardKeys(QKeySequence::Delete, {QKeySequence(Qt::Key_Delete)}), &MainWindow::deleteFrame);
@@ -101,8 +103,14 @@ void MainWindow::makeMenus()
     actions_.exportAnimation =
         item(editMenu, objectName::exportAnimation, tr("Export animation\u2026"), {}, &MainWindow::exportAnimation);
     editMenu->addSeparator();
-    actions_.duplicate =
-        item(editMenu, objectName::duplicateFrame, tr("Duplicate frame"), {}, &MainWindow::duplicateFrame);
+    actions_.duplicate = item(editMenu, objectName::duplicateFrame, tr("Duplicate frame"),
+                              {QKeySequence(Qt::CTRL | Qt::Key_D)}, &MainWindow::duplicateFrame);
+    actions_.cut = item(editMenu, objectName::cutFrames, tr("Cut frames"), QKeySequence::keyBindings(QKeySequence::Cut),
+                        &MainWindow::cutFrames);
+    actions_.copy = item(editMenu, objectName::copyFrames, tr("Copy frames"),
+                         QKeySequence::keyBindings(QKeySequence::Copy), &MainWindow::copyFrames);
+    actions_.paste = item(editMenu, objectName::pasteFrames, tr("Paste frames"),
+                          QKeySequence::keyBindings(QKeySequence::Paste), &MainWindow::pasteFrames);
     actions_.moveLeft = item(editMenu, objectName::moveLeft, tr("Move left"),
                              {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left)}, &MainWindow::moveFrameLeft);
     actions_.moveRight = item(editMenu, objectName::moveRight, tr("Move right"),
@@ -195,6 +203,8 @@ void MainWindow::updateActions()
     for (QPushButton* button : {playButton_, previousButton_, nextButton_})
         button->setEnabled(several);
     actions_.duplicate->setEnabled(frames);
+    for (QAction* action : {actions_.addPictures, actions_.cut, actions_.copy, actions_.paste})
+        action->setEnabled(frames);
     actions_.moveLeft->setEnabled(several);
     actions_.moveRight->setEnabled(several);
 }

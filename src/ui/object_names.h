@@ -52,6 +52,10 @@ inline constexpr const char* exportAnimation = "Exportanimation1";
 inline constexpr const char* duplicateFrame = "DuplicateFrame1";
 inline constexpr const char* moveLeft = "MoveLeft1";
 inline constexpr const char* moveRight = "MoveRight1";
+inline constexpr const char* addPictures = "AddPictures1";
+inline constexpr const char* cutFrames = "CutFrames1";
+inline constexpr const char* copyFrames = "CopyFrames1";
+inline constexpr const char* pasteFrames = "PasteFrames1";
 inline constexpr const char* undo = "Undo1";
 inline constexpr const char* redo = "Redo1";
 // What a right click on a frame of the strip opens.
