@@ -288,6 +288,34 @@ TEST_P(Tools, DrawOntoTheCodedFrame)
 INSTANTIATE_TEST_SUITE_P(Drawing, Tools, ::testing::ValuesIn(toolCases),
                          [](const auto& test) { return std::string(test.param.name); });
 
+TEST_F(Drawing, NothingIsDrawnWhilePlaying)
+{
+    startWith(animation8(6, 4, true, {0x10, 0x20}));
+    chooseCode(0xE0);
+    choose(objectName::pencil);
+    const Bytes before = saved();
+    QTest::mouseClick(control<QPushButton>(*form, objectName::playButton), Qt::LeftButton);
+    ASSERT_TRUE(form->playback().isPlaying());
+    stroke({{0, 0}, {5, 3}});
+    EXPECT_EQ(saved(), before);
+    QTest::mouseClick(control<QPushButton>(*form, objectName::stopButton), Qt::LeftButton);
+    while (form->playback().isPlaying())
+        runOutPause();
+    stroke({{0, 0}});
+    EXPECT_NE(saved(), before);
+}
+
+TEST_F(Drawing, AnotherCodingStartsFromItsOwnFirstColour)
+{
+    MainWindow& f = startWith(animation8(3, 2, false, {0x10}));
+    chooseCode(0xE0);
+    const Legend codes16{{'.', 0xF820}, {'k', 0x0020}};
+    f.openAnimation(folder.write("sixteen.sba", fileOf({planeOf(ColourMode::Colour16, {"...", "..."}, codes16)})));
+    choose(objectName::pencil);
+    stroke({{2, 0}});
+    EXPECT_EQ(rowsOf(units(), codes16), (Rows{"..k", "..."}));
+}
+
 TEST_F(Drawing, AStrokeThatChangesNothingIsNoChange)
 {
     startWith(fileOf({planeOf(ColourMode::Colour8, walled, codes)}));
