@@ -209,6 +209,10 @@
         <source>The conversion failed.</source>
         <translation>Die Umwandlung ist fehlgeschlagen.</translation>
     </message>
+    <message>
+        <source>Reading the chosen time</source>
+        <translation>Der gewählte Abschnitt wird gelesen</translation>
+    </message>
 </context>
 <context>
     <name>tarvin::ConvertDialog</name>
@@ -409,11 +413,6 @@
         <translation>Lesen und Umwandeln stoppen</translation>
     </message>
     <message>
-        <source>Pictures (*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff)|*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff|All files (*)|*</source>
-        <extracomment>File dialog filters: translate the descriptions only, keep each &quot;|&quot;, pattern and parenthesis</extracomment>
-        <translation>Bilder (*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff)|*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff|Alle Dateien (*)|*</translation>
-    </message>
-    <message>
         <source>CF62 16-bit</source>
         <translation>CF62, 16 Bit</translation>
     </message>
@@ -460,6 +459,74 @@
     <message>
         <source>x</source>
         <translation>x</translation>
+    </message>
+    <message>
+        <source>The time must end later than it starts.</source>
+        <translation>Der Abschnitt muss später enden, als er beginnt.</translation>
+    </message>
+    <message numerus="yes">
+        <source> (and %n more that cannot be read)</source>
+        <translation>
+            <numerusform> (und %n weiteres Bild, das nicht lesbar ist)</numerusform>
+            <numerusform> (und %n weitere Bilder, die nicht lesbar sind)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>What is kept of a source longer than the frames the file may hold</source>
+        <translation>Was von einer Quelle bleibt, die länger ist, als die Datei Einzelbilder fasst</translation>
+    </message>
+    <message>
+        <source>the start</source>
+        <translation>Anfang</translation>
+    </message>
+    <message>
+        <source>the end</source>
+        <translation>Ende</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>bis</translation>
+    </message>
+    <message>
+        <source> ms</source>
+        <translation> ms</translation>
+    </message>
+    <message>
+        <source>How long each picture of a folder or a numbered sequence shows</source>
+        <translation>Wie lange jedes Bild eines Ordners oder einer nummerierten Folge gezeigt wird</translation>
+    </message>
+    <message>
+        <source>Keep:</source>
+        <translation>Behalten:</translation>
+    </message>
+    <message>
+        <source>Time:</source>
+        <translation>Abschnitt:</translation>
+    </message>
+    <message>
+        <source>Frame time:</source>
+        <translation>Bilddauer:</translation>
+    </message>
+    <message>
+        <source>Pictures (*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff)|*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff|Videos (*.mp4;*.webm;*.mkv;*.mov;*.avi)|*.mp4;*.webm;*.mkv;*.mov;*.avi|All files (*)|*</source>
+        <extracomment>File dialog filters: translate the descriptions only, keep each &quot;|&quot;, pattern and parenthesis</extracomment>
+        <translation>Bilder (*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff)|*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff|Videos (*.mp4;*.webm;*.mkv;*.mov;*.avi)|*.mp4;*.webm;*.mkv;*.mov;*.avi|Alle Dateien (*)|*</translation>
+    </message>
+    <message>
+        <source>The first frames</source>
+        <translation>Die ersten Einzelbilder</translation>
+    </message>
+    <message>
+        <source>The whole loop, faster</source>
+        <translation>Die ganze Schleife, schneller</translation>
+    </message>
+    <message>
+        <source>Ping-pong</source>
+        <translation>Vor und zurück</translation>
     </message>
 </context>
 <context>
@@ -791,6 +858,10 @@
     <message>
         <source>Exporting the animation…</source>
         <translation>Animation wird exportiert…</translation>
+    </message>
+    <message>
+        <source>Move %1 frames</source>
+        <translation>Verschieben von %1 Einzelbildern</translation>
     </message>
 </context>
 <context>

@@ -209,6 +209,10 @@
         <source>The conversion failed.</source>
         <translation>Преобразование не удалось.</translation>
     </message>
+    <message>
+        <source>Reading the chosen time</source>
+        <translation>Чтение выбранного отрезка</translation>
+    </message>
 </context>
 <context>
     <name>tarvin::ConvertDialog</name>
@@ -409,11 +413,6 @@
         <translation>Остановить чтение и преобразование</translation>
     </message>
     <message>
-        <source>Pictures (*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff)|*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff|All files (*)|*</source>
-        <extracomment>File dialog filters: translate the descriptions only, keep each &quot;|&quot;, pattern and parenthesis</extracomment>
-        <translation>Картинки (*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff)|*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff|Все файлы (*)|*</translation>
-    </message>
-    <message>
         <source>CF62 16-bit</source>
         <translation>CF62, 16 бит</translation>
     </message>
@@ -460,6 +459,75 @@
     <message>
         <source>x</source>
         <translation>x</translation>
+    </message>
+    <message>
+        <source>The time must end later than it starts.</source>
+        <translation>Конец отрезка должен быть позже его начала.</translation>
+    </message>
+    <message numerus="yes">
+        <source> (and %n more that cannot be read)</source>
+        <translation>
+            <numerusform> (и ещё %n картинка, которую нельзя прочитать)</numerusform>
+            <numerusform> (и ещё %n картинки, которые нельзя прочитать)</numerusform>
+            <numerusform> (и ещё %n картинок, которые нельзя прочитать)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>What is kept of a source longer than the frames the file may hold</source>
+        <translation>Что оставить от исходника, который длиннее, чем вмещает файл</translation>
+    </message>
+    <message>
+        <source>the start</source>
+        <translation>начала</translation>
+    </message>
+    <message>
+        <source>the end</source>
+        <translation>конца</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation> с</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>до</translation>
+    </message>
+    <message>
+        <source> ms</source>
+        <translation> мс</translation>
+    </message>
+    <message>
+        <source>How long each picture of a folder or a numbered sequence shows</source>
+        <translation>Сколько показывается каждая картинка папки или нумерованной последовательности</translation>
+    </message>
+    <message>
+        <source>Keep:</source>
+        <translation>Оставить:</translation>
+    </message>
+    <message>
+        <source>Time:</source>
+        <translation>Отрезок: от</translation>
+    </message>
+    <message>
+        <source>Frame time:</source>
+        <translation>Время кадра:</translation>
+    </message>
+    <message>
+        <source>Pictures (*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff)|*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff|Videos (*.mp4;*.webm;*.mkv;*.mov;*.avi)|*.mp4;*.webm;*.mkv;*.mov;*.avi|All files (*)|*</source>
+        <extracomment>File dialog filters: translate the descriptions only, keep each &quot;|&quot;, pattern and parenthesis</extracomment>
+        <translation>Картинки (*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff)|*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff|Видео (*.mp4;*.webm;*.mkv;*.mov;*.avi)|*.mp4;*.webm;*.mkv;*.mov;*.avi|Все файлы (*)|*</translation>
+    </message>
+    <message>
+        <source>The first frames</source>
+        <translation>Первые кадры</translation>
+    </message>
+    <message>
+        <source>The whole loop, faster</source>
+        <translation>Весь цикл, быстрее</translation>
+    </message>
+    <message>
+        <source>Ping-pong</source>
+        <translation>Вперёд и назад</translation>
     </message>
 </context>
 <context>
@@ -791,6 +859,10 @@
     <message>
         <source>Exporting the animation…</source>
         <translation>Экспорт анимации…</translation>
+    </message>
+    <message>
+        <source>Move %1 frames</source>
+        <translation>перемещение кадров (%1)</translation>
     </message>
 </context>
 <context>

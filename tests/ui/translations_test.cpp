@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "ui/about_window.h"
 #include "ui/convert_dialog.h"
@@ -69,7 +70,7 @@ private:
 struct Message {
     QString context;
     QString source;
-    QString translation;
+    QStringList translations;  // one, or each plural form of a text counted by %n
     bool finished = false;
 };
 
@@ -82,6 +83,7 @@ std::vector<Message> readTs(const QString& path)
     std::vector<Message> messages;
     QString context;
     QString* text = nullptr;
+    bool numerus = false;
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement()) {
@@ -90,11 +92,19 @@ std::vector<Message> readTs(const QString& path)
                 context = xml.readElementText();
             } else if (name == QLatin1String("message")) {
                 messages.push_back({context, {}, {}, true});
+                numerus = false;
             } else if (name == QLatin1String("source")) {
                 text = &messages.back().source;
             } else if (name == QLatin1String("translation")) {
-                text = &messages.back().translation;
+                messages.back().translations = {QString()};
+                text = &messages.back().translations.back();
                 messages.back().finished = xml.attributes().value(QLatin1String("type")).isEmpty();
+            } else if (name == QLatin1String("numerusform")) {
+                // The forms in place of the blanks between them.
+                if (!std::exchange(numerus, true))
+                    messages.back().translations.clear();
+                messages.back().translations.push_back(QString());
+                text = &messages.back().translations.back();
             } else if (name == QLatin1String("byte") && text != nullptr) {
                 // "xd": the byte's code in hexadecimal.
                 text->append(QChar(xml.attributes().value(QLatin1String("value")).mid(1).toUInt(nullptr, 16)));
@@ -102,7 +112,8 @@ std::vector<Message> readTs(const QString& path)
         } else if (xml.isCharacters() && text != nullptr) {
             text->append(xml.text());
         } else if (xml.isEndElement()
-                   && (xml.name() == QLatin1String("source") || xml.name() == QLatin1String("translation"))) {
+                   && (xml.name() == QLatin1String("source") || xml.name() == QLatin1String("translation")
+                       || xml.name() == QLatin1String("numerusform"))) {
             text = nullptr;
         }
     }
@@ -137,7 +148,7 @@ TEST(Translations, EnglishShowsEveryTextAsWritten)
 // before or after it.
 TEST(Translations, EveryTextTranslatedKeepingItsMarks)
 {
-    static const QRegularExpression argument(QStringLiteral("%[1-9]"));
+    static const QRegularExpression argument(QStringLiteral("%[1-9n]"));
     const auto arguments = [](const QString& text) {
         std::multiset<QString> found;
         for (auto match = argument.globalMatch(text); match.hasNext();)
@@ -158,10 +169,13 @@ TEST(Translations, EveryTextTranslatedKeepingItsMarks)
         for (const Message& m : readTs(tsPath(language))) {
             const std::string where = m.context.toStdString() + ": " + m.source.toStdString();
             sources[language].emplace(m.context, m.source);
-            EXPECT_TRUE(m.finished && !m.translation.isEmpty()) << where;
-            EXPECT_EQ(arguments(m.translation), arguments(m.source)) << where;
-            EXPECT_EQ(mnemonics(m.translation), mnemonics(m.source)) << where;
-            EXPECT_EQ(edges(m.translation), edges(m.source)) << where;
+            EXPECT_TRUE(m.finished && !m.translations.isEmpty()) << where;
+            for (const QString& translation : m.translations) {
+                EXPECT_FALSE(translation.isEmpty()) << where;
+                EXPECT_EQ(arguments(translation), arguments(m.source)) << where;
+                EXPECT_EQ(mnemonics(translation), mnemonics(m.source)) << where;
+                EXPECT_EQ(edges(translation), edges(m.source)) << where;
+            }
         }
     }
     for (const QString& language : languages)
@@ -276,7 +290,7 @@ std::optional<QString> translationOf(const std::vector<Message>& messages, const
 {
     for (const Message& m : messages)
         if (m.context == context && m.source == source)
-            return m.translation;
+            return m.translations.value(0);
     return std::nullopt;
 }
 
