@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <thread>
 #include <unordered_map>
 
 #include "coding/colour_metrics.h"
@@ -485,39 +486,45 @@ struct PaletteReducer::State {
     Choice<std::uint8_t> ordered(Colour c, int threshold)
     {
         const auto [found, added] = mixes.try_emplace(keyOf(c));
-        Mix& mix = found->second;
-        if (added) {
-            std::array<int, 3> error{0, 0, 0};
-            for (std::uint8_t& m : mix) {
-                m = search.nearest(c.red + error[0], c.green + error[1], c.blue + error[2]);
-                error[0] += c.red - palette[m].red;
-                error[1] += c.green - palette[m].green;
-                error[2] += c.blue - palette[m].blue;
-            }
-            const double taken = tileError(mix, c);
-            if (taken > 0) {
-                Mix along{};
-                for (std::size_t k = 0; k < mixSize; ++k)
-                    along[k] = search.nearest(c.red + axisOffset[k], c.green + axisOffset[k], c.blue + axisOffset[k]);
-                if (tileError(along, c) < taken)
-                    mix = along;
-            }
-            const auto lightness = [&](std::uint8_t i) {
-                const Colour e = palette[i];
-                return 299 * e.red + 587 * e.green + 114 * e.blue;
-            };
-            // An insertion sort, stable: 16 entries, one for each new colour, where a merge sort's buffer cost more.
-            for (std::size_t k = 1; k < mix.size(); ++k) {
-                const std::uint8_t m = mix[k];
-                const int l = lightness(m);
-                std::size_t j = k;
-                for (; j > 0 && lightness(mix[j - 1]) > l; --j)
-                    mix[j] = mix[j - 1];
-                mix[j] = m;
-            }
-        }
-        const std::uint8_t i = mix[static_cast<std::size_t>(threshold) * mixSize / 64];
+        if (added)
+            found->second = makeMix(search, c);
+        const std::uint8_t i = found->second[static_cast<std::size_t>(threshold) * mixSize / 64];
         return {i, palette[i]};
+    }
+
+    // A colour's mix, found with the search given (a search of this palette, of this thread).
+    Mix makeMix(PaletteSearch& with, Colour c) const
+    {
+        Mix mix{};
+        std::array<int, 3> error{0, 0, 0};
+        for (std::uint8_t& m : mix) {
+            m = with.nearest(c.red + error[0], c.green + error[1], c.blue + error[2]);
+            error[0] += c.red - palette[m].red;
+            error[1] += c.green - palette[m].green;
+            error[2] += c.blue - palette[m].blue;
+        }
+        const double taken = tileError(mix, c);
+        if (taken > 0) {
+            Mix along{};
+            for (std::size_t k = 0; k < mixSize; ++k)
+                along[k] = with.nearest(c.red + axisOffset[k], c.green + axisOffset[k], c.blue + axisOffset[k]);
+            if (tileError(along, c) < taken)
+                mix = along;
+        }
+        const auto lightness = [&](std::uint8_t i) {
+            const Colour e = palette[i];
+            return 299 * e.red + 587 * e.green + 114 * e.blue;
+        };
+        // An insertion sort, stable: 16 entries, one for each new colour, where a merge sort's buffer cost more.
+        for (std::size_t k = 1; k < mix.size(); ++k) {
+            const std::uint8_t m = mix[k];
+            const int l = lightness(m);
+            std::size_t j = k;
+            for (; j > 0 && lightness(mix[j - 1]) > l; --j)
+                mix[j] = mix[j - 1];
+            mix[j] = m;
+        }
+        return mix;
     }
 
     // The blurred error of a mix's tile: entry k of the mix where the Bayer tile's threshold picks it.
@@ -581,6 +588,30 @@ PaletteReducer::PaletteReducer(std::span<const Colour> palette, int transparentI
 { }
 
 PaletteReducer::~PaletteReducer() = default;
+
+void PaletteReducer::prepareOrdered(std::span<const Colour> colours, unsigned threads)
+{
+    State& state = *state_;
+    std::vector<Colour> wanted;
+    for (const Colour c : colours)
+        if (state.mixes.count(keyOf(c)) == 0)
+            wanted.push_back(c);
+    std::vector<State::Mix> made(wanted.size());
+    const std::size_t n = std::clamp<std::size_t>(threads, 1, 16);
+    const auto work = [&](std::size_t part) {
+        PaletteSearch search(state.palette, state.search.transparentIndex());
+        for (std::size_t k = part; k < wanted.size(); k += n)
+            made[k] = state.makeMix(search, wanted[k]);
+    };
+    std::vector<std::thread> workers;
+    for (std::size_t part = 1; part < n && part < wanted.size(); ++part)
+        workers.emplace_back(work, part);
+    work(0);
+    for (std::thread& w : workers)
+        w.join();
+    for (std::size_t k = 0; k < wanted.size(); ++k)
+        state.mixes.emplace(keyOf(wanted[k]), made[k]);
+}
 
 std::vector<std::uint8_t> PaletteReducer::reduce(const PixelView& picture, Dither dither,
                                                  std::span<const std::uint8_t> previous)

@@ -92,6 +92,9 @@ public:
 
     std::vector<std::uint8_t> reduce(const PixelView& picture, Dither dither,
                                      std::span<const std::uint8_t> previous = {});
+    // The ordered dither's mixes of these colours, made ahead on a few threads: the result of reduce is the
+    // same, made sooner when the pictures hold many colours.
+    void prepareOrdered(std::span<const Colour> colours, unsigned threads);
 
 private:
     struct State;

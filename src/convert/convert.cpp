@@ -259,6 +259,7 @@ Result convert(const Sources& sources, const Options& options, const Progress& p
 
     // MC60: one palette for the whole animation, from every shown frame's colours.
     int transparentIndex = -1;
+    std::vector<Colour> histogramColours;
     if (paletteMode) {
         ColourHistogram histogram;
         bool anyTransparent = false;
@@ -274,6 +275,10 @@ Result convert(const Sources& sources, const Options& options, const Progress& p
         q.excluded = {transparencyColour};
         palette = quantize(histogram, q);
         bracketPalette(palette, histogram, q);
+        histogramColours.reserve(histogram.counts().size());
+        for (const auto& [key, count] : histogram.counts())
+            histogramColours.push_back(Colour{static_cast<std::uint8_t>(key >> 16), static_cast<std::uint8_t>(key >> 8),
+                                              static_cast<std::uint8_t>(key)});
         if (anyTransparent) {
             transparentIndex = static_cast<int>(palette.size());
             palette.push_back(transparencyColour);
@@ -288,8 +293,11 @@ Result convert(const Sources& sources, const Options& options, const Progress& p
     std::vector<CodedFrame> frames;
     std::set<std::uint32_t> used;
     std::optional<PaletteReducer> reducer;
-    if (paletteMode && palette.size() > (transparentIndex >= 0 ? 1u : 0u))
+    if (paletteMode && palette.size() > (transparentIndex >= 0 ? 1u : 0u)) {
         reducer.emplace(palette, transparentIndex);
+        if (result.dither == Dither::Ordered)
+            reducer->prepareOrdered(histogramColours, static_cast<unsigned>(threads));
+    }
     for (std::size_t k = 0; k < order.size(); ++k) {
         const std::size_t source = order[k];
         if (coded.count(source) == 0) {

@@ -216,6 +216,34 @@ TEST(ReduceToPalette, OrderedDitherMixesTheTwoNearestEntries)
     EXPECT_EQ(count(0), 32);
 }
 
+TEST(ReduceToPalette, MixesMadeAheadOnThreadsGiveTheSameCodes)
+{
+    // Mixes made ahead, each thread with a search of its own, are the ones the reduction would make itself,
+    // whether all, some or some twice were made ahead.
+    std::vector<Colour> palette;
+    for (int r = 0; r < 256; r += 51)
+        for (int g = 0; g < 256; g += 51)
+            for (int b = 0; b < 256; b += 51)
+                palette.push_back(
+                    Colour{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)});
+    Flat p(64, 48, grey(0));
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            p.colours[static_cast<std::size_t>(y * 64 + x)] =
+                Colour{static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 5),
+                       static_cast<std::uint8_t>(3 * x + 2 * y)};
+    PaletteReducer plain(palette, -1);
+    const std::vector<std::uint8_t> expected = plain.reduce(p.view(), Dither::Ordered);
+    PaletteReducer all(palette, -1);
+    all.prepareOrdered(p.colours, 4);
+    EXPECT_EQ(all.reduce(p.view(), Dither::Ordered), expected);
+    PaletteReducer some(palette, -1);
+    const std::span<const Colour> colours(p.colours);
+    some.prepareOrdered(colours.first(100), 3);
+    some.prepareOrdered(colours.first(300), 2);
+    EXPECT_EQ(some.reduce(p.view(), Dither::Ordered), expected);
+}
+
 // The three codings as one: a picture's shown colours, by each coding and dither.
 struct Coding {
     const char* name;
