@@ -23,6 +23,7 @@ for name in names:
     source = cc.load(cc.frames_of(os.path.join(tmp, "fit"))[0])
     ours = cc.load(cc.frames_of(os.path.join(tmp, "shown-" + dither))[0])
     opaque = [np.where(source[..., 3:] < 128, 0, source[..., :3]).astype(np.uint8)]
+    os.makedirs(os.path.join(tmp, "montage"), exist_ok=True)
     theirs = cc.peers(target, opaque, os.path.join(tmp, "montage"))[peer][1][0] if peer != "-" else None
     cells = []
     for a in [source, ours, theirs]:
