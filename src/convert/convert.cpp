@@ -359,12 +359,35 @@ Result convert(const Sources& sources, const Options& options, const Progress& p
         doc.appendFrame(std::move(frame));
     doc.setCurrentFrame(0);
 
-    // The figures are taken from the frames as the file holds them, decoded again.
+    // The figures are taken from the frames as the file holds them, decoded again (each frame on its own, a
+    // share of them on each thread).
+    std::vector<double> psnrs(order.size());
+    std::exception_ptr failure;
+    std::mutex failed;
+    const auto figure = [&](std::size_t first) {
+        try {
+            for (std::size_t k = first; k < order.size(); k += threads)
+                psnrs[k] = psnr(shownColours(doc, k), fittedColours(fitted.at(order[k])));
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(failed);
+            failure = std::current_exception();
+        }
+    };
+    {
+        std::vector<std::thread> workers;
+        for (std::size_t t = 1; t < threads && t < order.size(); ++t)
+            workers.emplace_back(figure, t);
+        figure(0);
+        for (std::thread& w : workers)
+            w.join();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
     for (std::size_t k = 0; k < order.size(); ++k) {
         OutputFrame out;
         out.source = order[k];
         out.codedSize = doc.frame(static_cast<int>(k)).size;
-        out.psnr = psnr(shownColours(doc, k), fittedColours(fitted.at(order[k])));
+        out.psnr = psnrs[k];
         result.frames.push_back(out);
     }
     return result;
