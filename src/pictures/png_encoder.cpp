@@ -137,9 +137,10 @@ std::uint64_t spread(const std::uint8_t* bytes, std::size_t count)
 // zlib fed piece by piece, its output growing in out.
 class Deflater {
 public:
-    Deflater(Bytes& out, int level, const std::string& nameForErrors) : out_(out), nameForErrors_(nameForErrors)
+    Deflater(Bytes& out, int level, int strategy, const std::string& nameForErrors)
+        : out_(out), nameForErrors_(nameForErrors)
     {
-        if (deflateInit2(&stream_, level, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        if (deflateInit2(&stream_, level, Z_DEFLATED, 15, 8, strategy) != Z_OK)
             throw FileError(FileError::Cause::CannotStore, nameForErrors, "zlib could not start");
     }
     Deflater(const Deflater&) = delete;
@@ -196,7 +197,8 @@ Bytes compressedRows(const PngPicture& picture, PngCompression compression, cons
     Bytes compressed;
     // Measured on thumbnails and on enlarged frames: level 6 writes them a third to a half smaller than
     // level 1, in three times the time. zlib's run-only strategy made the sheets larger.
-    Deflater deflater(compressed, compression == PngCompression::Fast ? 1 : 6, nameForErrors);
+    Deflater deflater(compressed, compression == PngCompression::Fast ? 1 : 6,
+                      compression == PngCompression::Runs ? Z_RLE : Z_DEFAULT_STRATEGY, nameForErrors);
     // Rows gathered into pieces of a useful size for zlib.
     constexpr std::size_t pieceSize = std::size_t{1} << 16;
     Bytes pending;

@@ -39,8 +39,10 @@ struct PngPicture {
 };
 
 // Fast: zlib's level 1, for a thumbnail someone waits for. Small: zlib's default level, as other PNG
-// writers use it, for exported pictures.
-enum class PngCompression { Fast, Small };
+// writers use it, for exported pictures. Runs: zlib's run-only strategy, for enlarged pictures, whose
+// repeated rows and pixels are runs: measured on 256 frames at 4x, a third of Small's time for files
+// 1.6 times as large (and still half the size of level 1's).
+enum class PngCompression { Fast, Small, Runs };
 
 // The PNG file's bytes. A picture without pixels, one whose pixels do not match its size or palette,
 // or one larger than zlib takes is a FileError (CannotStore) naming nameForErrors.

@@ -10,7 +10,7 @@
 namespace tarvin {
 
 std::vector<std::uint8_t> pngBytes(const Picture& picture, const std::string& nameForErrors,
-                                   const WorkProgress* progress)
+                                   const WorkProgress* progress, PngCompression compression)
 {
     if (picture.isNull())
         throw FileError(FileError::Cause::CannotStore, nameForErrors, "a picture without pixels");
@@ -23,7 +23,7 @@ std::vector<std::uint8_t> pngBytes(const Picture& picture, const std::string& na
                           .palette = {},
                           .stride = stride,
                           .progress = progress},
-                         nameForErrors, PngCompression::Small);
+                         nameForErrors, compression);
 
     const std::vector<Colour>& table = picture.colourTable();
     std::vector<PngPaletteEntry> palette;
@@ -54,7 +54,7 @@ std::vector<std::uint8_t> pngBytes(const Picture& picture, const std::string& na
                       .palette = palette,
                       .stride = stride,
                       .progress = progress},
-                     nameForErrors, PngCompression::Small);
+                     nameForErrors, compression);
 }
 
 }  // namespace tarvin

@@ -9,12 +9,14 @@
 
 #include "coding/picture.h"
 #include "document/work_progress.h"
+#include "pictures/png_encoder.h"
 
 namespace tarvin {
 
 // The PNG file's bytes. A picture without pixels is a FileError (CannotStore) naming nameForErrors.
 // progress, if any, is checked as the rows are coded.
 std::vector<std::uint8_t> pngBytes(const Picture& picture, const std::string& nameForErrors,
-                                   const WorkProgress* progress = nullptr);
+                                   const WorkProgress* progress = nullptr,
+                                   PngCompression compression = PngCompression::Small);
 
 }  // namespace tarvin

@@ -128,13 +128,16 @@ ShareReport shareAnimation(const Animation& doc, bool loop, const ShareSettings&
     case ShareFormat::Png:
         if (progress != nullptr)
             progress->addSteps(frames.size());
-        // Each frame decoded, enlarged and coded by whichever thread writes its file.
+        // Each frame decoded, enlarged and coded by whichever thread writes its file. Enlarged frames
+        // are runs of rows and pixels, coded as such.
         files.addAll(names, [&]() -> IndexedBytesWriter {
             return [&](std::size_t i, const BytesPut& put) {
                 checkProgress(progress);
                 const Picture frame = scaledPicture(decodedFrame(doc, frames[i]), settings.scale);
-                put(settings.format == ShareFormat::Bmp ? bmpBytes(frame, names[i])
-                                                        : pngBytes(frame, names[i], progress));
+                put(settings.format == ShareFormat::Bmp
+                        ? bmpBytes(frame, names[i])
+                        : pngBytes(frame, names[i], progress,
+                                   settings.scale > 1 ? PngCompression::Runs : PngCompression::Small));
                 stepProgress(progress);
             };
         });

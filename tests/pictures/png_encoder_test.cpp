@@ -173,12 +173,14 @@ std::vector<PngPaletteEntry> greys(int count, int transparentEvery)
 
 class PngWrite : public ::testing::TestWithParam<WriteCase> { };
 
-// Both compressions: they differ in zlib's effort only.
+// Every compression: they differ in zlib's effort and strategy only.
 TEST_P(PngWrite, QtReadsBackEveryPixelFromWellFormedChunks)
 {
     const WriteCase& c = GetParam();
-    for (const PngCompression compression : {PngCompression::Fast, PngCompression::Small}) {
-        SCOPED_TRACE(compression == PngCompression::Fast ? "fast" : "small");
+    for (const PngCompression compression : {PngCompression::Fast, PngCompression::Small, PngCompression::Runs}) {
+        SCOPED_TRACE(compression == PngCompression::Fast    ? "fast"
+                     : compression == PngCompression::Small ? "small"
+                                                            : "runs");
         const Bytes png = encodePng({.width = c.width,
                                      .height = c.height,
                                      .colour = c.colour,
