@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
@@ -207,7 +209,7 @@ DrawingTools::Tool DrawingTools::tool() const
 
 void DrawingTools::toolChosen()
 {
-    stroke_.reset();
+    endStroke();
     area_.setDrawing(tool() != Tool::None);
 }
 
@@ -261,7 +263,7 @@ void DrawingTools::chooseColour()
 
 void DrawingTools::frameAboutToShow()
 {
-    stroke_.reset();
+    endStroke();
     const Animation& doc = host_.drawnDocument();
     if (!doc.empty()) {
         if (doc.colourMode() != colourMode_) {
@@ -339,6 +341,8 @@ void DrawingTools::press(QPoint pixel)
     if (tool == Tool::Line || tool == Tool::Rectangle || tool == Tool::FilledRectangle)
         stroke.start = stroke.plane;
     stroke_ = std::move(stroke);
+    // Keys go to the widget with the focus: the application's filter sees Escape wherever it goes.
+    qApp->installEventFilter(this);
     Stroke& s = *stroke_;
     switch (tool) {
     case Tool::Fill: s.shape = drawing::floodFill(s.plane, at, s.unit, before); break;
@@ -387,7 +391,7 @@ void DrawingTools::release(QPoint pixel)
     if (pixel != QPoint(stroke_->last.x, stroke_->last.y))
         drag(pixel);
     Stroke s = std::move(*stroke_);
-    stroke_.reset();
+    endStroke();
     std::vector<std::uint8_t> code = drawing::encodePlane(s.plane);
     // A stroke that changed no unit is no change (an eraser's new entry goes with it).
     if (code == s.code) {
@@ -396,6 +400,22 @@ void DrawingTools::release(QPoint pixel)
     }
     host_.replaceDrawnFrame(s.frame, CodedFrame::of(std::move(code)), std::move(s.palette),
                             changeName(s.tool, s.frame));
+}
+
+void DrawingTools::endStroke()
+{
+    stroke_.reset();
+    qApp->removeEventFilter(this);
+}
+
+bool DrawingTools::eventFilter(QObject* watched, QEvent* event)
+{
+    if (stroke_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        endStroke();
+        runCommand(toolkit_, [this] { host_.showDocumentFrame(); });
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void DrawingTools::showStroke(const PixelRect& rect)

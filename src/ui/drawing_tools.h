@@ -58,6 +58,10 @@ public:
     // stroke under way is given up, as the frame it began on may have gone.
     void frameAboutToShow();
 
+protected:
+    // Escape during a stroke gives it up, as it gives up a drag elsewhere.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct Stroke {
         Tool tool = Tool::None;
@@ -79,6 +83,8 @@ private:
     void press(QPoint pixel);
     void drag(QPoint pixel);
     void release(QPoint pixel);
+    // No stroke under way any more.
+    void endStroke();
     // The stroke's pixels in rect, from its plane onto the picture on show.
     void showStroke(const drawing::PixelRect& rect);
     QString changeName(Tool tool, int frame) const;

@@ -316,6 +316,29 @@ TEST_F(Drawing, AnotherCodingStartsFromItsOwnFirstColour)
     EXPECT_EQ(rowsOf(units(), codes16), (Rows{"..k", "..."}));
 }
 
+TEST_F(Drawing, EscapeGivesUpTheStroke)
+{
+    MainWindow& f = startWith(animation8(6, 4, false, {0x00}));
+    f.setZoom(2);
+    chooseCode(0xFF);
+    choose(objectName::pencil);
+    const Bytes before = saved();
+    const auto painted = [&](QPoint pixel) { return QColor(area()->grab().toImage().pixel(at(pixel))); };
+    QTest::mousePress(area(), Qt::LeftButton, {}, at({0, 0}));
+    QTest::mouseMove(area(), at({3, 0}));
+    ASSERT_EQ(painted({2, 0}), QColor(255, 255, 255));
+    QTest::keyClick(&f, Qt::Key_Escape);
+    EXPECT_EQ(painted({2, 0}), QColor(0, 0, 0));
+    QTest::mouseMove(area(), at({5, 0}));
+    QTest::mouseRelease(area(), Qt::LeftButton, {}, at({5, 0}));
+    EXPECT_EQ(saved(), before);
+    EXPECT_FALSE(action(objectName::undo)->isEnabled());
+    EXPECT_EQ(painted({5, 0}), QColor(0, 0, 0));
+    // The next stroke draws again.
+    stroke({{1, 1}});
+    EXPECT_NE(saved(), before);
+}
+
 TEST_F(Drawing, AStrokeThatChangesNothingIsNoChange)
 {
     startWith(fileOf({planeOf(ColourMode::Colour8, walled, codes)}));
