@@ -863,6 +863,66 @@
         <source>Move %1 frames</source>
         <translation>Verschieben von %1 Einzelbildern</translation>
     </message>
+    <message>
+        <source>Select pictures to add</source>
+        <translation>Hinzuzufügende Bilder wählen</translation>
+    </message>
+    <message>
+        <source>Add picture</source>
+        <translation>Hinzufügen eines Bilds</translation>
+    </message>
+    <message>
+        <source>An animation keeps at least one frame: the frames were copied, not cut.</source>
+        <translation>Eine Animation behält mindestens ein Einzelbild: Die Einzelbilder wurden kopiert, nicht ausgeschnitten.</translation>
+    </message>
+    <message>
+        <source>Cut frame %1</source>
+        <translation>Ausschneiden von Einzelbild %1</translation>
+    </message>
+    <message>
+        <source>Cut %1 frames</source>
+        <translation>Ausschneiden von %1 Einzelbildern</translation>
+    </message>
+    <message>
+        <source>The frames on the clipboard cannot be read.</source>
+        <translation>Die Einzelbilder in der Zwischenablage sind nicht lesbar.</translation>
+    </message>
+    <message>
+        <source>Paste frame</source>
+        <translation>Einfügen eines Einzelbilds</translation>
+    </message>
+    <message>
+        <source>Paste %1 frames</source>
+        <translation>Einfügen von %1 Einzelbildern</translation>
+    </message>
+    <message>
+        <source>Paste picture</source>
+        <translation>Einfügen eines Bilds</translation>
+    </message>
+    <message>
+        <source>The clipboard holds no frames and no picture.</source>
+        <translation>Die Zwischenablage enthält weder Einzelbilder noch ein Bild.</translation>
+    </message>
+    <message>
+        <source>Duplicate %1 frames</source>
+        <translation>Verdoppeln von %1 Einzelbildern</translation>
+    </message>
+    <message>
+        <source>Add pictures…</source>
+        <translation>Bilder hinzufügen…</translation>
+    </message>
+    <message>
+        <source>Cut frames</source>
+        <translation>Einzelbilder ausschneiden</translation>
+    </message>
+    <message>
+        <source>Copy frames</source>
+        <translation>Einzelbilder kopieren</translation>
+    </message>
+    <message>
+        <source>Paste frames</source>
+        <translation>Einzelbilder einfügen</translation>
+    </message>
 </context>
 <context>
     <name>tarvin::RecentFiles</name>

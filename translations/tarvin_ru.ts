@@ -864,6 +864,66 @@
         <source>Move %1 frames</source>
         <translation>перемещение кадров (%1)</translation>
     </message>
+    <message>
+        <source>Select pictures to add</source>
+        <translation>Выберите картинки для добавления</translation>
+    </message>
+    <message>
+        <source>Add picture</source>
+        <translation>добавление картинки</translation>
+    </message>
+    <message>
+        <source>An animation keeps at least one frame: the frames were copied, not cut.</source>
+        <translation>В анимации остаётся хотя бы один кадр: кадры скопированы, а не вырезаны.</translation>
+    </message>
+    <message>
+        <source>Cut frame %1</source>
+        <translation>вырезание кадра %1</translation>
+    </message>
+    <message>
+        <source>Cut %1 frames</source>
+        <translation>вырезание кадров (%1)</translation>
+    </message>
+    <message>
+        <source>The frames on the clipboard cannot be read.</source>
+        <translation>Кадры в буфере обмена не читаются.</translation>
+    </message>
+    <message>
+        <source>Paste frame</source>
+        <translation>вставку кадра</translation>
+    </message>
+    <message>
+        <source>Paste %1 frames</source>
+        <translation>вставку кадров (%1)</translation>
+    </message>
+    <message>
+        <source>Paste picture</source>
+        <translation>вставку картинки</translation>
+    </message>
+    <message>
+        <source>The clipboard holds no frames and no picture.</source>
+        <translation>В буфере обмена нет ни кадров, ни картинки.</translation>
+    </message>
+    <message>
+        <source>Duplicate %1 frames</source>
+        <translation>дублирование кадров (%1)</translation>
+    </message>
+    <message>
+        <source>Add pictures…</source>
+        <translation>Добавить картинки…</translation>
+    </message>
+    <message>
+        <source>Cut frames</source>
+        <translation>Вырезать кадры</translation>
+    </message>
+    <message>
+        <source>Copy frames</source>
+        <translation>Копировать кадры</translation>
+    </message>
+    <message>
+        <source>Paste frames</source>
+        <translation>Вставить кадры</translation>
+    </message>
 </context>
 <context>
     <name>tarvin::RecentFiles</name>
