@@ -166,6 +166,9 @@ void MainWindow::makeViewMenu()
     view->addSeparator();
     actions_.grid = item(objectName::pixelGrid, tr("Pixel grid"), {QKeySequence(Qt::CTRL | Qt::Key_G)});
     actions_.grid->setCheckable(true);
+    // Shown on the item, which is disabled where the grid cannot show.
+    actions_.grid->setToolTip(tr("The pixel grid shows from 4x zoom up"));
+    view->setToolTipsVisible(true);
     actions_.strip = item(objectName::frameStrip, tr("Frame strip"), {QKeySequence(Qt::Key_F6)});
     actions_.strip->setCheckable(true);
 
@@ -186,6 +189,8 @@ void MainWindow::updateZoomActions()
 {
     actions_.zoomIn->setEnabled(zoom_ < maxZoom);
     actions_.zoomOut->setEnabled(zoom_ > minZoom);
+    // Below that the lines would cover the pixels: offered, and kept ticked, from there on.
+    actions_.grid->setEnabled(zoom_ >= PictureArea::gridZoom);
 }
 
 void MainWindow::updateActions()

@@ -193,9 +193,17 @@ int darkerPixelsInRow(const QImage& shown, int y, int from, int to)
 TEST_F(Zoom, TheGridLiesBetweenPhonePixelsFromFourUp)
 {
     MainWindow& f = startWith(animation8(4, 4, false, {0xFF}));  // white
+    QAction* grid = control<QAction>(f, objectName::pixelGrid);
+    // Offered from 4 x on, and kept ticked below.
+    for (int zoom = MainWindow::minZoom; zoom <= MainWindow::maxZoom; ++zoom) {
+        f.setZoom(zoom);
+        EXPECT_EQ(grid->isEnabled(), zoom >= 4) << zoom;
+    }
+    f.setZoom(4);
     trigger(objectName::pixelGrid);
-    ASSERT_TRUE(control<QAction>(f, objectName::pixelGrid)->isChecked());
+    ASSERT_TRUE(grid->isChecked());
     f.setZoom(3);
+    EXPECT_TRUE(grid->isChecked());
     QImage shown = shownPicture();
     int left = (384 - 12) / 2;
     EXPECT_EQ(darkerPixelsInRow(shown, left + 1, left, left + 12), 0) << "no grid below 4";
