@@ -1,6 +1,7 @@
 #include "ui/about_window.h"
 
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QUrl>
@@ -121,6 +122,15 @@ AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent)
     connect(russianLink, &LinkLabel::clicked, this, [] { openAddress(linkAddressRus); });
     connect(englishLink, &LinkLabel::clicked, this, [] { openAddress(linkAddressEn); });
     connect(closeButton, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+void AboutWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 }  // namespace tarvin

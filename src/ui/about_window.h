@@ -32,6 +32,10 @@ class AboutWindow : public QWidget {
     Q_OBJECT
 public:
     explicit AboutWindow(QWidget* parent = nullptr);
+
+protected:
+    // Escape hides it, as it closes a dialog.
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace tarvin

@@ -128,6 +128,7 @@ MainWindow::MainWindow(ToolkitRunner& toolkit, const QStringList& arguments, QWi
     makeMenus();
     makeControls();
     makeDrawingTools();
+    makeKeys();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     layoutControls();
     fitZoomToScreen();
@@ -230,12 +231,17 @@ bool MainWindow::mayDropDocument()
 
 void MainWindow::updateTitle()
 {
-    QString title = QString::fromUtf8(mainWindowCaption);
-    if (!fileName_.empty()) {
-        const QString name = QFileInfo(fromFileName(fileName_)).fileName();
-        title = name + (hasUnsavedChanges() ? QStringLiteral("*") : QString()) + QStringLiteral(" \u2014 ") + title;
+    const QString caption = QString::fromUtf8(mainWindowCaption);
+    if (fileName_.empty() && doc_.empty()) {
+        setWindowModified(false);
+        setWindowTitle(caption);
+        return;
     }
-    setWindowTitle(title);
+    QString name = fileName_.empty() ? tr("Untitled") : QFileInfo(fromFileName(fileName_)).fileName();
+    // The star goes first, where a narrow title bar never cuts; a "[*]" of the name's own stays text.
+    name.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+    setWindowTitle(QStringLiteral("[*]") + name + QStringLiteral(" \u2014 ") + caption);
+    setWindowModified(hasUnsavedChanges());
 }
 
 void MainWindow::record(DocumentChange change, const QString& name)

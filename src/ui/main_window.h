@@ -124,6 +124,8 @@ private:
     // playback, stepping, deleting and exporting all, a change since it was opened or made for "Save as".
     void updateActions();
     void updateZoomActions();
+    // main_window_keys.cpp: the menus' mnemonics, F10 and the keys of playback and stepping.
+    void makeKeys();
 
     // main_window_layout.cpp: the controls, their places at the zoom, the strip, the picture and labels.
     void makeControls();

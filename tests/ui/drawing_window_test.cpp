@@ -189,7 +189,7 @@ TEST_P(PencilAtZoom, DrawsTheStrokeIntoTheCodedFrame)
     EXPECT_EQ(f.pictureOnShow().pixel(4, 3), colourTable8[0x10]);
     EXPECT_EQ(label(objectName::sizeLabel),
               std::to_string(doc.current().size) + "/" + std::to_string(doc.totalSize()) + "b");
-    EXPECT_NE(f.windowTitle().indexOf(QLatin1String("anim.sba*")), -1);
+    EXPECT_EQ(shownTitle(f).find("*anim.sba"), 0u);
     EXPECT_EQ(action(objectName::undo)->text().toStdString(), "Undo Draw on frame 1");
 }
 
@@ -346,7 +346,7 @@ TEST_F(Drawing, AStrokeThatChangesNothingIsNoChange)
     choose(objectName::pencil);
     stroke({{2, 0}, {2, 3}});
     EXPECT_FALSE(action(objectName::undo)->isEnabled());
-    EXPECT_EQ(form->windowTitle().indexOf(QLatin1String("*")), -1);
+    EXPECT_EQ(shownTitle(*form).find('*'), std::string::npos);
 }
 
 TEST_F(Drawing, ThePickerTakesTheUnitUnderIt)

@@ -15,7 +15,7 @@ namespace {
 class Saving : public WindowTest {
 protected:
     QAction* action(const char* name) const { return control<QAction>(*form, name); }
-    std::string title() const { return form->windowTitle().toStdString(); }
+    std::string title() const { return shownTitle(*form); }
 };
 
 TEST_F(Saving, SaveAsAsksBeforeItReplacesAnotherFile)
@@ -35,7 +35,7 @@ TEST_F(Saving, SaveAsAsksBeforeItReplacesAnotherFile)
     ASSERT_EQ(toolkit.replaceQuestions.size(), 1u);
     EXPECT_EQ(toolkit.replaceQuestions[0], "Tarvin by Ostrel.: " + other + " already exists.\n\rReplace it?");
     EXPECT_EQ(readFile(other), theirs);
-    EXPECT_EQ(title(), "anim.sba* \u2014 Tarvin v1.13 by Ostrel.");
+    EXPECT_EQ(title(), "*anim.sba \u2014 Tarvin v1.13 by Ostrel.");
     EXPECT_TRUE(toolkit.yesNoQuestions.empty());
 
     // Yes replaces it, and it becomes the window's file.

@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "support/sba_bytes.h"
 #include "ui/settings.h"
@@ -219,6 +220,13 @@ std::uint8_t WindowTest::codeOnShow() const
 std::string WindowTest::text(const QLabel* label) const
 {
     return label->text().toStdString();
+}
+
+std::string shownTitle(const QWidget& window)
+{
+    const QWindow* handle = window.windowHandle();
+    EXPECT_NE(handle, nullptr) << "the window was never shown";
+    return handle != nullptr ? handle->title().toStdString() : std::string();
 }
 
 WindowSnapshot snapshotOf(const MainWindow& f)

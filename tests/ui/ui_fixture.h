@@ -122,6 +122,8 @@ struct WindowSnapshot {
     friend bool operator==(const WindowSnapshot&, const WindowSnapshot&) = default;
 };
 WindowSnapshot snapshotOf(const MainWindow& f);
+// The title as the desktop shows it: the star of unsaved changes in place of its "[*]".
+std::string shownTitle(const QWidget& window);
 
 using support::readFile;
 using support::TempFolder;

@@ -23,7 +23,7 @@ constexpr const char* caption = "Tarvin v1.13 by Ostrel.";
 class Unsaved : public WindowTest {
 protected:
     QAction* action(const char* name) const { return control<QAction>(*form, name); }
-    std::string title() const { return form->windowTitle().toStdString(); }
+    std::string title() const { return shownTitle(*form); }
     Bytes saved() const
     {
         return animationBytes(form->document(), control<QCheckBox>(*form, objectName::loopBox)->isChecked());
@@ -34,7 +34,7 @@ protected:
         MainWindow& f = startWith(animation8(2, 2, false, {1, 2, 3}), "bounce.sba");
         control<QPushButton>(f, objectName::nextButton)->click();
         action(objectName::deleteFrame)->trigger();
-        EXPECT_EQ(title(), std::string("bounce.sba* \u2014 ") + caption);
+        EXPECT_EQ(title(), std::string("*bounce.sba \u2014 ") + caption);
         return f;
     }
     std::vector<std::string> recentEntries() const
@@ -52,7 +52,7 @@ TEST_F(Unsaved, TheTitleNamesTheFileAndMarksUnsavedChanges)
     startWith(animation8(2, 2, false, {1, 2, 3}), "bounce.sba");
     EXPECT_EQ(title(), std::string("bounce.sba \u2014 ") + caption);
     action(objectName::deleteFrame)->trigger();
-    EXPECT_EQ(title(), std::string("bounce.sba* \u2014 ") + caption);
+    EXPECT_EQ(title(), std::string("*bounce.sba \u2014 ") + caption);
     action(objectName::undo)->trigger();
     EXPECT_EQ(title(), std::string("bounce.sba \u2014 ") + caption);
     action(objectName::redo)->trigger();
@@ -61,10 +61,10 @@ TEST_F(Unsaved, TheTitleNamesTheFileAndMarksUnsavedChanges)
     EXPECT_EQ(title(), std::string("copy.sba \u2014 ") + caption);
     EXPECT_TRUE(toolkit.saveQuestions.empty());
 
-    // A new animation has no file: the caption alone, unsaved as it is.
+    // A new animation has no file: a name of its own, unsaved as it is.
     toolkit.answerFiles({folder.write("logo.bmp", support::bmp(2, 2, [](int, int) { return Colour{}; }))}, 2);
     action(objectName::newCf62)->trigger();
-    EXPECT_EQ(title(), caption);
+    EXPECT_EQ(title(), std::string("*Untitled \u2014 ") + caption);
     toolkit.answer(folder.path("logo.sba"), 2);
     action(objectName::saveAs)->trigger();
     EXPECT_EQ(title(), std::string("logo.sba \u2014 ") + caption);

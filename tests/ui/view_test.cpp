@@ -102,5 +102,56 @@ TEST_F(View, TheStripShowsTheCurrentFrameAfterEachCommand)
     }
 }
 
+// The star of unsaved changes leads the title, where a narrow title bar never cuts it; an animation
+// without a file yet is named all the same.
+TEST_F(View, TheTitleStartsWithTheUnsavedMarkAndNamesANewAnimation)
+{
+    const std::string caption = "Tarvin v1.13 by Ostrel.";
+    MainWindow& f = start();
+    EXPECT_EQ(shownTitle(f), caption);
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::string title;
+    };
+    const std::vector<Case> cases{
+        {"New CF62",
+         [&] {
+             toolkit.answerFiles(pictures(2), picturesFilter);
+             trigger(objectName::newCf62);
+         },
+         "*Untitled \u2014 " + caption},
+        {"New cancelled",
+         [&] {
+             toolkit.cancel();
+             trigger(objectName::newCf62);
+         },
+         caption},
+        {"convert",
+         [&] {
+             form->convertPictures(pictures(2, "png"));
+             auto* dialog = form->findChild<ConvertDialog*>();
+             ASSERT_NE(dialog, nullptr);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->converting(); }, 120000));
+             control<QDialogButtonBox>(*dialog, "ButtonBox1")->button(QDialogButtonBox::Ok)->click();
+             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+         },
+         "*Untitled \u2014 " + caption},
+        {"saved",
+         [&] {
+             toolkit.answer(folder.path("odd[*].sba"), 2);
+             trigger(objectName::saveAs);
+         },
+         "odd[*].sba \u2014 " + caption},
+        {"changed", [&] { trigger(objectName::deleteFrame); }, "*odd[*].sba \u2014 " + caption},
+    };
+    for (const Case& c : cases) {
+        c.act();
+        EXPECT_EQ(shownTitle(f), c.title) << c.name;
+        // The desktop's own form of it: the mark where the title holds "[*]".
+        EXPECT_EQ(f.isWindowModified(), c.title.starts_with('*')) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace tarvin::test

@@ -475,10 +475,11 @@ TEST_F(WindowTest, ControlsHaveTheirDesignedPlaces)
     EXPECT_TRUE(control<QAction>(f, objectName::fileSeparator)->isSeparator());
     const QList<QAction*> bar = control<QMenuBar>(f, objectName::menuBar)->actions();
     ASSERT_EQ(bar.size(), 4);
-    EXPECT_EQ(bar[0]->text().toStdString(), "File");
-    EXPECT_EQ(bar[1]->text().toStdString(), "Edit");
+    // Shown as "File", "Edit" and "View", each with its first letter as the mnemonic (Alt+F).
+    EXPECT_EQ(bar[0]->text().toStdString(), "&File");
+    EXPECT_EQ(bar[1]->text().toStdString(), "&Edit");
     EXPECT_EQ(bar[2], control<QMenu>(f, objectName::viewMenu)->menuAction());
-    EXPECT_EQ(bar[2]->text().toStdString(), "View");
+    EXPECT_EQ(bar[2]->text().toStdString(), "&View");
     EXPECT_EQ(bar[3], control<QAction>(f, objectName::about));
 }
 
