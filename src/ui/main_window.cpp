@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolBar>
 #include <QUrl>
 #include <algorithm>
 #include <cstdlib>
@@ -129,10 +130,13 @@ MainWindow::MainWindow(ToolkitRunner& toolkit, const QStringList& arguments, QWi
     makeControls();
     makeDrawingTools();
     makeKeys();
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
     layoutControls();
     fitZoomToScreen();
-    placeOnScreen(*this, designedPosition);
+    fitWindowToContent();
+    keepOnScreen(*this, designedPosition);
+    // A tool bar shown or hidden changes the room the client area needs.
+    for (QToolBar* bar : findChildren<QToolBar*>())
+        connect(bar, &QToolBar::visibilityChanged, this, [this] { fitWindowToContent(); });
     setAcceptDrops(true);
     runCommand([&] {
         resetDocument();

@@ -133,6 +133,20 @@ private:
     // and every label's text.
     void layoutControls();
     int neededClientWidth() const;
+    // The widest label's right edge with its margin, at least the designed width.
+    int labelsWidth() const;
+    // The strip's height with its scroll bar at that width; 0 while it is hidden.
+    int stripHeight(int width) const;
+    // The controls at their places for the client area's size: the picture takes the room left.
+    void placeControls();
+    // The window at its natural size for the zoom, as far as the screen allows.
+    void fitWindowToContent();
+    // What the window's frame adds to its size.
+    QSize frameExtent() const;
+    // The largest zoom at which the frame on show fits the window the screen has room for.
+    int fittingZoom() const;
+    // The picture is never squeezed below its size at the zoom: the area scrolls instead.
+    void fitPictureMinimum();
     void zoomBy(int steps);
     // Lowers the zoom for this run, never the one remembered, until the window fits its screen: a zoom
     // chosen on a larger screen, or at another scale, would put controls beyond the screen's edge.
@@ -313,6 +327,7 @@ private:
     QLabel* frameLabel_ = nullptr;                               // "3/7"
     QLabel* coloursLabel_ = nullptr;                             // "8bit", "16bit", "37", "256[cutted!]"
     std::unordered_map<const QLabel*, std::string> labelTexts_;  // what setLabel last gave each
+    QScrollArea* pictureScroll_ = nullptr;                       // around picture_
     PictureArea* picture_ = nullptr;
     QPushButton* playButton_ = nullptr;
     QPushButton* stopButton_ = nullptr;  // under the play button

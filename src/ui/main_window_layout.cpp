@@ -5,10 +5,13 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "coding/decoder.h"
 #include "document/phone_model.h"
@@ -45,13 +48,35 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& hint, 
     return button;
 }
 
+// The client area: its natural size is what the controls take at the zoom, and it places them again
+// whenever the window gives it another size.
+class ClientArea : public QWidget {
+public:
+    explicit ClientArea(QWidget* parent) : QWidget(parent) { }
+
+    QSize natural{clientWidth, clientHeight};
+    QSize minimum{clientWidth, clientHeight};
+    std::function<void()> resized;
+
+    QSize sizeHint() const override { return natural; }
+    QSize minimumSizeHint() const override { return minimum; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (resized)
+            resized();
+    }
+};
+
 }  // namespace
 
 void MainWindow::makeControls()
 {
-    auto* client = new QWidget(this);
+    auto* client = new ClientArea(this);
     client->setObjectName(QLatin1String(objectName::client));
-    client->setFixedSize(clientWidth, clientHeight);
+    client->resize(clientWidth, clientHeight);
     setCentralWidget(client);
     client_ = client;
 
@@ -63,10 +88,19 @@ void MainWindow::makeControls()
     sizeLabel_ = makeLabel(client, objectName::sizeLabel, {}, {45, 185});
     frameLabel_ = makeLabel(client, objectName::frameLabel, {}, {45, 201});
 
-    // One pixel wider than the client area: the rightmost column of a full-size frame is cut off.
-    picture_ = new PictureArea(client);
+    // At 1 x one pixel wider than the client area: the rightmost column of a full-size frame is cut off.
+    // It scrolls where the window is too small for it at the zoom.
+    pictureScroll_ = new QScrollArea(client);
+    pictureScroll_->setObjectName(QLatin1String(objectName::pictureScroll));
+    pictureScroll_->setFrameShape(QFrame::NoFrame);
+    pictureScroll_->setWidgetResizable(true);
+    pictureScroll_->setGeometry(0, 0, pictureSide, pictureSide);
+    picture_ = new PictureArea;
     picture_->setObjectName(QLatin1String(objectName::picture));
-    picture_->setGeometry(0, 0, pictureSide, pictureSide);
+    pictureScroll_->setWidget(picture_);
+    // Over the window's own background, as before.
+    picture_->setAutoFillBackground(false);
+    pictureScroll_->viewport()->setAutoFillBackground(false);
 
     QLabel* coloursCaption = makeLabel(client, objectName::coloursCaption, tr("Colors:"), {0, 152});
     coloursLabel_ = makeLabel(client, objectName::coloursLabel, {}, {45, 153});
@@ -113,9 +147,11 @@ void MainWindow::makeControls()
 
     for (QObject* child : client->children()) {
         auto* widget = qobject_cast<QWidget*>(child);
-        if (widget != nullptr && widget != picture_)
+        if (widget != nullptr && widget != pictureScroll_)
             designedPlaces_.emplace_back(widget, widget->pos());
     }
+
+    client->resized = [this] { placeControls(); };
 
     // Under the controls, hidden unless asked for.
     stripArea_ = new QScrollArea(client);
@@ -144,42 +180,114 @@ void MainWindow::makeControls()
     updateZoomActions();
 }
 
-int MainWindow::neededClientWidth() const
+int MainWindow::labelsWidth() const
 {
-    // One pixel narrower than the picture, as designed: at zoom 1 the client area is 127 wide.
-    int width = pictureSide * zoom_ - 1;
+    int width = clientWidth;
     for (QLabel* label : client_->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
         width = std::max(width, label->geometry().right() + 1 + labelMargin);
-    return std::max(width, clientWidth);
+    return width;
+}
+
+int MainWindow::neededClientWidth() const
+{
+    // At 1 x one pixel narrower than the picture, as designed; from 2 x on the whole picture shows.
+    return std::max(zoom_ == minZoom ? pictureSide - 1 : pictureSide * zoom_, labelsWidth());
+}
+
+int MainWindow::stripHeight(int width) const
+{
+    if (stripArea_->isHidden())
+        return 0;
+    strip_->setAvailableWidth(width);
+    return strip_->height() + stripArea_->horizontalScrollBar()->sizeHint().height();
 }
 
 void MainWindow::layoutControls()
 {
-    const int below = pictureSide * (zoom_ - 1);
-    picture_->setGeometry(0, 0, pictureSide * zoom_, pictureSide * zoom_);
+    auto* client = static_cast<ClientArea*>(client_);
+    const int width = neededClientWidth();
+    const QSize natural(width, clientHeight + pictureSide * (zoom_ - 1) + stripHeight(width));
+    const QSize minimum(labelsWidth(), clientHeight);
+    if (natural != client->natural || minimum != client->minimum) {
+        client->natural = natural;
+        client->minimum = minimum;
+        client->setMinimumSize(minimum);
+        client->updateGeometry();
+        fitWindowToContent();
+    }
+    placeControls();
+}
+
+void MainWindow::placeControls()
+{
+    if (pictureScroll_ == nullptr || designedPlaces_.empty())
+        return;
+    const QSize client = client_->size();
+    const int strip = stripHeight(client.width());
+    // Everything under the picture keeps its designed place below it; the picture takes what is left, up
+    // to its own size.
+    const int controls = clientHeight - pictureSide;
+    const int side = pictureSide * zoom_;
+    const int width = zoom_ == minZoom ? pictureSide : std::min(client.width(), side);
+    const int height = std::clamp(client.height() - controls - strip, 0, side);
+    pictureScroll_->setGeometry(0, 0, width, height);
+    const int below = height - pictureSide;
     for (const auto& [widget, designed] : designedPlaces_)
         widget->move(designed.x(), designed.y() + below);
-    const int width = neededClientWidth();
-    int height = clientHeight + below;
-    if (!stripArea_->isHidden()) {
-        strip_->setAvailableWidth(width);
-        const int stripHeight = strip_->height() + stripArea_->horizontalScrollBar()->sizeHint().height();
-        stripArea_->setGeometry(0, height, width, stripHeight);
-        height += stripHeight;
-    }
-    client_->setFixedSize(width, height);
+    if (strip > 0)
+        stripArea_->setGeometry(0, height + controls, client.width(), strip);
+}
+
+void MainWindow::fitWindowToContent()
+{
+    if (isMaximized() || isFullScreen())
+        return;
     layout()->activate();
+    QSize wanted = sizeHint();
+    if (const QScreen* screen = this->screen())
+        wanted = wanted.boundedTo(screen->availableGeometry().size() - frameExtent());
+    resize(wanted);
+    keepOnScreen(*this, pos());
+}
+
+QSize MainWindow::frameExtent() const
+{
+    // Before the window is shown it has no frame yet: room for a title bar and borders.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    return isVisible() && !frame.isEmpty() ? frame : QSize(8, 32);
+}
+
+int MainWindow::fittingZoom() const
+{
+    const QScreen* screen = this->screen();
+    QSize room = screen == nullptr || isMaximized() || isFullScreen()
+                     ? size()
+                     : screen->availableGeometry().size() - frameExtent();
+    // Less all that is not the picture: the menu bar, the controls, the strip, a tool bar.
+    room -= size() - pictureScroll_->size();
+    const Picture& shown = picture_->picture();
+    const QSize frame = shown.isNull() ? QSize(pictureSide, pictureSide) : QSize(shown.width(), shown.height());
+    const int fits = std::min(room.width() / std::max(1, frame.width()), room.height() / std::max(1, frame.height()));
+    return std::clamp(fits, minZoom, maxZoom);
 }
 
 void MainWindow::setZoom(int zoom)
 {
     zoom_ = std::clamp(zoom, minZoom, maxZoom);
     picture_->setZoom(zoom_);
+    fitPictureMinimum();
     refreshStrip();
     layoutControls();
     updateZoomActions();
-    // Grown, the window may reach past the screen's edge.
-    placeOnScreen(*this, pos());
+}
+
+void MainWindow::fitPictureMinimum()
+{
+    // The scroll area never squeezes the picture: below its shown size it scrolls.
+    const Picture& shown = picture_->picture();
+    const QSize minimum = shown.isNull() ? QSize(0, 0) : QSize(shown.width(), shown.height()) * zoom_;
+    if (picture_->minimumSize() != minimum)
+        picture_->setMinimumSize(minimum);
 }
 
 void MainWindow::fitZoomToScreen()
@@ -189,10 +297,10 @@ void MainWindow::fitZoomToScreen()
         return;
     // Room for the title bar and the frame, which the window has not got before it is shown.
     const QSize room = screen->availableGeometry().size() - QSize(8, 32);
-    adjustSize();
-    while (zoom_ > minZoom && (height() > room.height() || width() > room.width())) {
+    layout()->activate();
+    while (zoom_ > minZoom && (sizeHint().height() > room.height() || sizeHint().width() > room.width())) {
         setZoom(zoom_ - 1);
-        adjustSize();
+        layout()->activate();
     }
 }
 
@@ -243,6 +351,7 @@ void MainWindow::showCurrentFrame()
         return;
     drawing_->frameAboutToShow();
     picture_->showPicture(decodeCurrentFrame(doc_));
+    fitPictureMinimum();
     paintLabels();
     if (!stripArea_->isHidden()) {
         strip_->setCurrent(doc_.currentFrame());
@@ -279,7 +388,7 @@ void MainWindow::setLabel(QLabel* label, const std::string& text, bool paintNow)
     label->setText(shown);
     label->adjustSize();
     // The window widens for a label that would be cut off, and narrows again after it.
-    if (neededClientWidth() != client_->width())
+    if (neededClientWidth() != static_cast<ClientArea*>(client_)->natural.width())
         layoutControls();
     // Painted now, as the picture is, so that a frame and its labels reach the screen together. The
     // parent repaints the label and whatever a shorter text uncovered.

@@ -163,6 +163,7 @@ void MainWindow::makeViewMenu()
     actions_.zoomOut = item(objectName::zoomOut, tr("Zoom out"),
                             standardKeys(QKeySequence::ZoomOut, {QKeySequence(Qt::CTRL | Qt::Key_Minus)}));
     QAction* actualSize = item(objectName::actualSize, tr("Actual size"), {QKeySequence(Qt::CTRL | Qt::Key_0)});
+    QAction* zoomToFit = item(objectName::zoomToFit, tr("Zoom to fit"), {});
     view->addSeparator();
     actions_.grid = item(objectName::pixelGrid, tr("Pixel grid"), {QKeySequence(Qt::CTRL | Qt::Key_G)});
     actions_.grid->setCheckable(true);
@@ -175,6 +176,7 @@ void MainWindow::makeViewMenu()
     connect(actions_.zoomIn, &QAction::triggered, this, [this] { zoomBy(1); });
     connect(actions_.zoomOut, &QAction::triggered, this, [this] { zoomBy(-1); });
     connect(actualSize, &QAction::triggered, this, [this] { zoomBy(minZoom - zoom_); });
+    connect(zoomToFit, &QAction::triggered, this, [this] { zoomBy(fittingZoom() - zoom_); });
     connect(actions_.strip, &QAction::toggled, this, [this](bool on) {
         runCommand([this, on] { setStripShown(on); });
         ProgramSettings().setValue(QLatin1String(stripKey), on);

@@ -24,6 +24,11 @@ void makeOwnedToolWindow(QWidget& window)
 void placeOnScreen(QWidget& window, QPoint designed)
 {
     window.adjustSize();
+    keepOnScreen(window, designed);
+}
+
+void keepOnScreen(QWidget& window, QPoint designed)
+{
     const QScreen* screen = window.screen();
     if (screen == nullptr) {
         window.move(designed);

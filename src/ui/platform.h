@@ -17,6 +17,8 @@ void makeOwnedToolWindow(QWidget& window);
 // Moves the window to its designed place, or as near it as keeps it on its screen (at high scale
 // factors the designed place can lie beyond the screen's edge).
 void placeOnScreen(QWidget& window, QPoint designed);
+// The same at the window's size as it is, without fitting it to its contents first.
+void keepOnScreen(QWidget& window, QPoint designed);
 // The place nearest designed for a window of frame size, inside room and clear of avoid (beside it,
 // right, left, below or above, whichever fits first), so that a second window never covers the first.
 QPoint placeClearOf(QSize size, QRect avoid, QRect room, QPoint designed);

@@ -118,7 +118,8 @@ TEST_F(Strip, ThumbnailsFitSeveralFramesAndGrowWithTheZoomUpToTwice)
     }
     EXPECT_EQ(before, 2 * 128);
     f.setZoom(5);
-    EXPECT_EQ(area->y(), 230 + 4 * 128);
+    // Under the controls, which lie under the picture as far as the screen has room for it.
+    EXPECT_EQ(area->y(), control<QWidget>(f, objectName::pictureScroll)->height() + 230 - 128);
 }
 
 TEST_F(Strip, TheCurrentFrameFollowsSteppingPlaybackAndClicks)

@@ -36,7 +36,8 @@ TEST_F(Zoom, AtThreeEachPhonePixelIsACrispSquareAndTheControlsMoveDown)
     trigger(objectName::zoomIn);
     ASSERT_EQ(f.zoom(), 3);
     EXPECT_EQ(control<QWidget>(f, objectName::picture)->geometry(), QRect(0, 0, 384, 384));
-    EXPECT_EQ(clientSize(), QSize(383, 230 + 256));
+    // The whole picture from 2 x up: only at 1 x its last column is cut off, as designed.
+    EXPECT_EQ(clientSize(), QSize(384, 230 + 256));
     EXPECT_EQ(control<QPushButton>(f, objectName::stopButton)->geometry(), QRect(24, 130 + 256, 25, 20));
     EXPECT_EQ(control<QPushButton>(f, objectName::playButton)->geometry(), QRect(24, 130 + 256, 25, 20));
     EXPECT_EQ(control<QLabel>(f, objectName::frameLabel)->y(), 201 + 256);
@@ -106,7 +107,8 @@ TEST_F(Zoom, KeysAndTheWheelZoomWithinOneToEight)
         QTest::keyClick(&f, Qt::Key_Equal, Qt::ControlModifier);
     EXPECT_EQ(f.zoom(), 8);
     EXPECT_FALSE(control<QAction>(f, objectName::zoomIn)->isEnabled());
-    EXPECT_EQ(clientSize(), QSize(8 * 128 - 1, 230 + 7 * 128));
+    // What the controls take at 8 x; the window has that much room only on a screen large enough.
+    EXPECT_EQ(f.centralWidget()->sizeHint(), QSize(8 * 128, 230 + 7 * 128));
 }
 
 TEST_F(Zoom, TheViewMenuHoldsZoomGridAndStrip)
@@ -116,8 +118,8 @@ TEST_F(Zoom, TheViewMenuHoldsZoomGridAndStrip)
     std::vector<std::string> captions;
     for (QAction* action : view->actions())
         captions.push_back(action->isSeparator() ? "-" : action->text().toStdString());
-    EXPECT_EQ(captions,
-              (std::vector<std::string>{"Zoom in", "Zoom out", "Actual size", "-", "Pixel grid", "Frame strip"}));
+    EXPECT_EQ(captions, (std::vector<std::string>{"Zoom in", "Zoom out", "Actual size", "Zoom to fit", "-",
+                                                  "Pixel grid", "Frame strip"}));
     EXPECT_EQ(control<QAction>(f, objectName::zoomIn)->shortcuts(),
               (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}));
     EXPECT_EQ(control<QAction>(f, objectName::zoomOut)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Minus));
@@ -162,8 +164,7 @@ TEST_F(Zoom, ARememberedZoomIsFittedToTheScreenAtEveryStart)
         EXPECT_LE(f.height(), room.height());
         EXPECT_LE(f.width(), room.width());
         f.setZoom(f.zoom() + 1);
-        f.adjustSize();
-        EXPECT_GT(f.height(), room.height()) << "one step more would still have fitted";
+        EXPECT_GT(f.sizeHint().height(), room.height()) << "one step more would still have fitted";
         EXPECT_EQ(ProgramSettings().value(QLatin1String(zoomKey)).toInt(), 8);
         form.reset();
     }
