@@ -9,7 +9,9 @@
 # and paletteuse into a GIF); the 7 KB GIF of a 2000 x 2000 canvas and 256 one-pixel frames; a 10 s
 # 640 x 480 MP4 into 9 frames and into every frame (ffmpeg at the phones' 150 ms step, the same chain); a
 # 16 x 16 GIF into 101 x 80 (gifsicle --resize --colors 256); an 8000 x 6000 JPEG (ImageMagick with
-# -define jpeg:size). Environment: WORK (scratch folder), RUNS (default 7).
+# -define jpeg:size). The convert dialog on the 7 KB GIF (MC60, every frame, offscreen) beside the floor of
+# any such dialog: a plain Qt window of the editor's make, started and closed. Environment: WORK (scratch
+# folder), RUNS (default 7).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 work=${WORK:-$(mktemp -d /tmp/tarvin-sources.XXXXXX)}
@@ -17,7 +19,11 @@ mkdir -p "$work"
 runs=${RUNS:-7}
 "$here/scripts/install-deps" bench
 bash "$here/scripts/build" >/dev/null
+BUILD_DIR=$here/build-bench bash "$here/scripts/build" -DTARVIN_BENCH=ON >/dev/null
 cli=$here/build/src/cli/tarvin-cli
+probe=$here/build-bench/bench/dialog_memory_probe
+floor=$here/build-bench/bench/qt_floor_window
+export QT_QPA_PLATFORM=offscreen
 convert=/usr/bin/convert
 cd "$work"
 
@@ -64,9 +70,11 @@ declare -A jobs=(
   [small.ours]="$cli convert small.gif --mc60 -o out.sba"
   [small.gifsicle]="gifsicle --resize 101x80 --colors 256 small.gif -o out.gif"
   [jpeg.ours]="$cli convert photo.jpg --mc60 -o out.sba"
+  [dialog.ours]="$probe sparse.gif"
+  [dialog.floor]="$floor 1"
   [jpeg.imagemagick]="$convert -define jpeg:size=202x160 photo.jpg -resize 101x80^ -gravity center -extent 101x80 -colors 256 out.gif"
 )
-pairs=(gif256:ffmpeg sparse:ffmpeg mp4first:ffmpeg mp4all:ffmpeg small:gifsicle jpeg:imagemagick)
+pairs=(gif256:ffmpeg sparse:ffmpeg dialog:floor mp4first:ffmpeg mp4all:ffmpeg small:gifsicle jpeg:imagemagick)
 for pair in "${pairs[@]}"; do
   job=${pair%%:*} peer=${pair#*:}
   : >"$job.ours.txt"

@@ -19,6 +19,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -37,6 +38,7 @@
 #include "ui/convert_dialog_parts.h"
 #include "ui/platform.h"
 #include "ui/qt_toolkit.h"
+#include "ui/settings.h"
 #include "ui/translations.h"
 
 namespace tarvin {
@@ -92,6 +94,7 @@ ConvertDialog::ConvertDialog(ToolkitRunner& toolkit, QWidget* parent)
     setSizeGripEnabled(true);
     setAcceptDrops(true);
     makeControls();
+    restoreOptions();
 
     startTimer_.setSingleShot(true);
     startTimer_.setInterval(0);
@@ -596,6 +599,7 @@ void ConvertDialog::accept()
     // Only the result of the options on show is kept.
     if (result() == nullptr)
         return;
+    rememberOptions();
     QDialog::accept();
 }
 
@@ -611,6 +615,123 @@ void ConvertDialog::closeEvent(QCloseEvent* event)
 {
     cancelConversion();
     QDialog::closeEvent(event);
+}
+
+namespace {
+
+// The keys of the remembered options, in convertOptionsGroup.
+constexpr const char* modelKey = "model";
+constexpr const char* widthKey = "width";
+constexpr const char* heightKey = "height";
+constexpr const char* fitKey = "fit";
+constexpr const char* backgroundKey = "background";
+constexpr const char* resampleKey = "resample";
+constexpr const char* ditherKey = "dither";
+constexpr const char* allFramesKey = "allFrames";
+constexpr const char* keepKey = "keep";
+constexpr const char* frameTimeKey = "frameTime";
+constexpr const char* previewZoomKey = "zoom";
+
+}  // namespace
+
+void ConvertDialog::restoreOptions()
+{
+    ProgramSettings settings;
+    settings.beginGroup(QLatin1String(convertOptionsGroup));
+    std::vector<std::unique_ptr<QSignalBlocker>> blocked;
+    for (QWidget* control : std::initializer_list<QWidget*>{model_, width_, height_, fit_, resample_, dither_,
+                                                            allFrames_, keep_, frameTime_, zoom_})
+        blocked.push_back(std::make_unique<QSignalBlocker>(control));
+    // A value that the box does not hold (an older or damaged setting) leaves the default.
+    const auto choose = [&](const char* key, QComboBox* box) {
+        bool ok = false;
+        const int index = settings.value(QLatin1String(key)).toInt(&ok);
+        if (!ok || index < 0 || index >= box->count())
+            return false;
+        box->setCurrentIndex(index);
+        return true;
+    };
+    const auto number = [&](const char* key, QSpinBox* spin) {
+        bool ok = false;
+        const int value = settings.value(QLatin1String(key)).toInt(&ok);
+        if (ok)
+            spin->setValue(value);
+    };
+    choose(modelKey, model_);
+    const convert::Size full = modelSize();
+    width_->setMaximum(full.width);
+    height_->setMaximum(full.height);
+    width_->setValue(full.width);
+    height_->setValue(full.height);
+    number(widthKey, width_);
+    number(heightKey, height_);
+    choose(fitKey, fit_);
+    if (const QColor colour(settings.value(QLatin1String(backgroundKey)).toString()); colour.isValid()) {
+        background_ = Colour{static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+                             static_cast<std::uint8_t>(colour.blue())};
+        showBackground();
+    }
+    resampleChosen_ = choose(resampleKey, resample_);
+    ditherChosen_ = choose(ditherKey, dither_);
+    allFrames_->setChecked(settings.value(QLatin1String(allFramesKey), false).toBool());
+    choose(keepKey, keep_);
+    number(frameTimeKey, frameTime_);
+    number(previewZoomKey, zoom_);
+    for (PreviewPicture* picture : {sourcePreview_, resultPreview_})
+        picture->setZoom(zoom_->value());
+}
+
+void ConvertDialog::rememberOptions() const
+{
+    ProgramSettings settings;
+    settings.beginGroup(QLatin1String(convertOptionsGroup));
+    settings.setValue(QLatin1String(modelKey), model_->currentIndex());
+    settings.setValue(QLatin1String(widthKey), width_->value());
+    settings.setValue(QLatin1String(heightKey), height_->value());
+    settings.setValue(QLatin1String(fitKey), fit_->currentIndex());
+    settings.setValue(QLatin1String(backgroundKey),
+                      QColor(background_.red, background_.green, background_.blue).name());
+    const auto chosenOnly = [&](const char* key, bool chosen, const QComboBox* box) {
+        if (chosen)
+            settings.setValue(QLatin1String(key), box->currentIndex());
+        else
+            settings.remove(QLatin1String(key));
+    };
+    chosenOnly(resampleKey, resampleChosen_, resample_);
+    chosenOnly(ditherKey, ditherChosen_, dither_);
+    settings.setValue(QLatin1String(allFramesKey), allFrames_->isChecked());
+    settings.setValue(QLatin1String(keepKey), keep_->currentIndex());
+    settings.setValue(QLatin1String(frameTimeKey), frameTime_->value());
+    settings.setValue(QLatin1String(previewZoomKey), zoom_->value());
+}
+
+void ConvertDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!placed_) {
+        placed_ = true;
+        placeOverParent();
+    }
+}
+
+void ConvertDialog::placeOverParent()
+{
+    const QWidget* over = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    const QScreen* screen = over != nullptr ? over->screen() : this->screen();
+    if (screen == nullptr)
+        return;
+    const QRect room = screen->availableGeometry();
+    // The window manager's frame, as far as it is known by now.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize size = sizeHint().boundedTo(room.size() - frame).expandedTo(QSize(1, 1));
+    resize(size);
+    QRect placed(QPoint(), size + frame);
+    placed.moveCenter(over != nullptr ? over->frameGeometry().center() : room.center());
+    const auto within = [](int at, int length, int from, int span) {
+        return std::clamp(at, from, std::max(from, from + span - length));
+    };
+    move(within(placed.left(), placed.width(), room.left(), room.width()),
+         within(placed.top(), placed.height(), room.top(), room.height()));
 }
 
 void ConvertDialog::dragEnterEvent(QDragEnterEvent* event)

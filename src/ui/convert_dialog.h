@@ -70,10 +70,16 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void done(int result) override;
 
 private:
     void makeControls();
+    // The options of the last OK, or the defaults on a fresh start; the engine's own choices are not kept.
+    void restoreOptions();
+    void rememberOptions() const;
+    // At a size the screen holds, centred over the window it belongs to, kept on the screen.
+    void placeOverParent();
     QWidget* makeSourcesBox();
     QWidget* makeTargetBox();
     QWidget* makePreviewBox();
@@ -120,6 +126,7 @@ private:
     // The user's choice; until then the engine's default is shown and used.
     bool ditherChosen_ = false;
     bool loopChosen_ = false;
+    bool placed_ = false;  // put over the window at its first showing
     bool resampleChosen_ = false;
     convert::Resample startedResample_ = convert::Resample::Smooth;  // of the job running
     bool closed_ = false;                                            // OK or Cancel: nothing more is started

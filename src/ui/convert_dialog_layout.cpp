@@ -20,6 +20,23 @@
 
 namespace tarvin {
 
+namespace {
+
+// Asks for the room its contents want, so that the dialog opens at that size where the screen holds it,
+// and scrolls them where it does not.
+class ContentsArea : public QScrollArea {
+public:
+    QSize sizeHint() const override
+    {
+        if (widget() == nullptr)
+            return QScrollArea::sizeHint();
+        const int frame = 2 * frameWidth();
+        return widget()->sizeHint() + QSize(frame, frame);
+    }
+};
+
+}  // namespace
+
 namespace convert_dialog_parts {
 
 QPushButton* makeButton(const char* name, const QString& caption)
@@ -52,10 +69,20 @@ void ConvertDialog::makeControls()
     connect(buttons_, &QDialogButtonBox::accepted, this, &ConvertDialog::accept);
     connect(buttons_, &QDialogButtonBox::rejected, this, &ConvertDialog::reject);
 
+    auto* contents = new QWidget;
+    auto* inner = new QVBoxLayout(contents);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->addLayout(top);
+    inner->addWidget(makePreviewBox(), 1);
+    auto* area = new ContentsArea;
+    area->setObjectName(QStringLiteral("ConvertContents1"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(contents);
+
+    // OK and Cancel stay in reach, below what scrolls.
     auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetMinimumSize);
-    layout->addLayout(top);
-    layout->addWidget(makePreviewBox(), 1);
+    layout->addWidget(area, 1);
     layout->addWidget(buttons_);
 }
 

@@ -17,6 +17,7 @@
 
 #include "convert/source_files.h"
 #include "ui/convert_dialog.h"
+#include "ui/settings.h"
 #include "ui_fixture.h"
 
 namespace tarvin::test {
@@ -80,6 +81,8 @@ protected:
     {
         return in<QDialogButtonBox>(dialog, "ButtonBox1")->button(QDialogButtonBox::Cancel);
     }
+    // The options the dialog remembers from its last OK, forgotten: the next one opens with the defaults.
+    static void forgetConvertOptions() { ProgramSettings().remove(QLatin1String(convertOptionsGroup)); }
     static void setBackground(ConvertDialog& dialog, QColor colour)
     {
         in<QPushButton>(dialog, "Background1")->click();

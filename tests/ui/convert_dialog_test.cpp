@@ -146,6 +146,8 @@ TEST_F(ConvertDialogTest, KeptResultIsWhatTheCommandLineWrites)
     ASSERT_TRUE(control<QAction>(*form, "Undo1")->isEnabled());
     for (const KeptCase& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case from the defaults, not from the options the last one's OK left.
+        forgetConvertOptions();
         ConvertDialog* dialog = openDialog({walk, still});
         ASSERT_NE(dialog, nullptr);
         // As a user: the engine's choices are on show before any is changed.
