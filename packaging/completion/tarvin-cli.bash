@@ -20,13 +20,13 @@ _tarvin_cli()
         thumbnail) options="--size --frame" ;;
         convert)
             options="--json --cf62 --mc60 -o --colours --fit --size --background --resample --dither"
-            options+=" --all-frames --keep --from --to --frame-time --loop --green-is-transparent"
+            options+=" --all-frames --keep --from --to --frame-time --grid --cell --loop --green-is-transparent"
             ;;
         *) return ;;
     esac
     valued=" --frame --out-dir --format --scale -o --columns --after --size --colours --fit --background"
     valued+=" --resample --dither "
-    [[ $command == convert ]] && valued+="--loop --keep --from --to --frame-time "
+    [[ $command == convert ]] && valued+="--loop --keep --from --to --frame-time --grid --cell "
 
     case $prev in
         --format) mapfile -t COMPREPLY < <(compgen -W "bmp png gif webp sheet" -- "$cur") && return ;;
@@ -35,7 +35,7 @@ _tarvin_cli()
         --resample) mapfile -t COMPREPLY < <(compgen -W "smooth nearest" -- "$cur") && return ;;
         --dither) mapfile -t COMPREPLY < <(compgen -W "none ordered diffuse" -- "$cur") && return ;;
         --keep) mapfile -t COMPREPLY < <(compgen -W "first whole ping-pong" -- "$cur") && return ;;
-        --from | --to | --frame-time) return ;;
+        --from | --to | --frame-time | --grid | --cell) return ;;
         --out-dir)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -d -- "$cur")

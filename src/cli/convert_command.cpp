@@ -72,6 +72,32 @@ std::optional<int> frameTime(const Invocation& call)
     return std::stoi(*text);
 }
 
+// --grid CxR or --cell WxH: every still input is a sprite sheet of that grid.
+std::optional<SheetGrid> sheetGrid(const Invocation& call)
+{
+    const std::optional<std::string> grid = call.value("grid");
+    const std::optional<std::string> cell = call.value("cell");
+    if (grid && cell)
+        throw UsageError("Give one of --grid and --cell.");
+    if (!grid && !cell)
+        return std::nullopt;
+    static const std::regex pattern("([1-9][0-9]{0,4})x([1-9][0-9]{0,4})");
+    std::smatch m;
+    const std::string& text = grid ? *grid : *cell;
+    if (!std::regex_match(text, m, pattern))
+        throw UsageError("Bad " + std::string(grid ? "grid '" : "cell size '") + text
+                         + (grid ? "' (COLUMNSxROWS, for instance 4x2)." : "' (WxH, for instance 32x32)."));
+    SheetGrid sheet;
+    if (grid) {
+        sheet.columns = std::stoi(m[1]);
+        sheet.rows = std::stoi(m[2]);
+    } else {
+        sheet.cellWidth = std::stoi(m[1]);
+        sheet.cellHeight = std::stoi(m[2]);
+    }
+    return sheet;
+}
+
 Options readOptions(const Invocation& call)
 {
     if (call.isSet("cf62") == call.isSet("mc60"))
@@ -108,6 +134,7 @@ Options readOptions(const Invocation& call)
     }
     options.allFrames = call.isSet("all-frames");
     (void)frameTime(call);
+    (void)sheetGrid(call);
     if (const auto keep =
             choice<Keep>(call, "keep", {{"first", Keep::First}, {"whole", Keep::Whole}, {"ping-pong", Keep::PingPong}}))
         options.timing.keep = *keep;
@@ -251,6 +278,7 @@ int convertCommand(const Invocation& call)
         loadSources(inputs, LoadOptions{.maxFrames = frameLimit(options),
                                         .timing = options.timing,
                                         .frameTimeMs = frameTime(call),
+                                        .sheet = sheetGrid(call),
                                         .shrink = [&](const QImage& image) { return fittedPicture(image, options); }});
     const Result result = convert::convert(sources, options);
     for (const std::string& w : convertWarnings(result))

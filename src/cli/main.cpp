@@ -85,10 +85,10 @@ const Command commandTable[] = {
      .synopsis = "INPUT... (--cf62 [--colours 8bit|16bit] | --mc60) -o OUT.sba [OPTIONS]",
      .description = "Converts pictures of any size and colours (PNG, JPEG, BMP, GIF, WebP, TIFF;\n"
                     "animated GIF and WebP frame by frame, video (MP4, MKV, WebM, AVI...), or\n"
-                    "several stills in order; - is standard input) into an animation: fitted to\n"
-                    "the model's size, re-timed onto the phones' 150 ms pause, reduced to the\n"
-                    "coding's colours. Prints each frame's source, coded size and PSNR against\n"
-                    "the fitted source.",
+                    "several stills in order; a sprite sheet's JSON as the sheet export writes\n"
+                    "it; - is standard input) into an animation: fitted to the model's size,\n"
+                    "re-timed onto the phones' 150 ms pause, reduced to the coding's colours.\n"
+                    "Prints each frame's source, coded size and PSNR against the fitted source.",
      .example = "clip.gif --mc60 -o clip.sba",
      .options =
          {{.name = "cf62", .value = "", .help = "the CF62 phone"},
@@ -109,6 +109,8 @@ const Command commandTable[] = {
            .value = "MS",
            .help = "a folder or a numbered pattern (frame%03d.png) is one animation, MS a picture"},
           {.name = "to", .value = "SECONDS", .help = "end at this time of the source (its end)"},
+          {.name = "grid", .value = "CxR", .help = "each still is a sprite sheet of C columns and R rows"},
+          {.name = "cell", .value = "WxH", .help = "each still is a sprite sheet of W x H frames"},
           {.name = "loop", .value = "on|off", .help = "the loop flag (on when the source repeats)"},
           {.name = "green-is-transparent", .value = "", .help = "near-green opaque pixels become transparent"},
           {.name = "json", .value = "", .help = "print one JSON object"}},

@@ -16,6 +16,7 @@
 #include <set>
 #include <thread>
 
+#include "convert/sheets.h"
 #include "convert/timeline.h"
 #include "document/file_error.h"
 #include "readers/frame_reader.h"
@@ -214,17 +215,73 @@ private:
     std::unique_ptr<Decoder> current_;  // the picture last given stays valid until the next
 };
 
+// The frames of a sprite sheet: its picture read once, each cell cut from it in turn.
+class SheetDecoder : public Decoder {
+public:
+    SheetDecoder(std::unique_ptr<Decoder> picture, const std::string& fileName, std::optional<SheetGrid> grid,
+                 SheetCut cut, int frameTime)
+        : cut_(std::move(cut))
+    {
+        QImage image;
+        int ignored = 0;
+        if (!picture->next(image, ignored))
+            throw readers::ReadError("a picture without pixels");
+        // The reader's canvas goes with it: a copy is kept.
+        sheet_ = image.convertToFormat(QImage::Format_ARGB32);
+        if (sheet_.constBits() == image.constBits())
+            sheet_.detach();
+        if (grid) {
+            cut_.cells = gridCells(sheet_.size(), *grid, fileName);
+            cut_.delays.assign(cut_.cells.size(), frameTime);
+        }
+        checkCells(sheet_.size(), cut_.cells, fileName);
+    }
+    bool animated() const override { return cut_.cells.size() > 1; }
+    bool repeats() const override { return cut_.repeats; }
+    bool next(QImage& image, int& delay) override
+    {
+        if (index_ >= cut_.cells.size())
+            return false;
+        image = sheet_.copy(cut_.cells[index_]);
+        delay = animated() ? cut_.delays[index_] : 0;
+        ++index_;
+        return true;
+    }
+    bool more() override { return index_ < cut_.cells.size(); }
+    int count() const override { return static_cast<int>(cut_.cells.size()); }
+    std::optional<std::vector<int>> delays() override
+    {
+        return animated() ? cut_.delays : std::vector<int>(cut_.cells.size(), 0);
+    }
+
+private:
+    SheetCut cut_;
+    QImage sheet_;
+    std::size_t index_ = 0;
+};
+
 // onWait runs while a pipe keeps the reading waiting; it may throw Cancelled.
-std::unique_ptr<Decoder> openDecoder(const std::string& fileName, std::optional<int> frameTime,
+std::unique_ptr<Decoder> openDecoder(const std::string& fileName, const LoadOptions& options,
                                      const std::function<void()>& onWait)
 {
+    const std::optional<int> frameTime = options.frameTimeMs;
+    if (fileName != "-" && isSheetJson(fileName)) {
+        SheetCut cut = readSheetJson(fileName);
+        const std::string picture = cut.picture;
+        return std::make_unique<SheetDecoder>(openPicture(picture, onWait), picture, std::nullopt, std::move(cut),
+                                              framePauseMs);
+    }
     std::error_code error;
     // A picture whose name holds a % is that picture, not a pattern.
     if (frameTime && fileName != "-"
         && (std::filesystem::is_directory(fileName, error)
             || (fileName.find('%') != std::string::npos && !std::filesystem::exists(fileName, error))))
         return std::make_unique<SequenceDecoder>(sequenceFiles(fileName), *frameTime, onWait);
-    return openPicture(fileName, onWait);
+    std::unique_ptr<Decoder> picture = openPicture(fileName, onWait);
+    if (options.sheet && !picture->animated())
+        return std::make_unique<SheetDecoder>(std::move(picture), fileName, options.sheet, SheetCut{},
+                                              frameTime.value_or(framePauseMs));
+    return picture;
 }
 
 }  // namespace
@@ -271,7 +328,7 @@ Sources loadChosen(const std::vector<std::string>& fileNames, const LoadOptions&
     for (std::size_t input = 0; input < fileNames.size(); ++input) {
         at = 0.1 * double(input) / double(fileNames.size());
         report(progress, at);
-        std::unique_ptr<Decoder> decoder = openDecoder(fileNames[input], options.frameTimeMs, waiting);
+        std::unique_ptr<Decoder> decoder = openDecoder(fileNames[input], options, waiting);
         std::optional<std::vector<int>> stored = decoder->delays();
         if (!stored) {
             // Qt's readers tell no timeline: their frames are counted by decoding them, then read again.
@@ -317,7 +374,7 @@ Sources loadChosen(const std::vector<std::string>& fileNames, const LoadOptions&
         in.firstFrame = sources.frames.size();
         if (!wanted[input].empty()) {
             std::unique_ptr<Decoder> decoder =
-                open.count(input) ? std::move(open[input]) : openDecoder(in.fileName, options.frameTimeMs, waiting);
+                open.count(input) ? std::move(open[input]) : openDecoder(in.fileName, options, waiting);
             const int last = *wanted[input].rbegin();
             QImage image;
             int stored = 0;
@@ -389,7 +446,7 @@ Opened openWithFirst(const std::string& fileName, const LoadOptions& options, st
                      const std::function<void()>& onWait = {})
 {
     Opened o;
-    o.decoder = openDecoder(fileName, options.frameTimeMs, onWait);
+    o.decoder = openDecoder(fileName, options, onWait);
     o.delays = o.decoder->delays();
     o.count = o.decoder->count();
     if (wanted)

@@ -73,6 +73,14 @@ struct Sources {
     std::vector<SourceFrame> frames;  // all inputs' frames in order
 };
 
+// A picture of frames in a grid, filled row by row from the top left: columns x rows of it, or cells of a
+// size.
+struct SheetGrid {
+    int columns = 0, rows = 0;
+    int cellWidth = 0, cellHeight = 0;
+    bool operator==(const SheetGrid&) const = default;
+};
+
 struct LoadOptions {
     std::size_t maxFrames = SIZE_MAX;
     // Which part of the inputs' time is kept (convert() must be given the same): anything but the first
@@ -81,6 +89,10 @@ struct LoadOptions {
     // With a frame time (ms), an input that is a folder or a numbered pattern (frame%03d.png) is one
     // animation of its pictures, each shown for that time.
     std::optional<int> frameTimeMs = std::nullopt;
+    // Every input that is one still picture is a sheet of frames in this grid, each shown for the frame
+    // time (150 ms without one). A sheet's JSON (name.json, as the sheet export writes it) is always one,
+    // its frames where it says and for its durations.
+    std::optional<SheetGrid> sheet = std::nullopt;
     // Given each kept frame as it is decoded, the picture to keep instead (the command line fits it to
     // the output size), so that no full-size frame outlives its decoding.
     std::function<QImage(const QImage&)> shrink = {};

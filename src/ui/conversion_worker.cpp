@@ -67,6 +67,7 @@ convert::LoadOptions loadOptions(const ReadKey& key, const convert::Options& opt
     return convert::LoadOptions{.maxFrames = key.maxFrames,
                                 .timing = key.timing,
                                 .frameTimeMs = key.frameTimeMs,
+                                .sheet = key.sheet,
                                 .shrink = [options, out = key.size](const QImage& image) {
                                     return pixels(image.width(), image.height()) > pixels(out.width, out.height)
                                                ? convert::fittedPicture(image, options)
@@ -80,7 +81,8 @@ bool holds(const LoadedSource& loaded, const ReadKey& key)
     if (loaded.key == key)
         return true;
     const ReadKey& was = loaded.key;
-    if (was.timing != key.timing || was.maxFrames != key.maxFrames || was.frameTimeMs != key.frameTimeMs)
+    if (was.timing != key.timing || was.maxFrames != key.maxFrames || was.frameTimeMs != key.frameTimeMs
+        || was.sheet != key.sheet)
         return false;
     const convert::SourceInput& input = loaded.sources.inputs.front();
     const auto canvas = pixels(input.width, input.height);
@@ -89,16 +91,24 @@ bool holds(const LoadedSource& loaded, const ReadKey& key)
 
 }  // namespace
 
-ReadKey entryKey(const convert::Options& options, std::optional<int> frameTimeMs)
+ReadKey entryKey(const convert::Options& options, std::optional<int> frameTimeMs,
+                 std::optional<convert::SheetGrid> sheet)
 {
     // Enough for any options, so that a change of the frame limit never reads the file again.
-    return ReadKey{convert::outputSize(options), options.fit, options.resample, options.background, {},
-                   convert::mostFrames,          frameTimeMs};
+    return ReadKey{convert::outputSize(options),
+                   options.fit,
+                   options.resample,
+                   options.background,
+                   {},
+                   convert::mostFrames,
+                   frameTimeMs,
+                   sheet};
 }
 
-ReadKey combinedKey(const convert::Options& options, std::optional<int> frameTimeMs)
+ReadKey combinedKey(const convert::Options& options, std::optional<int> frameTimeMs,
+                    std::optional<convert::SheetGrid> sheet)
 {
-    ReadKey key = entryKey(options, frameTimeMs);
+    ReadKey key = entryKey(options, frameTimeMs, sheet);
     key.timing = options.timing;
     key.maxFrames = convert::frameLimit(options);
     return key;
@@ -125,14 +135,15 @@ convert::Sources mergeSources(const std::vector<SourceEntry>& entries)
 }
 
 ConversionJob::ConversionJob(std::vector<SourceEntry> entries, convert::Options options, std::uint64_t generation,
-                             std::optional<int> frameTimeMs, std::shared_ptr<const CombinedRead> combined)
+                             std::optional<int> frameTimeMs, std::shared_ptr<const CombinedRead> combined,
+                             std::optional<convert::SheetGrid> sheet)
     : entries_(std::move(entries)), options_(std::move(options)), generation_(generation), frameTimeMs_(frameTimeMs),
-      combined_(std::move(combined))
+      sheet_(sheet), combined_(std::move(combined))
 { }
 
 bool ConversionJob::readEntries(ConversionOutcome& outcome)
 {
-    const ReadKey key = entryKey(options_, frameTimeMs_);
+    const ReadKey key = entryKey(options_, frameTimeMs_, sheet_);
     for (SourceEntry& entry : entries_) {
         const bool stale = entry.loaded && entry.loaded->usable() && !holds(*entry.loaded, key);
         // A job made stale by newer options still reads what was never read, for the list; it reads
@@ -166,7 +177,7 @@ convert::Sources ConversionJob::combine(ConversionOutcome& outcome)
 {
     if (options_.timing.isPlain())
         return mergeSources(entries_);
-    const ReadKey key = combinedKey(options_, frameTimeMs_);
+    const ReadKey key = combinedKey(options_, frameTimeMs_, sheet_);
     std::vector<int> ids;
     std::vector<std::string> files;
     for (const SourceEntry& entry : entries_)
@@ -266,11 +277,12 @@ ConversionRunner::~ConversionRunner()
 
 void ConversionRunner::start(std::vector<SourceEntry> entries, const convert::Options& options,
                              std::uint64_t generation, std::optional<int> frameTimeMs,
-                             std::shared_ptr<const CombinedRead> combined)
+                             std::shared_ptr<const CombinedRead> combined, std::optional<convert::SheetGrid> sheet)
 {
     if (busy())
         return;
-    job_ = std::make_shared<ConversionJob>(std::move(entries), options, generation, frameTimeMs, std::move(combined));
+    job_ = std::make_shared<ConversionJob>(std::move(entries), options, generation, frameTimeMs, std::move(combined),
+                                           sheet);
     // Reports are posted to this thread; an unchanged share is not posted again.
     job_->onProgress = [link = link_, generation, last = -1.0,
                         lastWhat = std::string()](double done, const std::string& what) mutable {

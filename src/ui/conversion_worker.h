@@ -35,14 +35,17 @@ struct ReadKey {
     convert::TimeChoice timing;
     std::size_t maxFrames = 0;
     std::optional<int> frameTimeMs;
+    std::optional<convert::SheetGrid> sheet;
     bool operator==(const ReadKey&) const = default;
 };
 // Each picture alone, as many first frames as any options may show: for the list, and for converting
 // when the first frames are kept. Throws convert::OptionError.
-ReadKey entryKey(const convert::Options& options, std::optional<int> frameTimeMs);
+ReadKey entryKey(const convert::Options& options, std::optional<int> frameTimeMs,
+                 std::optional<convert::SheetGrid> sheet = std::nullopt);
 // All the usable pictures together, for any other choice of time: which frames are chosen depends on the
 // whole timeline.
-ReadKey combinedKey(const convert::Options& options, std::optional<int> frameTimeMs);
+ReadKey combinedKey(const convert::Options& options, std::optional<int> frameTimeMs,
+                    std::optional<convert::SheetGrid> sheet = std::nullopt);
 
 // One picture file of the dialog's list, read for key.
 struct LoadedSource {
@@ -102,11 +105,12 @@ struct ConversionOutcome {
 // Runs one job, on whichever thread calls it. Never throws: every failure ends in the outcome.
 class ConversionJob {
 public:
-    // frameTimeMs: how long each picture of a folder or numbered pattern shows. combined: an earlier
+    // frameTimeMs: how long each picture of a folder or numbered pattern shows; sheet: the grid every
+    // still is split by. combined: an earlier
     // reading for a choice of time, used again if it is still what the options ask for.
     ConversionJob(std::vector<SourceEntry> entries, convert::Options options, std::uint64_t generation,
-                  std::optional<int> frameTimeMs = std::nullopt,
-                  std::shared_ptr<const CombinedRead> combined = nullptr);
+                  std::optional<int> frameTimeMs = std::nullopt, std::shared_ptr<const CombinedRead> combined = nullptr,
+                  std::optional<convert::SheetGrid> sheet = std::nullopt);
 
     // Stops everything at the next progress call; entries read so far are kept.
     void cancel() { cancelled_ = true; }
@@ -132,6 +136,7 @@ private:
     convert::Options options_;
     std::uint64_t generation_;
     std::optional<int> frameTimeMs_;
+    std::optional<convert::SheetGrid> sheet_;
     std::shared_ptr<const CombinedRead> combined_;
     std::atomic<bool> cancelled_{false};
     std::atomic<bool> superseded_{false};
@@ -149,7 +154,8 @@ public:
     bool busy() const { return job_ != nullptr; }
     // Only when not busy.
     void start(std::vector<SourceEntry> entries, const convert::Options& options, std::uint64_t generation,
-               std::optional<int> frameTimeMs = std::nullopt, std::shared_ptr<const CombinedRead> combined = nullptr);
+               std::optional<int> frameTimeMs = std::nullopt, std::shared_ptr<const CombinedRead> combined = nullptr,
+               std::optional<convert::SheetGrid> sheet = std::nullopt);
     void supersede();
     void cancel();
     // Blocks until the running job has ended; its outcome is still delivered by the event loop.

@@ -406,7 +406,10 @@ void ConvertDialog::startConversion()
     progressDelay_.start();
     const convert::Options asked = options();
     startedResample_ = asked.resample;
-    runner_.start(entries_, asked, generation_, frameTime_->value(), combined_);
+    std::optional<convert::SheetGrid> sheet;
+    if (sheetColumns_->value() > 0 && sheetRows_->value() > 0)
+        sheet = convert::SheetGrid{sheetColumns_->value(), sheetRows_->value(), 0, 0};
+    runner_.start(entries_, asked, generation_, frameTime_->value(), combined_, sheet);
     updateButtons();
 }
 

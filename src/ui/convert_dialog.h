@@ -37,7 +37,7 @@ namespace tarvin {
 // The dialog's controls carry object names for tests and automation: "SourceList1", "AddSource1",
 // "RemoveSource1", "MoveSourceUp1", "MoveSourceDown1", "SourceInfo1", "SourceFrames1"; "Model1",
 // "Width1", "Height1", "Fit1", "Background1", "Resample1", "Dither1", "AllFrames1", "Loop1", "Keep1", "From1",
-// "To1", "FrameTime1"; "SourcePreview1",
+// "To1", "FrameTime1", "SheetColumns1", "SheetRows1"; "SourcePreview1",
 // "ResultPreview1", "Zoom1", "FrameSlider1", "PlayPreview1", "FrameInfo1", "ResultInfo1", "Messages1",
 // "Status1", "Progress1", "CancelConversion1"; the OK and Cancel buttons in "ButtonBox1".
 class ConvertDialog : public QDialog {
@@ -162,6 +162,8 @@ private:
     QDoubleSpinBox* from_ = nullptr;
     QDoubleSpinBox* to_ = nullptr;
     QSpinBox* frameTime_ = nullptr;
+    QSpinBox* sheetColumns_ = nullptr;
+    QSpinBox* sheetRows_ = nullptr;
 
     PreviewPicture* sourcePreview_ = nullptr;
     PreviewPicture* resultPreview_ = nullptr;

@@ -186,6 +186,22 @@ QWidget* ConvertDialog::makeTargetBox()
     frameTime_->setSuffix(tr(" ms"));
     frameTime_->setKeyboardTracking(false);
     frameTime_->setToolTip(tr("How long each picture of a folder or a numbered sequence shows"));
+    sheetColumns_ = new QSpinBox;
+    sheetColumns_->setObjectName(QStringLiteral("SheetColumns1"));
+    sheetRows_ = new QSpinBox;
+    sheetRows_->setObjectName(QStringLiteral("SheetRows1"));
+    for (QSpinBox* spin : {sheetColumns_, sheetRows_}) {
+        // 0: the pictures are no sheets.
+        spin->setRange(0, 999);
+        spin->setSpecialValueText(tr("none"));
+        spin->setKeyboardTracking(false);
+        spin->setToolTip(tr("Each still picture is a sprite sheet of these columns and rows, each frame shown "
+                            "for the frame time"));
+    }
+    auto* sheet = new QHBoxLayout;
+    sheet->addWidget(sheetColumns_);
+    sheet->addWidget(new QLabel(tr("x")));
+    sheet->addWidget(sheetRows_);
 
     auto* form = new QFormLayout(box);
     form->addRow(tr("Phone:"), model_);
@@ -199,6 +215,7 @@ QWidget* ConvertDialog::makeTargetBox()
     form->addRow(tr("Keep:"), keep_);
     form->addRow(tr("Time:"), range);
     form->addRow(tr("Frame time:"), frameTime_);
+    form->addRow(tr("Sheet:"), sheet);
 
     const auto changed = [this] { scheduleConversion(); };
     connect(model_, &QComboBox::currentIndexChanged, this, &ConvertDialog::modelChanged);
@@ -223,6 +240,8 @@ QWidget* ConvertDialog::makeTargetBox()
     connect(from_, &QDoubleSpinBox::valueChanged, this, changed);
     connect(to_, &QDoubleSpinBox::valueChanged, this, changed);
     connect(frameTime_, &QSpinBox::valueChanged, this, changed);
+    connect(sheetColumns_, &QSpinBox::valueChanged, this, changed);
+    connect(sheetRows_, &QSpinBox::valueChanged, this, changed);
     return box;
 }
 

@@ -22,7 +22,8 @@ namespace tarvin::convert_dialog_parts {
 inline constexpr const char* pictureFilter = QT_TRANSLATE_NOOP(
     "tarvin::ConvertDialog", "Pictures (*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff)|*.gif;"
                              "*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff|Videos (*.mp4;*.webm;*.mkv;"
-                             "*.mov;*.avi)|*.mp4;*.webm;*.mkv;*.mov;*.avi|All files (*)|*");
+                             "*.mov;*.avi)|*.mp4;*.webm;*.mkv;*.mov;*.avi|Sprite sheets (*.json)|*.json|All "
+                             "files (*)|*");
 inline constexpr int defaultZoom = 2;
 inline constexpr int largestZoom = 8;
 inline constexpr std::chrono::milliseconds defaultProgressDelay{300};

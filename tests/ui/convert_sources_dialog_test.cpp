@@ -319,6 +319,39 @@ TEST_F(ConvertSourcesTest, PixelArtBlownUpIsSharpUntilTheUserChooses)
     EXPECT_EQ(resultBytes(*dialog), commandLine({tiny, folder.path("tiny2.png")}, {"--cf62"}));
 }
 
+TEST_F(ConvertSourcesTest, ASpriteSheetByItsGridOrItsJson)
+{
+    // Two 40 x 30 cells side by side, one colour each.
+    std::vector<std::uint32_t> pixels(80 * 30);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = i % 80 < 40 ? 0xFF2040C0u : 0xFFC04020u;
+    const std::string sheet = folder.write("sheet.png", fixtures::pngBytes(80, 30, pixels, fixtures::PngKind::Rgba8));
+    ConvertDialog* dialog = openDialog({sheet});
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(settle(*dialog));
+    ASSERT_NE(dialog->result(), nullptr) << label(*dialog, "Status1");
+    EXPECT_EQ(dialog->result()->frames.size(), 1u);
+    in<QSpinBox>(*dialog, "SheetColumns1")->setValue(2);
+    in<QSpinBox>(*dialog, "SheetRows1")->setValue(1);
+    ASSERT_TRUE(settle(*dialog));
+    ASSERT_NE(dialog->result(), nullptr) << label(*dialog, "Status1");
+    EXPECT_EQ(dialog->result()->frames.size(), 2u);
+    EXPECT_EQ(resultBytes(*dialog), commandLine({sheet}, {"--cf62", "--grid", "2x1"}));
+    button(*dialog, QDialogButtonBox::Cancel)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Its JSON says where the frames are, the second first here, and for how long.
+    const std::string json = R"({"frames": [{"frame": {"x": 40, "y": 0, "w": 40, "h": 30}, "duration": 300},
+        {"frame": {"x": 0, "y": 0, "w": 40, "h": 30}, "duration": 150}], "meta": {"image": "sheet.png", "loop": true}})";
+    const std::string named = folder.write("sheet.json", std::vector<std::uint8_t>(json.begin(), json.end()));
+    dialog = openDialog({named});
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(settle(*dialog));
+    ASSERT_NE(dialog->result(), nullptr) << label(*dialog, "Status1");
+    EXPECT_EQ(dialog->result()->frames.size(), 3u);
+    EXPECT_EQ(resultBytes(*dialog), commandLine({named}, {"--cf62"}));
+}
+
 // The job as the dialog runs it: frames larger than the output are kept fitted, read again only when
 // the fitting changes.
 TEST(ConversionJob, KeepsFramesAtTheOutputSize)
