@@ -90,7 +90,8 @@ void FrameStrip::setCurrent(int index)
     if (index == current_)
         return;
     current_ = index;
-    if (!isSelected(index)) {
+    // Playback or a step during a drag leaves what is dragged as it is.
+    if (!isSelected(index) && !dragging_) {
         selection_.assign(1, index);
         anchor_ = index;
     }

@@ -34,7 +34,7 @@ public:
     void setSelection(std::vector<int> frames, int current);
     int count() const { return static_cast<int>(frames_.size()); }
     int current() const { return current_; }
-    // The selected frames in order; the current frame is always one of them.
+    // The selected frames in order; the current frame is one of them, but while frames are dragged.
     const std::vector<int>& selection() const { return selection_; }
     bool isSelected(int index) const;
     QSize thumbnailSize() const { return thumbnailSize_; }

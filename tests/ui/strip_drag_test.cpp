@@ -202,6 +202,21 @@ TEST_F(StripDrag, EscapeOrAReleaseOutsideTheStripLeavesTheFrames)
     }
 }
 
+TEST_F(StripDrag, AStepDuringADragLeavesTheDraggedFrames)
+{
+    MainWindow& f = startWithCodes({10, 20, 30, 40});
+    click(0);
+    click(1, Qt::ControlModifier);
+    press(centreOf(1));
+    moveTo(centreOf(1), centreOf(2));
+    // Stepping to a frame outside what is dragged, as playback does.
+    f.showFrame(3);
+    EXPECT_EQ(strip()->current(), 3);
+    EXPECT_EQ(strip()->selection(), (std::vector<int>{0, 1}));
+    release(centreOf(3));
+    EXPECT_EQ(codes(), (std::vector<int>{30, 40, 10, 20}));
+}
+
 TEST_F(StripDrag, ADragNearTheEndsScrollsOnToFramesOutOfView)
 {
     std::vector<std::uint8_t> frames(40);
