@@ -923,6 +923,18 @@
         <source>Paste frames</source>
         <translation>Einzelbilder einfügen</translation>
     </message>
+    <message>
+        <source>Untitled</source>
+        <translation>Unbenannt</translation>
+    </message>
+    <message>
+        <source>Zoom to fit</source>
+        <translation>An Bildschirm anpassen</translation>
+    </message>
+    <message>
+        <source>The pixel grid shows from 4x zoom up</source>
+        <translation>Das Pixelraster erscheint ab 4-facher Vergrößerung</translation>
+    </message>
 </context>
 <context>
     <name>tarvin::RecentFiles</name>

@@ -924,6 +924,18 @@
         <source>Paste frames</source>
         <translation>Вставить кадры</translation>
     </message>
+    <message>
+        <source>Untitled</source>
+        <translation>Без имени</translation>
+    </message>
+    <message>
+        <source>Zoom to fit</source>
+        <translation>Вписать в экран</translation>
+    </message>
+    <message>
+        <source>The pixel grid shows from 4x zoom up</source>
+        <translation>Сетка пикселей видна с увеличения 4x</translation>
+    </message>
 </context>
 <context>
     <name>tarvin::RecentFiles</name>
