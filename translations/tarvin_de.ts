@@ -512,11 +512,6 @@
         <translation>Bilddauer:</translation>
     </message>
     <message>
-        <source>Pictures (*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff)|*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff|Videos (*.mp4;*.webm;*.mkv;*.mov;*.avi)|*.mp4;*.webm;*.mkv;*.mov;*.avi|All files (*)|*</source>
-        <extracomment>File dialog filters: translate the descriptions only, keep each &quot;|&quot;, pattern and parenthesis</extracomment>
-        <translation>Bilder (*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff)|*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff|Videos (*.mp4;*.webm;*.mkv;*.mov;*.avi)|*.mp4;*.webm;*.mkv;*.mov;*.avi|Alle Dateien (*)|*</translation>
-    </message>
-    <message>
         <source>The first frames</source>
         <translation>Die ersten Einzelbilder</translation>
     </message>
@@ -527,6 +522,23 @@
     <message>
         <source>Ping-pong</source>
         <translation>Vor und zurück</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>keins</translation>
+    </message>
+    <message>
+        <source>Each still picture is a sprite sheet of these columns and rows, each frame shown for the frame time</source>
+        <translation>Jedes Standbild ist ein Sprite-Sheet aus so vielen Spalten und Zeilen; jedes Einzelbild wird für die Bilddauer gezeigt</translation>
+    </message>
+    <message>
+        <source>Sheet:</source>
+        <translation>Sprite-Sheet:</translation>
+    </message>
+    <message>
+        <source>Pictures (*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff)|*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff|Videos (*.mp4;*.webm;*.mkv;*.mov;*.avi)|*.mp4;*.webm;*.mkv;*.mov;*.avi|Sprite sheets (*.json)|*.json|All files (*)|*</source>
+        <extracomment>File dialog filters: translate the descriptions only, keep each &quot;|&quot;, pattern and parenthesis</extracomment>
+        <translation>Bilder (*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff)|*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff|Videos (*.mp4;*.webm;*.mkv;*.mov;*.avi)|*.mp4;*.webm;*.mkv;*.mov;*.avi|Sprite-Sheets (*.json)|*.json|Alle Dateien (*)|*</translation>
     </message>
 </context>
 <context>

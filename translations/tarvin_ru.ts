@@ -513,11 +513,6 @@
         <translation>Время кадра:</translation>
     </message>
     <message>
-        <source>Pictures (*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff)|*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff|Videos (*.mp4;*.webm;*.mkv;*.mov;*.avi)|*.mp4;*.webm;*.mkv;*.mov;*.avi|All files (*)|*</source>
-        <extracomment>File dialog filters: translate the descriptions only, keep each &quot;|&quot;, pattern and parenthesis</extracomment>
-        <translation>Картинки (*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff)|*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff|Видео (*.mp4;*.webm;*.mkv;*.mov;*.avi)|*.mp4;*.webm;*.mkv;*.mov;*.avi|Все файлы (*)|*</translation>
-    </message>
-    <message>
         <source>The first frames</source>
         <translation>Первые кадры</translation>
     </message>
@@ -528,6 +523,23 @@
     <message>
         <source>Ping-pong</source>
         <translation>Вперёд и назад</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>нет</translation>
+    </message>
+    <message>
+        <source>Each still picture is a sprite sheet of these columns and rows, each frame shown for the frame time</source>
+        <translation>Каждая неподвижная картинка — лист спрайтов из стольких столбцов и строк; каждый кадр показывается в течение времени кадра</translation>
+    </message>
+    <message>
+        <source>Sheet:</source>
+        <translation>Лист спрайтов:</translation>
+    </message>
+    <message>
+        <source>Pictures (*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff)|*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff|Videos (*.mp4;*.webm;*.mkv;*.mov;*.avi)|*.mp4;*.webm;*.mkv;*.mov;*.avi|Sprite sheets (*.json)|*.json|All files (*)|*</source>
+        <extracomment>File dialog filters: translate the descriptions only, keep each &quot;|&quot;, pattern and parenthesis</extracomment>
+        <translation>Картинки (*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff)|*.gif;*.webp;*.png;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff|Видео (*.mp4;*.webm;*.mkv;*.mov;*.avi)|*.mp4;*.webm;*.mkv;*.mov;*.avi|Листы спрайтов (*.json)|*.json|Все файлы (*)|*</translation>
     </message>
 </context>
 <context>
