@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "convert/convert.h"
+#include "silent_toolkit.h"
 #include "ui/convert_dialog.h"
 #include "ui/toolkit.h"
 
@@ -29,14 +30,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double targetMs = 100;
 
-// No file dialog or message box comes up while measuring.
-class SilentToolkit : public tarvin::ToolkitRunner {
-public:
-    std::optional<tarvin::DialogAnswer> runFileDialog(const tarvin::FileDialog&) override { return std::nullopt; }
-    void messageBox(const std::string&, const std::string&) override { }
-    tarvin::SaveAnswer askToSave(const std::string&, const std::string&) override { return tarvin::SaveAnswer::Cancel; }
-    bool askYesNo(const std::string&, const std::string&) override { return false; }
-};
+using bench::SilentToolkit;
 
 // A 128 x 128 photo-like frame: gradients, a moving disc and fine noise, so every dither has work to do.
 QImage frame(int k)

@@ -15,18 +15,13 @@
 #include <optional>
 #include <string>
 
+#include "silent_toolkit.h"
 #include "ui/convert_dialog.h"
 #include "ui/toolkit.h"
 
 namespace {
 
-class SilentToolkit : public tarvin::ToolkitRunner {
-public:
-    std::optional<tarvin::DialogAnswer> runFileDialog(const tarvin::FileDialog&) override { return std::nullopt; }
-    void messageBox(const std::string&, const std::string&) override { }
-    tarvin::SaveAnswer askToSave(const std::string&, const std::string&) override { return tarvin::SaveAnswer::Cancel; }
-    bool askYesNo(const std::string&, const std::string&) override { return false; }
-};
+using bench::SilentToolkit;
 
 long peakKilobytes()
 {

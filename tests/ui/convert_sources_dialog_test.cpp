@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "convert/convert.h"
+#include "convert_dialog_fixture.h"
 #include "files/input_file.h"
 #include "sba/sba_file.h"
 #include "support/format_fixtures.h"
@@ -35,31 +36,8 @@
 namespace tarvin::test {
 namespace {
 
-constexpr int settleTimeout = 120000;
-
-class ConvertSourcesTest : public WindowTest {
+class ConvertSourcesTest : public ConvertDialogTest {
 protected:
-    void SetUp() override { start(); }
-    void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
-    ConvertDialog* openDialog(const std::vector<std::string>& files)
-    {
-        form->convertPictures(files);
-        auto* dialog = form->findChild<ConvertDialog*>();
-        EXPECT_NE(dialog, nullptr);
-        return dialog;
-    }
-    static bool settle(ConvertDialog& dialog)
-    {
-        const bool settled = QTest::qWaitFor([&] { return !dialog.converting(); }, settleTimeout);
-        EXPECT_TRUE(settled) << "the conversion did not end";
-        return settled;
-    }
-    template <typename T> static T* in(ConvertDialog& dialog, const char* name) { return control<T>(dialog, name); }
-    static std::string label(ConvertDialog& dialog, const char* name)
-    {
-        return in<QLabel>(dialog, name)->text().toStdString();
-    }
     static QPushButton* button(ConvertDialog& dialog, QDialogButtonBox::StandardButton which)
     {
         return in<QDialogButtonBox>(dialog, "ButtonBox1")->button(which);
@@ -69,21 +47,6 @@ protected:
     {
         const convert::Result* result = dialog.result();
         return result ? animationBytes(result->document, result->loop) : Bytes{};
-    }
-    Bytes commandLine(const std::vector<std::string>& inputs, const std::vector<std::string>& options)
-    {
-        QStringList arguments{QStringLiteral("convert")};
-        for (const std::string& input : inputs)
-            arguments.push_back(QString::fromStdString(input));
-        for (const std::string& option : options)
-            arguments.push_back(QString::fromStdString(option));
-        const std::string out = folder.path("cli.sba");
-        arguments << QStringLiteral("-o") << QString::fromStdString(out);
-        QProcess cli;
-        cli.start(QStringLiteral(TARVIN_CLI), arguments);
-        EXPECT_TRUE(cli.waitForFinished(settleTimeout));
-        EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
-        return readFile(out);
     }
     // count frames of width x height, frame k all of colour k, each shown for delay hundredths.
     std::string gif(const std::string& name, int width, int height, int count, int delay = 15)
@@ -148,14 +111,14 @@ TEST_F(ConvertSourcesTest, WhatIsKeptOfALongAnimationIsWhatTheCommandLineKeeps)
         ASSERT_TRUE(settle(*dialog));
         c.set(*dialog);
         ASSERT_TRUE(settle(*dialog));
-        ASSERT_NE(dialog->result(), nullptr) << label(*dialog, "Status1");
+        ASSERT_NE(dialog->result(), nullptr) << labelText(*dialog, "Status1");
         EXPECT_EQ(dialog->result()->frames.size(), c.frames);
-        EXPECT_NE(label(*dialog, "Messages1").find(c.note), std::string::npos) << label(*dialog, "Messages1");
+        EXPECT_NE(labelText(*dialog, "Messages1").find(c.note), std::string::npos) << labelText(*dialog, "Messages1");
         std::vector<std::string> cli{"--cf62"};
         cli.insert(cli.end(), c.cli.begin(), c.cli.end());
         EXPECT_EQ(resultBytes(*dialog), commandLine({walk}, cli));
         // The kept frames are shown in the preview, frame by frame.
-        EXPECT_NE(label(*dialog, "FrameInfo1").find("from long.gif frame"), std::string::npos);
+        EXPECT_NE(labelText(*dialog, "FrameInfo1").find("from long.gif frame"), std::string::npos);
         button(*dialog, QDialogButtonBox::Cancel)->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -171,10 +134,10 @@ TEST_F(ConvertSourcesTest, ATimeThatEndsBeforeItStartsIsRefused)
     ASSERT_TRUE(settle(*dialog));
     EXPECT_EQ(dialog->result(), nullptr);
     EXPECT_FALSE(button(*dialog, QDialogButtonBox::Ok)->isEnabled());
-    EXPECT_EQ(label(*dialog, "Status1"), "The time must end later than it starts.");
+    EXPECT_EQ(labelText(*dialog, "Status1"), "The time must end later than it starts.");
     in<QDoubleSpinBox>(*dialog, "To1")->setValue(0);  // to the end
     ASSERT_TRUE(settle(*dialog));
-    ASSERT_NE(dialog->result(), nullptr) << label(*dialog, "Status1");
+    ASSERT_NE(dialog->result(), nullptr) << labelText(*dialog, "Status1");
     EXPECT_EQ(dialog->result()->frames.size(), 9u);
 }
 
@@ -190,13 +153,13 @@ TEST_F(ConvertSourcesTest, AFolderAndAVideoAreAnimations)
     ConvertDialog* dialog = openDialog({pictures.string()});
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(settle(*dialog));
-    ASSERT_NE(dialog->result(), nullptr) << label(*dialog, "Status1");
+    ASSERT_NE(dialog->result(), nullptr) << labelText(*dialog, "Status1");
     EXPECT_EQ(in<QListWidget>(*dialog, "SourceList1")->item(0)->text().toStdString(), "pictures: 3 frames, 40x30");
     EXPECT_EQ(dialog->result()->frames.size(), 3u);
     // Each picture shown twice as long: each comes twice at the phones' pause.
     in<QSpinBox>(*dialog, "FrameTime1")->setValue(300);
     ASSERT_TRUE(settle(*dialog));
-    ASSERT_NE(dialog->result(), nullptr) << label(*dialog, "Status1");
+    ASSERT_NE(dialog->result(), nullptr) << labelText(*dialog, "Status1");
     EXPECT_EQ(dialog->result()->frames.size(), 6u);
     EXPECT_EQ(resultBytes(*dialog), commandLine({pictures.string()}, {"--cf62", "--frame-time", "300"}));
     button(*dialog, QDialogButtonBox::Cancel)->click();
@@ -211,7 +174,7 @@ TEST_F(ConvertSourcesTest, AFolderAndAVideoAreAnimations)
     dialog = openDialog({clip});
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(settle(*dialog));
-    ASSERT_NE(dialog->result(), nullptr) << label(*dialog, "Status1");
+    ASSERT_NE(dialog->result(), nullptr) << labelText(*dialog, "Status1");
     const std::string item = in<QListWidget>(*dialog, "SourceList1")->item(0)->text().toStdString();
     EXPECT_NE(item.find("frames, 96x64"), std::string::npos) << item;
     EXPECT_EQ(dialog->result()->frames.size(), 9u);
@@ -247,20 +210,21 @@ TEST_F(ConvertSourcesTest, StopAndClosingDoNotWaitForAPictureThatWaitsForItsByte
     dialog->addSources({fifo.path()});
     auto* stop = in<QPushButton>(*dialog, "CancelConversion1");
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return stop->isVisible() && label(*dialog, "Status1") == "Reading waiting.gif..."; }, settleTimeout));
+        [&] { return stop->isVisible() && labelText(*dialog, "Status1") == "Reading waiting.gif..."; }, settleTimeout));
     const auto stopped = Clock::now();
     stop->click();
     ASSERT_TRUE(settle(*dialog));
     // Stopped by the user, not given up on after the stream's wait.
     EXPECT_LT(Clock::now() - stopped, streamWait);
-    EXPECT_EQ(label(*dialog, "Status1").rfind("Stopped", 0), 0u) << label(*dialog, "Status1");
+    EXPECT_EQ(labelText(*dialog, "Status1").rfind("Stopped", 0), 0u) << labelText(*dialog, "Status1");
     const std::string item = in<QListWidget>(*dialog, "SourceList1")->item(0)->text().toStdString();
     EXPECT_NE(item.find("reading was stopped"), std::string::npos) << item;
 
     // Closing while it waits: the dialog goes at once, and with it its work.
     const SilentFifo again(folder.path("again.gif"));
     dialog->addSources({again.path()});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return label(*dialog, "Status1") == "Reading again.gif..."; }, settleTimeout));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return labelText(*dialog, "Status1") == "Reading again.gif..."; }, settleTimeout));
     const auto closing = Clock::now();
     button(*dialog, QDialogButtonBox::Cancel)->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -280,14 +244,15 @@ TEST_F(ConvertSourcesTest, APictureBeyondTheLimitsIsSaidInTheStatus)
     ASSERT_NE(dialog->result(), nullptr);
     EXPECT_EQ(dialog->result()->frames.size(), 1u);
     for (const std::string& text :
-         {label(*dialog, "Status1"), in<QListWidget>(*dialog, "SourceList1")->item(0)->text().toStdString()})
+         {labelText(*dialog, "Status1"), in<QListWidget>(*dialog, "SourceList1")->item(0)->text().toStdString()})
         EXPECT_NE(text.find("20000x20000 pixels are beyond the 64-megapixel limit"), std::string::npos) << text;
 
     in<QListWidget>(*dialog, "SourceList1")->setCurrentRow(1);
     in<QPushButton>(*dialog, "RemoveSource1")->click();
     ASSERT_TRUE(settle(*dialog));
     EXPECT_EQ(dialog->result(), nullptr);
-    EXPECT_NE(label(*dialog, "Status1").find("megapixel limit"), std::string::npos) << label(*dialog, "Status1");
+    EXPECT_NE(labelText(*dialog, "Status1").find("megapixel limit"), std::string::npos)
+        << labelText(*dialog, "Status1");
 }
 
 TEST_F(ConvertSourcesTest, PixelArtBlownUpIsSharpUntilTheUserChooses)
@@ -329,12 +294,12 @@ TEST_F(ConvertSourcesTest, ASpriteSheetByItsGridOrItsJson)
     ConvertDialog* dialog = openDialog({sheet});
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(settle(*dialog));
-    ASSERT_NE(dialog->result(), nullptr) << label(*dialog, "Status1");
+    ASSERT_NE(dialog->result(), nullptr) << labelText(*dialog, "Status1");
     EXPECT_EQ(dialog->result()->frames.size(), 1u);
     in<QSpinBox>(*dialog, "SheetColumns1")->setValue(2);
     in<QSpinBox>(*dialog, "SheetRows1")->setValue(1);
     ASSERT_TRUE(settle(*dialog));
-    ASSERT_NE(dialog->result(), nullptr) << label(*dialog, "Status1");
+    ASSERT_NE(dialog->result(), nullptr) << labelText(*dialog, "Status1");
     EXPECT_EQ(dialog->result()->frames.size(), 2u);
     EXPECT_EQ(resultBytes(*dialog), commandLine({sheet}, {"--cf62", "--grid", "2x1"}));
     button(*dialog, QDialogButtonBox::Cancel)->click();
@@ -347,7 +312,7 @@ TEST_F(ConvertSourcesTest, ASpriteSheetByItsGridOrItsJson)
     dialog = openDialog({named});
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(settle(*dialog));
-    ASSERT_NE(dialog->result(), nullptr) << label(*dialog, "Status1");
+    ASSERT_NE(dialog->result(), nullptr) << labelText(*dialog, "Status1");
     EXPECT_EQ(dialog->result()->frames.size(), 3u);
     EXPECT_EQ(resultBytes(*dialog), commandLine({named}, {"--cf62"}));
 }
