@@ -182,9 +182,9 @@ def natural_field(h, w, slope=2.0, seed_rng=None):
     fx = np.fft.rfftfreq(w)[None, :]
     f = np.hypot(fx, fy)
     f[0, 0] = 1
-    spec = (r.normal(size=f.shape) + 1j * r.normal(size=f.shape)) / f ** (slope / 2)
-    spec[0, 0] = 0
-    a = np.fft.irfft2(spec, s=(h, w))
+    spectrum = (r.normal(size=f.shape) + 1j * r.normal(size=f.shape)) / f ** (slope / 2)
+    spectrum[0, 0] = 0
+    a = np.fft.irfft2(spectrum, s=(h, w))
     return (a - a.min()) / (a.max() - a.min())
 
 
