@@ -49,6 +49,12 @@ public:
     virtual std::optional<std::vector<int>> delays() { return std::nullopt; }
     // Back to the first frame (only where delays() tells nothing).
     virtual void rewind() { }
+    // Past count frames without decoding them all, where the reader can (a video seeks); false otherwise.
+    virtual bool skip(int count)
+    {
+        (void)count;
+        return false;
+    }
 };
 
 class OwnDecoder : public Decoder {
@@ -75,6 +81,13 @@ public:
     bool more() override { return reader_->animated() && (count_ == 0 || read_ < count_); }
     int count() const override { return count_; }
     std::optional<std::vector<int>> delays() override { return reader_->delays(); }
+    bool skip(int count) override
+    {
+        if (!reader_->skip(static_cast<std::size_t>(count)))
+            return false;
+        read_ += count;
+        return true;
+    }
 
 private:
     std::unique_ptr<readers::FrameReader> reader_;
@@ -376,18 +389,21 @@ Sources loadChosen(const std::vector<std::string>& fileNames, const LoadOptions&
             std::unique_ptr<Decoder> decoder =
                 open.count(input) ? std::move(open[input]) : openDecoder(in.fileName, options, waiting);
             const int last = *wanted[input].rbegin();
+            // A range that starts late in a video starts at the key frame before it.
+            const int first = *wanted[input].begin();
+            const int start = first > 0 && decoder->skip(first) ? first : 0;
             QImage image;
             int stored = 0;
-            for (int number = 0; number <= last; ++number) {
+            for (int number = start; number <= last; ++number) {
                 try {
                     if (!decoder->next(image, stored))
                         break;
                 } catch (const readers::ReadError& e) {
-                    if (number == 0)
+                    if (number == start)
                         badPicture(in.fileName, e.what());
                     break;
                 }
-                if (number == 0) {
+                if (number == start) {
                     in.width = image.width();
                     in.height = image.height();
                 }

@@ -51,6 +51,13 @@ public:
     virtual std::optional<std::vector<int>> delays() = 0;
     // The next frame; false after the last one. Throws ReadError for a damaged frame.
     virtual bool next(Frame& frame) = 0;
+    // Moves on by count frames without decoding them all, where the format allows it (a video seeks to the
+    // key frame before); false, having moved nowhere, where it does not, and next() must be called instead.
+    virtual bool skip(std::size_t count)
+    {
+        (void)count;
+        return false;
+    }
 };
 
 // The bytes of a file: a regular file read where asked, anything else (a pipe, standard input) read

@@ -167,6 +167,7 @@ public:
                 if (packet->stream_index == scan.stream) {
                     const std::int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
                     if (at != AV_NOPTS_VALUE) {
+                        firstStamp_ = std::min(firstStamp_, at);
                         first = std::min(first, toMs(at, base));
                         end = std::max(end, toMs(at + std::max<std::int64_t>(packet->duration, 0), base));
                     }
@@ -238,6 +239,39 @@ public:
         return true;
     }
 
+    bool skip(std::size_t count) override
+    {
+        if (count == 0)
+            return true;
+        if (count >= steps_ - step_) {
+            step_ = steps_;
+            return true;
+        }
+        const std::size_t to = step_ + count;
+        const std::int64_t target = start_ + static_cast<std::int64_t>(to) * stepMs;
+        // The key frame at or before the target. Some containers seek by decoding time, which can land on a
+        // key frame shown after the target: then one further back, and at last the start, where decoding
+        // gives what it gives without a seek.
+        for (std::int64_t back = 0;; back = back == 0 ? 1000 : 2 * back) {
+            const bool fromStart = target - back <= start_;
+            const AVRational base = container_.video()->time_base;
+            const std::int64_t stamp =
+                fromStart ? firstStamp_ : av_rescale_q_rnd(target - back, AVRational{1, 1000}, base, AV_ROUND_DOWN);
+            if (avformat_seek_file(container_.format(), container_.stream, INT64_MIN, stamp, stamp, 0) < 0) {
+                if (back == 0)
+                    return false;  // nothing moved: decoding on gets there
+                throw ReadError("a video that cannot be sought");
+            }
+            avcodec_flush_buffers(codec_.get());
+            flushed_ = false;
+            held_.reset();
+            ahead_.reset();
+            step_ = to;
+            if (!decode() || fromStart || timeOf(*ahead_) <= target)
+                return true;
+        }
+    }
+
 private:
     static constexpr int stepMs = 150;
 
@@ -298,6 +332,7 @@ private:
     FramePtr held_, ahead_;
     bool flushed_ = false;
     std::int64_t start_ = 0;
+    std::int64_t firstStamp_ = INT64_MAX;  // the first packet's time, in the stream's time base
     std::size_t steps_ = 0, step_ = 0;
     int width_ = 0, height_ = 0;
     std::vector<std::uint32_t> pixels_;

@@ -418,5 +418,66 @@ TEST(Readers, VideoOnThePhonesStep)
     EXPECT_THROW(openVideoDirectly(memoryBytes(fake), Limits{}, {}), ReadError);
 }
 
+// Every frame a reader gives from where it is on, copied.
+std::vector<Pixels> framesFrom(FrameReader& reader)
+{
+    std::vector<Pixels> frames;
+    Frame frame;
+    while (reader.next(frame))
+        frames.emplace_back(frame.pixels, frame.pixels + static_cast<std::size_t>(frame.width * frame.height));
+    return frames;
+}
+
+TEST(Readers, VideoSkipGivesTheFramesOfDecodingFromTheStart)
+{
+    support::TempFolder folder;
+    // 4 s of a moving picture at 25 frames a second, a key frame every 12 frames (every 0.48 s, so that
+    // the phones' steps fall between them) and frames coded out of showing order.
+    const auto moving = [&](const std::string& name, const std::string& coding) {
+        const std::string path = folder.path(name);
+        const std::string command =
+            "ffmpeg -loglevel error -y -f lavfi -i testsrc2=s=64x48:r=25:d=4 " + coding + " '" + path + "' </dev/null";
+        if (std::system(command.c_str()) != 0)
+            throw std::runtime_error("ffmpeg failed (run scripts/install-deps): " + command);
+        return path;
+    };
+    const std::vector<std::pair<const char*, std::string>> files{
+        {"MP4, H.264 with B-frames", moving("h264.mp4", "-c:v libx264 -g 12 -bf 3 -pix_fmt yuv420p")},
+        {"MKV, MPEG-4 with B-frames", moving("mpeg4.mkv", "-c:v mpeg4 -g 12 -bf 2 -q:v 4")},
+        {"AVI, MPEG-4 with B-frames", moving("mpeg4.avi", "-c:v mpeg4 -g 12 -bf 2 -q:v 4")},
+    };
+    for (const auto& [name, file] : files) {
+        SCOPED_TRACE(name);
+        const std::vector<Pixels> all = framesFrom(*openVideoDirectly(openBytes(file), Limits{}, Wanted{16, 16}));
+        ASSERT_EQ(all.size(), 27u);
+        // Skips in a row: (skipped, frames read after it) each; the first frames, one step, the steps just
+        // before and after a key frame, the last frame and past the end.
+        const std::vector<std::vector<std::pair<std::size_t, std::size_t>>> cases{
+            {{1, 0}},  {{3, 0}},  {{4, 0}},          {{13, 0}},         {{26, 0}},
+            {{27, 0}}, {{40, 0}}, {{2, 3}, {10, 0}}, {{20, 2}, {1, 0}},
+        };
+        for (const auto& skips : cases) {
+            const std::unique_ptr<FrameReader> reader = openVideoDirectly(openBytes(file), Limits{}, Wanted{16, 16});
+            std::size_t at = 0;
+            std::string trace;
+            for (const auto& [skipped, read] : skips) {
+                trace += " skip " + std::to_string(skipped) + " read " + std::to_string(read);
+                SCOPED_TRACE(trace);
+                ASSERT_TRUE(reader->skip(skipped));
+                at = std::min(all.size(), at + skipped);
+                Frame frame;
+                for (std::size_t k = 0; k < read; ++k, ++at) {
+                    ASSERT_TRUE(reader->next(frame));
+                    EXPECT_EQ(Pixels(frame.pixels, frame.pixels + all[at].size()), all[at]) << "frame " << at;
+                }
+            }
+            const std::vector<Pixels> rest = framesFrom(*reader);
+            ASSERT_EQ(rest.size(), all.size() - at);
+            for (std::size_t k = 0; k < rest.size(); ++k)
+                EXPECT_EQ(rest[k], all[at + k]) << "frame " << at + k;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tarvin::readers
