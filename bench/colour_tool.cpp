@@ -64,8 +64,8 @@ int code(const std::string& mode, const std::string& out, const std::vector<std:
     Sources sources;
     for (std::size_t i = 0; i < files.size(); ++i) {
         sources.inputs.push_back(SourceInput{.fileName = files[i], .framesRead = 1, .firstFrame = i, .keptFrames = 1});
-        sources.frames.push_back(SourceFrame{
-            .image = QImage(QString::fromStdString(files[i])).convertToFormat(QImage::Format_ARGB32), .input = i});
+        sources.frames.push_back(
+            SourceFrame{.image = argbPicture(QImage(QString::fromStdString(files[i]))), .input = i});
     }
     Options options{.model = mode == "mc60" ? Model::MC60 : Model::CF62,
                     .colours = mode == "8" ? Colours::Bits8 : Colours::Bits16,

@@ -72,7 +72,7 @@ Sources stills(const std::vector<QImage>& images)
     for (std::size_t i = 0; i < images.size(); ++i) {
         s.inputs.push_back(
             SourceInput{.fileName = "frame" + std::to_string(i), .framesRead = 1, .firstFrame = i, .keptFrames = 1});
-        s.frames.push_back(SourceFrame{.image = images[i].convertToFormat(QImage::Format_ARGB32), .input = i});
+        s.frames.push_back(SourceFrame{.image = argbPicture(images[i]), .input = i});
     }
     return s;
 }
@@ -85,7 +85,7 @@ int fixtures()
     const Options mc60{.model = Model::MC60};
     for (const auto& picture : testPictures()) {
         save(picture.image, "set/" + picture.name + ".png");
-        const SourceFrame frame{.image = picture.image.convertToFormat(QImage::Format_ARGB32)};
+        const SourceFrame frame{.image = argbPicture(picture.image)};
         save(imageOfColours(fitSource(frame, cf62).colours, 128, 128), "fit/" + picture.name + ".cf62.png");
         save(imageOfColours(fitSource(frame, mc60).colours, 101, 80), "fit/" + picture.name + ".mc60.png");
     }

@@ -23,6 +23,7 @@
 #include "convert/fit.h"
 #include "convert/timeline.h"
 #include "fuzz_check.h"
+#include "pictures/qt_picture.h"
 
 using namespace tarvin;
 using namespace tarvin::convert;
@@ -117,7 +118,7 @@ void checkFit(const Input& in)
 
     const FitBox box = fitBox(source, output, fit);
     checkBox(box, source, output, fit);
-    const FittedFrame frame = fitFrame(image, box, output, resample, background);
+    const FittedFrame frame = fitFrame(argbPicture(image), box, output, resample, background);
     const auto pixels = static_cast<std::size_t>(output.width) * static_cast<std::size_t>(output.height);
     check(frame.size == output && frame.colours.size() == pixels && frame.transparent.size() == pixels,
           "a colour and a flag for every output pixel");

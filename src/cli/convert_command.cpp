@@ -19,6 +19,7 @@
 #include "cli/command_support.h"
 #include "cli/console_host.h"
 #include "convert/convert.h"
+#include "convert/qt_fallback.h"
 #include "pictures/import.h"
 #include "sba/sba_file.h"
 #include "texts/convert_messages.h"
@@ -273,13 +274,14 @@ int convertCommand(const Invocation& call)
     const std::vector<std::string>& inputs = call.positional();
     checkOutput(*out, inputs);
 
+    useQtFallback();
     // Only what the result can show is decoded, and each frame kept at the output size.
     const Sources sources =
         loadSources(inputs, LoadOptions{.maxFrames = frameLimit(options),
                                         .timing = options.timing,
                                         .frameTimeMs = frameTime(call),
                                         .sheet = sheetGrid(call),
-                                        .shrink = [&](const QImage& image) { return fittedPicture(image, options); }});
+                                        .shrink = [&](ArgbView image) { return fittedPicture(image, options); }});
     const Result result = convert::convert(sources, options);
     for (const std::string& w : convertWarnings(result))
         std::cerr << boxText(warningCaption, w) << '\n';

@@ -58,20 +58,16 @@ FittedFrame fitSource(const SourceFrame& frame, const Options& options)
     return fitFrame(frame.image, box, out, options.resample, options.background);
 }
 
-QImage fittedPicture(const QImage& image, const Options& options)
+ArgbPicture fittedPicture(ArgbView image, const Options& options)
 {
     const Size out = outputSize(options);
-    const FittedFrame fitted = fitFrame(image, fitBox(Size{image.width(), image.height()}, out, options.fit), out,
+    const FittedFrame fitted = fitFrame(image, fitBox(Size{image.width, image.height}, out, options.fit), out,
                                         options.resample, options.background);
-    QImage picture(out.width, out.height, QImage::Format_ARGB32);
-    for (int y = 0; y < out.height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < out.width; ++x) {
-            const std::size_t i =
-                static_cast<std::size_t>(y) * static_cast<std::size_t>(out.width) + static_cast<std::size_t>(x);
-            const Colour c = fitted.colours[i];
-            row[x] = fitted.transparent[i] ? 0u : qRgb(c.red, c.green, c.blue);
-        }
+    ArgbPicture picture(out.width, out.height);
+    std::uint32_t* pixels = picture.pixels();
+    for (std::size_t i = 0; i < fitted.colours.size(); ++i) {
+        const Colour c = fitted.colours[i];
+        pixels[i] = fitted.transparent[i] ? 0u : argb(255, c.red, c.green, c.blue);
     }
     return picture;
 }

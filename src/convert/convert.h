@@ -103,9 +103,9 @@ std::vector<DitherFigures> eachDither(const Sources& sources, const Options& opt
 // as transparencyColour): for previews and figures.
 std::vector<Colour> fittedColours(const FittedFrame& frame);
 FittedFrame fitSource(const SourceFrame& frame, const Options& options);
-// A source picture fitted to the output size, as an ARGB32 picture that fitSource takes back unchanged
-// (transparent pixels clear, the others opaque): for LoadOptions::shrink when the options are known.
-QImage fittedPicture(const QImage& image, const Options& options);
+// A source picture fitted to the output size, as a picture that fitSource takes back unchanged (transparent
+// pixels clear, the others opaque): for LoadOptions::shrink when the options are known.
+ArgbPicture fittedPicture(ArgbView image, const Options& options);
 
 // The colours of output frame k as the saved file shows them.
 std::vector<Colour> shownColours(const Animation& document, std::size_t k);

@@ -82,11 +82,10 @@ using Premultiplied = std::array<float, 4>;  // red, green, blue times alpha, an
 
 }  // namespace
 
-FittedFrame fitFrame(const QImage& image, const FitBox& box, Size output, Resample resample, Colour background)
+FittedFrame fitFrame(ArgbView argb, const FitBox& box, Size output, Resample resample, Colour background)
 {
-    if (image.isNull())
+    if (argb.isNull())
         throw std::invalid_argument("a picture without pixels");
-    const QImage argb = image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
     FittedFrame frame;
     frame.size = output;
     const std::size_t pixels = static_cast<std::size_t>(output.width) * static_cast<std::size_t>(output.height);
@@ -109,28 +108,28 @@ FittedFrame fitFrame(const QImage& image, const FitBox& box, Size output, Resamp
         frame.colours[i] =
             Colour{channel(p[0], background.red), channel(p[1], background.green), channel(p[2], background.blue)};
     };
-    const auto premultiplied = [](QRgb v) {
-        const float a = static_cast<float>(qAlpha(v));
+    const auto premultiplied = [](std::uint32_t v) {
+        const float a = static_cast<float>(alphaOf(v));
         const float k = a * (1.0f / 255);
-        return Premultiplied{static_cast<float>(qRed(v)) * k, static_cast<float>(qGreen(v)) * k,
-                             static_cast<float>(qBlue(v)) * k, a};
+        return Premultiplied{static_cast<float>(redOf(v)) * k, static_cast<float>(greenOf(v)) * k,
+                             static_cast<float>(blueOf(v)) * k, a};
     };
 
     // One to one: the pixels as they are.
-    if (box.x == 0 && box.y == 0 && box.width == argb.width() && box.height == argb.height() && box.sourceX == 0
-        && box.sourceY == 0 && box.sourceWidth == argb.width() && box.sourceHeight == argb.height()) {
+    if (box.x == 0 && box.y == 0 && box.width == argb.width && box.height == argb.height && box.sourceX == 0
+        && box.sourceY == 0 && box.sourceWidth == argb.width && box.sourceHeight == argb.height) {
         for (int y = 0; y < box.height; ++y) {
-            const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+            const auto* row = argb.row(y);
             for (int x = 0; x < box.width; ++x)
                 put(x, y, premultiplied(row[x]));
         }
         return frame;
     }
 
-    const auto across = taps(box.sourceX, box.sourceWidth, box.width, argb.width(), resample);
-    const auto down = taps(box.sourceY, box.sourceHeight, box.height, argb.height(), resample);
+    const auto across = taps(box.sourceX, box.sourceWidth, box.width, argb.width, resample);
+    const auto down = taps(box.sourceY, box.sourceHeight, box.height, argb.height, resample);
     // The rows that any output row takes, resampled across first.
-    int firstRow = argb.height(), lastRow = -1;
+    int firstRow = argb.height, lastRow = -1;
     for (const auto& t : down)
         for (const Tap& tap : t) {
             firstRow = std::min(firstRow, tap.source);
@@ -139,7 +138,7 @@ FittedFrame fitFrame(const QImage& image, const FitBox& box, Size output, Resamp
     const auto width = static_cast<std::size_t>(box.width);
     std::vector<Premultiplied> rows(static_cast<std::size_t>(lastRow - firstRow + 1) * width);
     for (int y = firstRow; y <= lastRow; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        const auto* row = argb.row(y);
         Premultiplied* out = rows.data() + static_cast<std::size_t>(y - firstRow) * width;
         for (std::size_t x = 0; x < width; ++x) {
             Premultiplied sum{0, 0, 0, 0};

@@ -4,11 +4,10 @@
 // contain, stretch), then an area-averaging (or nearest-pixel) resample, and the result laid over the
 // background, with pixels under half opacity marked transparent.
 
-#include <QImage>
-
 #include <cstdint>
 #include <vector>
 
+#include "document/argb_picture.h"
 #include "document/colour.h"
 
 namespace tarvin::convert {
@@ -47,8 +46,7 @@ struct FittedFrame {
     std::vector<std::uint8_t> transparent;  // 1: under half opacity
 };
 
-// image in any format; taken as straight (not premultiplied) alpha. A box that maps the source one to one
-// copies the pixels unchanged.
-FittedFrame fitFrame(const QImage& image, const FitBox& box, Size output, Resample resample, Colour background);
+// A box that maps the source one to one copies the pixels unchanged.
+FittedFrame fitFrame(ArgbView image, const FitBox& box, Size output, Resample resample, Colour background);
 
 }  // namespace tarvin::convert

@@ -26,7 +26,7 @@ std::uint32_t key(Colour c)
     return packRgb32(c) & 0x00FFFFFFu;
 }
 
-Resample resampleFor(const QImage& picture, Size out, const OntoOptions& options)
+Resample resampleFor(const ArgbPicture& picture, Size out, const OntoOptions& options)
 {
     if (options.resample)
         return *options.resample;
@@ -73,7 +73,7 @@ std::size_t addColours(std::vector<Colour>& palette, const std::vector<FittedFra
 
 }  // namespace
 
-OntoResult codeOnto(const Animation& doc, const std::vector<QImage>& pictures, const OntoOptions& options)
+OntoResult codeOnto(const Animation& doc, const std::vector<ArgbPicture>& pictures, const OntoOptions& options)
 {
     OntoResult result;
     result.palette = doc.palette();
@@ -85,7 +85,7 @@ OntoResult codeOnto(const Animation& doc, const std::vector<QImage>& pictures, c
     std::vector<FittedFrame> fitted;
     fitted.reserve(pictures.size());
     bool anyTransparent = false;
-    for (const QImage& picture : pictures) {
+    for (const ArgbPicture& picture : pictures) {
         const FitBox box = fitBox(Size{picture.width(), picture.height()}, out, options.fit);
         fitted.push_back(fitFrame(picture, box, out, resampleFor(picture, out, options), options.background));
         const auto& transparent = fitted.back().transparent;
@@ -153,16 +153,14 @@ OntoResult codeOnto(const Animation& doc, const std::vector<QImage>& pictures, c
     return result;
 }
 
-QImage frameImage(const Animation& doc, int index)
+ArgbPicture frameImage(const Animation& doc, int index)
 {
     const std::vector<Colour> colours = shownColours(doc, static_cast<std::size_t>(index));
-    QImage image(doc.frameWidth(), doc.frameHeight(), QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const Colour c = colours[static_cast<std::size_t>(y * image.width() + x)];
-            row[x] = c == transparencyColour ? 0u : qRgb(c.red, c.green, c.blue);
-        }
+    ArgbPicture image(doc.frameWidth(), doc.frameHeight());
+    std::uint32_t* pixels = image.pixels();
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const Colour c = colours[i];
+        pixels[i] = c == transparencyColour ? 0u : argb(255, c.red, c.green, c.blue);
     }
     return image;
 }

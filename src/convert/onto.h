@@ -4,8 +4,6 @@
 // coding. In palette mode the colour table takes new entries while it has room and the rest of the
 // pictures' colours take the nearest entries, so the frames already there keep their colours.
 
-#include <QImage>
-
 #include <cstddef>
 #include <optional>
 #include <vector>
@@ -13,6 +11,7 @@
 #include "coding/dither.h"
 #include "convert/fit.h"
 #include "document/animation.h"
+#include "document/argb_picture.h"
 
 namespace tarvin::convert {
 
@@ -32,11 +31,11 @@ struct OntoResult {
     std::size_t addedColours = 0;
 };
 
-// pictures in any format, straight alpha: pixels under half opacity become the coding's transparency.
+// Pixels of the pictures under half opacity become the coding's transparency.
 // doc gives the frame size, the coding and the colour table; it is not changed.
-OntoResult codeOnto(const Animation& doc, const std::vector<QImage>& pictures, const OntoOptions& options = {});
+OntoResult codeOnto(const Animation& doc, const std::vector<ArgbPicture>& pictures, const OntoOptions& options = {});
 
-// The colours of a frame as its file shows them, as an ARGB32 picture with transparency clear.
-QImage frameImage(const Animation& doc, int index);
+// The colours of a frame as its file shows them, transparency clear.
+ArgbPicture frameImage(const Animation& doc, int index);
 
 }  // namespace tarvin::convert

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 
 #include "document/file_error.h"
@@ -55,40 +56,43 @@ SheetCut readSheetJson(const std::string& fileName)
         const int w = box.value(QLatin1String("w")).toInt(), h = box.value(QLatin1String("h")).toInt();
         if (w <= 0 || h <= 0)
             throw PictureError(fileName, "frame " + std::to_string(cut.cells.size() + 1) + " has no size");
-        cut.cells.emplace_back(box.value(QLatin1String("x")).toInt(), box.value(QLatin1String("y")).toInt(), w, h);
+        cut.cells.push_back(
+            PixelBox{box.value(QLatin1String("x")).toInt(), box.value(QLatin1String("y")).toInt(), w, h});
         cut.delays.push_back(std::max(1, frame.value(QLatin1String("duration")).toInt(framePauseMs)));
     }
     return cut;
 }
 
-std::vector<QRect> gridCells(QSize sheet, const SheetGrid& grid, const std::string& fileName)
+std::vector<PixelBox> gridCells(Size sheet, const SheetGrid& grid, const std::string& fileName)
 {
     int columns = grid.columns, rows = grid.rows;
     int width = grid.cellWidth, height = grid.cellHeight;
     if (columns > 0 && rows > 0) {
-        width = sheet.width() / columns;
-        height = sheet.height() / rows;
+        width = sheet.width / columns;
+        height = sheet.height / rows;
     } else if (width > 0 && height > 0) {
-        columns = sheet.width() / width;
-        rows = sheet.height() / height;
+        columns = sheet.width / width;
+        rows = sheet.height / height;
     }
     if (columns <= 0 || rows <= 0 || width <= 0 || height <= 0)
-        throw PictureError(fileName, "a sheet of " + std::to_string(sheet.width()) + "x"
-                                         + std::to_string(sheet.height()) + " pixels holds no cell of that grid");
-    std::vector<QRect> cells;
+        throw PictureError(fileName, "a sheet of " + std::to_string(sheet.width) + "x" + std::to_string(sheet.height)
+                                         + " pixels holds no cell of that grid");
+    std::vector<PixelBox> cells;
     for (int row = 0; row < rows; ++row)
         for (int column = 0; column < columns; ++column)
-            cells.emplace_back(column * width, row * height, width, height);
+            cells.push_back(PixelBox{column * width, row * height, width, height});
     return cells;
 }
 
-void checkCells(QSize sheet, const std::vector<QRect>& cells, const std::string& fileName)
+void checkCells(Size sheet, const std::vector<PixelBox>& cells, const std::string& fileName)
 {
-    const QRect all(QPoint(0, 0), sheet);
+    const auto within = [](int from, int length, int limit) {
+        return from >= 0 && length > 0 && std::int64_t{from} + length <= limit;
+    };
     for (std::size_t k = 0; k < cells.size(); ++k)
-        if (!all.contains(cells[k]))
+        if (!within(cells[k].x, cells[k].width, sheet.width) || !within(cells[k].y, cells[k].height, sheet.height))
             throw PictureError(fileName, "frame " + std::to_string(k + 1) + " lies outside the sheet's "
-                                             + std::to_string(sheet.width()) + "x" + std::to_string(sheet.height())
+                                             + std::to_string(sheet.width) + "x" + std::to_string(sheet.height)
                                              + " pixels");
 }
 

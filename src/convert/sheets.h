@@ -4,21 +4,20 @@
 // own sheet export writes beside the picture (share/sprite_sheet.h), so that an exported sheet, edited in
 // a paint program, converts back to the same frames.
 
-#include <QRect>
-#include <QSize>
-
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "convert/fit.h"
 #include "convert/sources.h"
+#include "document/argb_picture.h"
 
 namespace tarvin::convert {
 
 struct SheetCut {
-    std::string picture;       // the sheet's picture, beside the JSON
-    std::vector<QRect> cells;  // in the order the frames play
-    std::vector<int> delays;   // ms, one a cell
+    std::string picture;          // the sheet's picture, beside the JSON
+    std::vector<PixelBox> cells;  // in the order the frames play
+    std::vector<int> delays;      // ms, one a cell
     bool repeats = true;
 };
 
@@ -31,9 +30,9 @@ SheetCut readSheetJson(const std::string& fileName);
 
 // The cells of a grid over a sheet of this size, row by row; a remainder past the last whole cell is
 // left out. Throws PictureError (naming fileName) for a grid that holds no cell.
-std::vector<QRect> gridCells(QSize sheet, const SheetGrid& grid, const std::string& fileName);
+std::vector<PixelBox> gridCells(Size sheet, const SheetGrid& grid, const std::string& fileName);
 
 // Throws PictureError for a cell that does not lie within the sheet.
-void checkCells(QSize sheet, const std::vector<QRect>& cells, const std::string& fileName);
+void checkCells(Size sheet, const std::vector<PixelBox>& cells, const std::string& fileName);
 
 }  // namespace tarvin::convert

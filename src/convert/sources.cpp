@@ -1,9 +1,5 @@
 #include "convert/sources.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImageReader>
-
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
@@ -39,8 +35,9 @@ public:
     virtual ~Decoder() = default;
     virtual bool animated() const = 0;
     virtual bool repeats() const = 0;
-    // The next frame; false after the last. Throws readers::ReadError for a damaged one.
-    virtual bool next(QImage& image, int& delay) = 0;
+    // The next frame, valid until the next call; false after the last. Throws readers::ReadError for a
+    // damaged one.
+    virtual bool next(ArgbView& image, int& delay) = 0;
     // Whether a frame follows the last one read.
     virtual bool more() = 0;
     // How many frames there are; 0 when unknown.
@@ -66,15 +63,14 @@ public:
     }
     bool animated() const override { return reader_->animated(); }
     bool repeats() const override { return reader_->repeats(); }
-    bool next(QImage& image, int& delay) override
+    bool next(ArgbView& image, int& delay) override
     {
         readers::Frame frame;
         if (!reader_->next(frame))
             return false;
         ++read_;
         // The reader's canvas, not copied: whoever keeps it copies or shrinks it.
-        image = QImage(reinterpret_cast<const uchar*>(frame.pixels), frame.width, frame.height,
-                       static_cast<qsizetype>(frame.width) * 4, QImage::Format_ARGB32);
+        image = ArgbView{frame.pixels, frame.width, frame.height};
         delay = frame.delay;
         return true;
     }
@@ -95,52 +91,53 @@ private:
     int read_ = 0;
 };
 
-// The rare formats, from the bytes already read.
-class QtDecoder : public Decoder {
+std::mutex fallbackMutex;
+FallbackOpener& fallbackOpener()
+{
+    static FallbackOpener opener;
+    return opener;
+}
+
+// The rare formats, through the fallback reader.
+class RareDecoder : public Decoder {
 public:
-    QtDecoder(std::unique_ptr<readers::Bytes> bytes, const std::string& fileName) : bytes_(std::move(bytes))
+    explicit RareDecoder(std::unique_ptr<FallbackDecoder> decoder) : decoder_(std::move(decoder)) { }
+    bool animated() const override { return decoder_->animated(); }
+    bool repeats() const override { return decoder_->repeats(); }
+    bool next(ArgbView& image, int& delay) override
     {
-        const std::vector<std::uint8_t>& all = bytes_->all();
-        data_ = QByteArray::fromRawData(reinterpret_cast<const char*>(all.data()), static_cast<qsizetype>(all.size()));
-        buffer_.setData(data_);
-        buffer_.open(QIODevice::ReadOnly);
-        reader_.setDevice(&buffer_);
-        reader_.setDecideFormatFromContent(true);
-        if (!reader_.canRead())
-            badPicture(fileName, reader_.error() == QImageReader::UnsupportedFormatError
-                                     ? "not a picture that can be read"
-                                     : reader_.errorString().toStdString());
+        std::string error;
+        if (decoder_->next(image, delay, error))
+            return true;
+        if (!error.empty())
+            throw readers::ReadError(error);
+        return false;
     }
-    bool animated() const override { return animated_; }
-    bool repeats() const override { return reader_.loopCount() != 0; }
-    bool next(QImage& image, int& delay) override
-    {
-        if (!reader_.read(&image)) {
-            error_ = reader_.errorString().toStdString();
-            throw readers::ReadError(error_);
-        }
-        delay = reader_.nextImageDelay();
-        animated_ = animated_ || (reader_.supportsAnimation() && reader_.canRead());
-        return true;
-    }
-    bool more() override { return reader_.supportsAnimation() && reader_.canRead(); }
-    int count() const override { return reader_.imageCount(); }
-    void rewind() override
-    {
-        buffer_.seek(0);
-        reader_.setDevice(nullptr);
-        reader_.setDevice(&buffer_);
-        reader_.setDecideFormatFromContent(true);
-    }
+    bool more() override { return decoder_->more(); }
+    int count() const override { return decoder_->count(); }
+    void rewind() override { decoder_->rewind(); }
 
 private:
-    std::unique_ptr<readers::Bytes> bytes_;
-    QByteArray data_;
-    QBuffer buffer_;
-    QImageReader reader_;
-    bool animated_ = false;
-    std::string error_;
+    std::unique_ptr<FallbackDecoder> decoder_;
 };
+
+std::unique_ptr<Decoder> openRare(std::unique_ptr<readers::Bytes> bytes, const std::string& fileName)
+{
+    FallbackOpener opener;
+    {
+        const std::lock_guard<std::mutex> lock(fallbackMutex);
+        opener = fallbackOpener();
+    }
+    if (!opener)
+        badPicture(fileName, "not a picture that can be read");
+    // Read here, so that the fallback, which throws nothing, is given bytes that need no more reading.
+    (void)bytes->all();
+    std::string error;
+    std::unique_ptr<FallbackDecoder> decoder = opener(std::move(bytes), error);
+    if (!decoder)
+        badPicture(fileName, error);
+    return std::make_unique<RareDecoder>(std::move(decoder));
+}
 
 // A decoder for the file, refusing what cannot be a picture before anything is decoded.
 std::unique_ptr<Decoder> openPicture(const std::string& fileName, const std::function<void()>& onWait)
@@ -152,7 +149,7 @@ std::unique_ptr<Decoder> openPicture(const std::string& fileName, const std::fun
         std::unique_ptr<readers::Bytes> bytes = readers::openBytes(fileName, readers::Limits{}, onWait);
         if (auto reader = readers::openFrameReader(bytes, readers::Limits{}, largestOutput))
             return std::make_unique<OwnDecoder>(std::move(reader));
-        return std::make_unique<QtDecoder>(std::move(bytes), fileName);
+        return openRare(std::move(bytes), fileName);
     } catch (const readers::ReadError& e) {
         badPicture(fileName, e.what());
     }
@@ -202,7 +199,7 @@ public:
     }
     bool animated() const override { return files_.size() > 1; }
     bool repeats() const override { return true; }
-    bool next(QImage& image, int& delay) override
+    bool next(ArgbView& image, int& delay) override
     {
         if (index_ >= files_.size())
             return false;
@@ -235,27 +232,27 @@ public:
                  SheetCut cut, int frameTime)
         : cut_(std::move(cut))
     {
-        QImage image;
+        ArgbView image;
         int ignored = 0;
         if (!picture->next(image, ignored))
             throw readers::ReadError("a picture without pixels");
         // The reader's canvas goes with it: a copy is kept.
-        sheet_ = image.convertToFormat(QImage::Format_ARGB32);
-        if (sheet_.constBits() == image.constBits())
-            sheet_.detach();
+        sheet_ = ArgbPicture(image);
+        const Size size{sheet_.width(), sheet_.height()};
         if (grid) {
-            cut_.cells = gridCells(sheet_.size(), *grid, fileName);
+            cut_.cells = gridCells(size, *grid, fileName);
             cut_.delays.assign(cut_.cells.size(), frameTime);
         }
-        checkCells(sheet_.size(), cut_.cells, fileName);
+        checkCells(size, cut_.cells, fileName);
     }
     bool animated() const override { return cut_.cells.size() > 1; }
     bool repeats() const override { return cut_.repeats; }
-    bool next(QImage& image, int& delay) override
+    bool next(ArgbView& image, int& delay) override
     {
         if (index_ >= cut_.cells.size())
             return false;
-        image = sheet_.copy(cut_.cells[index_]);
+        cell_ = sheet_.copy(cut_.cells[index_]);
+        image = cell_;
         delay = animated() ? cut_.delays[index_] : 0;
         ++index_;
         return true;
@@ -269,7 +266,8 @@ public:
 
 private:
     SheetCut cut_;
-    QImage sheet_;
+    ArgbPicture sheet_;
+    ArgbPicture cell_;
     std::size_t index_ = 0;
 };
 
@@ -299,6 +297,12 @@ std::unique_ptr<Decoder> openDecoder(const std::string& fileName, const LoadOpti
 
 }  // namespace
 
+void setFallbackReader(FallbackOpener opener)
+{
+    const std::lock_guard<std::mutex> lock(fallbackMutex);
+    fallbackOpener() = std::move(opener);
+}
+
 Sources loadSources(const std::vector<std::string>& fileNames, std::size_t maxFrames, const Progress& progress)
 {
     return loadSources(fileNames, LoadOptions{.maxFrames = maxFrames}, progress);
@@ -307,12 +311,10 @@ Sources loadSources(const std::vector<std::string>& fileNames, std::size_t maxFr
 namespace {
 
 // A frame kept: shrunk or copied now, as the decoder draws the next frame over this one.
-SourceFrame keepFrame(const QImage& image, const LoadOptions& options, std::size_t input, int number, int delay)
+SourceFrame keepFrame(ArgbView image, const LoadOptions& options, std::size_t input, int number, int delay)
 {
     SourceFrame frame;
-    frame.image = options.shrink ? options.shrink(image) : image.convertToFormat(QImage::Format_ARGB32);
-    if (frame.image.constBits() == image.constBits())
-        frame.image.detach();
+    frame.image = options.shrink ? options.shrink(image) : ArgbPicture(image);
     frame.input = input;
     frame.number = number;
     frame.delay = delay;
@@ -346,7 +348,7 @@ Sources loadChosen(const std::vector<std::string>& fileNames, const LoadOptions&
         if (!stored) {
             // Qt's readers tell no timeline: their frames are counted by decoding them, then read again.
             stored.emplace();
-            QImage image;
+            ArgbView image;
             int delay = 0;
             try {
                 while (decoder->next(image, delay)) {
@@ -392,7 +394,7 @@ Sources loadChosen(const std::vector<std::string>& fileNames, const LoadOptions&
             // A range that starts late in a video starts at the key frame before it.
             const int first = *wanted[input].begin();
             const int start = first > 0 && decoder->skip(first) ? first : 0;
-            QImage image;
+            ArgbView image;
             int stored = 0;
             for (int number = start; number <= last; ++number) {
                 try {
@@ -404,8 +406,8 @@ Sources loadChosen(const std::vector<std::string>& fileNames, const LoadOptions&
                     break;
                 }
                 if (number == start) {
-                    in.width = image.width();
-                    in.height = image.height();
+                    in.width = image.width;
+                    in.height = image.height;
                 }
                 if (wanted[input].count(number))
                     sources.frames.push_back(
@@ -442,11 +444,11 @@ struct Opened {
 void readFirst(Opened& o, const LoadOptions& options, std::size_t input)
 {
     try {
-        QImage image;
+        ArgbView image;
         o.first = o.decoder->next(image, o.stored);
         if (o.first) {
-            o.width = image.width();
-            o.height = image.height();
+            o.width = image.width;
+            o.height = image.height;
             o.kept = keepFrame(image, options, input, 0, shownDelay(o.stored));
             o.more = o.decoder->more();
         }
@@ -610,7 +612,7 @@ Sources loadSources(const std::vector<std::string>& fileNames, const LoadOptions
         std::int64_t shownFor = 0;  // ms of this input read so far
         in.firstFrame = sources.frames.size();
         for (int number = 0;; ++number) {
-            QImage image;
+            ArgbView image;
             int stored = 0;
             if (number == 0) {
                 // The first frame was read with the decoder, and is always kept (nothing is on show before it).

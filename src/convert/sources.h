@@ -2,19 +2,21 @@
 
 // The pictures a conversion starts from: GIF, WebP, PNG and JPEG through our own readers (readers/),
 // animated GIF and WebP frame by frame with their delays as a viewer shows them, the rarer formats (BMP,
-// TIFF...) through Qt's image readers, and any number of stills in the order given. "-" is standard input.
-
-#include <QImage>
+// TIFF...) through the fallback reader the program gives (Qt's), and any number of stills in the order
+// given. "-" is standard input.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "convert/timeline.h"
+#include "document/argb_picture.h"
+#include "readers/frame_reader.h"
 
 namespace tarvin::convert {
 
@@ -41,7 +43,7 @@ private:
 // A frame that the timeline shows. Frames of an animation that no output frame shows (shorter than the
 // pause, between two of its instants) are decoded, since later frames are drawn over them, but not kept.
 struct SourceFrame {
-    QImage image;           // ARGB32, the whole canvas as a viewer shows it at this frame
+    ArgbPicture image;      // the whole canvas as a viewer shows it at this frame
     int delay = 0;          // ms as shown (see timeline.h); 0 for a still
     std::size_t input = 0;  // which input file
     int number = 0;         // the frame's number in its file, from 0
@@ -95,8 +97,34 @@ struct LoadOptions {
     std::optional<SheetGrid> sheet = std::nullopt;
     // Given each kept frame as it is decoded, the picture to keep instead (the command line fits it to
     // the output size), so that no full-size frame outlives its decoding.
-    std::function<QImage(const QImage&)> shrink = {};
+    std::function<ArgbPicture(ArgbView)> shrink = {};
 };
+
+// The reader of the formats ours do not read (BMP, TIFF...), which the code that has Qt gives. It throws
+// nothing: it may live in a module of its own.
+class FallbackDecoder {
+public:
+    virtual ~FallbackDecoder() = default;
+    virtual bool animated() const = 0;
+    virtual bool repeats() const = 0;
+    // The next frame, valid until the next call. False after the last, or for a damaged frame with error
+    // saying why.
+    virtual bool next(ArgbView& image, int& delay, std::string& error) = 0;
+    // Whether a frame follows the last one read.
+    virtual bool more() = 0;
+    // How many frames there are; 0 when unknown.
+    virtual int count() const = 0;
+    // Back to the first frame.
+    virtual void rewind() = 0;
+};
+
+// bytes are the whole file, read already (Bytes::all()). None, with error saying why, for bytes that are no
+// picture it reads.
+using FallbackOpener =
+    std::function<std::unique_ptr<FallbackDecoder>(std::unique_ptr<readers::Bytes> bytes, std::string& error)>;
+
+// Given once, before any loading; without it the rarer formats are refused as no picture that can be read.
+void setFallbackReader(FallbackOpener opener);
 
 // Reads the inputs in order. Once maxFrames output frames are covered (a still gives one, an animation
 // one per 150 ms), nothing more is decoded: later frames of that animation and later inputs are only checked

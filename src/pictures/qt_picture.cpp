@@ -23,6 +23,31 @@ QImage toQImage(const Picture& picture)
     return image;
 }
 
+QImage imageOver(ArgbView pixels)
+{
+    if (pixels.isNull())
+        return {};
+    return QImage(reinterpret_cast<const uchar*>(pixels.pixels), pixels.width, pixels.height,
+                  static_cast<qsizetype>(pixels.width) * 4, QImage::Format_ARGB32);
+}
+
+QImage toQImage(const ArgbPicture& picture)
+{
+    return imageOver(picture).copy();
+}
+
+ArgbPicture argbPicture(const QImage& image)
+{
+    if (image.isNull())
+        return {};
+    const QImage argb = image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
+    ArgbPicture picture(argb.width(), argb.height());
+    const auto rowBytes = static_cast<std::size_t>(argb.width()) * 4;
+    for (int y = 0; y < argb.height(); ++y)
+        std::memcpy(picture.row(y), argb.constScanLine(y), rowBytes);
+    return picture;
+}
+
 QImage imageOfColours(std::span<const Colour> colours, int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);

@@ -6,6 +6,7 @@
 
 #include "convert/convert.h"
 #include "convert/onto.h"
+#include "convert/qt_fallback.h"
 #include "convert/sources.h"
 #include "document/phone_model.h"
 #include "texts/messages.h"
@@ -40,17 +41,18 @@ void MainWindow::addPictures()
         fit.size = convert::Size{doc_.frameWidth(), doc_.frameHeight()};
         convert::LoadOptions load;
         load.maxFrames = convert::mostFrames;
-        load.shrink = [&fit](const QImage& image) {
+        load.shrink = [&fit](ArgbView image) {
             convert::Options options = fit;
-            options.resample = image.width() <= fit.size->width && image.height() <= fit.size->height
+            options.resample = image.width <= fit.size->width && image.height <= fit.size->height
                                    ? convert::Resample::Nearest
                                    : convert::Resample::Smooth;
             return convert::fittedPicture(image, options);
         };
-        const convert::Sources sources = convert::loadSources(dialog.fileNames, load);
-        std::vector<QImage> pictures;
-        for (const convert::SourceFrame& frame : sources.frames)
-            pictures.push_back(frame.image);
+        convert::useQtFallback();
+        convert::Sources sources = convert::loadSources(dialog.fileNames, load);
+        std::vector<ArgbPicture> pictures;
+        for (convert::SourceFrame& frame : sources.frames)
+            pictures.push_back(std::move(frame.image));
         // Only what the frame limits let in is reduced; the rest is told as Add frame tells it.
         cut = std::any_of(sources.inputs.begin(), sources.inputs.end(),
                           [](const convert::SourceInput& input) { return !input.complete; })

@@ -12,6 +12,7 @@
 
 #include "coding/colour_metrics.h"
 #include "coding/picture.h"
+#include "convert/qt_fallback.h"
 #include "pictures/qt_picture.h"
 #include "sba/sba_file.h"
 #include "texts/translate.h"
@@ -64,14 +65,16 @@ std::int64_t pixels(int width, int height)
 // a fitted one, and stays right for any fit, resampling or background.
 convert::LoadOptions loadOptions(const ReadKey& key, const convert::Options& options)
 {
+    // The rarer formats through Qt's readers, as the window has them anyway.
+    convert::useQtFallback();
     return convert::LoadOptions{.maxFrames = key.maxFrames,
                                 .timing = key.timing,
                                 .frameTimeMs = key.frameTimeMs,
                                 .sheet = key.sheet,
-                                .shrink = [options, out = key.size](const QImage& image) {
-                                    return pixels(image.width(), image.height()) > pixels(out.width, out.height)
+                                .shrink = [options, out = key.size](ArgbView image) {
+                                    return pixels(image.width, image.height) > pixels(out.width, out.height)
                                                ? convert::fittedPicture(image, options)
-                                               : image.convertToFormat(QImage::Format_ARGB32);
+                                               : ArgbPicture(image);
                                 }};
 }
 

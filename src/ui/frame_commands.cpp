@@ -8,6 +8,7 @@
 
 #include "convert/onto.h"
 #include "document/phone_model.h"
+#include "pictures/qt_picture.h"
 #include "texts/messages.h"
 #include "ui/frame_clipboard.h"
 #include "ui/main_window.h"
@@ -117,7 +118,7 @@ void MainWindow::copyFrames()
     auto* mime = new QMimeData;
     mime->setData(QLatin1String(framesMimeType), packFrames(clipboardFrames(doc_, frames)));
     // Other programs take the first frame as a picture.
-    mime->setImageData(convert::frameImage(doc_, frames.front()));
+    mime->setImageData(toQImage(convert::frameImage(doc_, frames.front())));
     QGuiApplication::clipboard()->setMimeData(mime);
 }
 
@@ -169,7 +170,7 @@ void MainWindow::pasteFrames()
         // Frames of another size or coding are brought onto this one as pictures are, without a dither:
         // they were reduced once already.
         const Animation source = animationOf(*pasted);
-        std::vector<QImage> pictures;
+        std::vector<ArgbPicture> pictures;
         for (int k = 0; k < source.frameCount(); ++k)
             pictures.push_back(convert::frameImage(source, k));
         convert::OntoOptions options;
@@ -181,7 +182,7 @@ void MainWindow::pasteFrames()
     if (mime != nullptr && mime->hasImage()) {
         const QImage picture = qvariant_cast<QImage>(mime->imageData());
         if (!picture.isNull()) {
-            convert::OntoResult onto = convert::codeOnto(doc_, {picture});
+            convert::OntoResult onto = convert::codeOnto(doc_, {argbPicture(picture)});
             insertFrames(std::move(onto.frames), std::move(onto.palette), tr("Paste picture"), tr("Paste picture"));
             return;
         }

@@ -136,8 +136,8 @@ TEST_F(ConvertTest, AnimationsAreCoalescedAsAViewerShowsThem)
         const Sources s = loadSources({file});
         ASSERT_EQ(s.frames.size(), 4u);
         for (std::size_t n = 0; n < 4; ++n) {
-            EXPECT_EQ(s.frames[n].image.size(), QSize(128, 128)) << file;
-            EXPECT_EQ(s.frames[n].image.convertToFormat(QImage::Format_RGB32),
+            EXPECT_EQ(toQImage(s.frames[n].image).size(), QSize(128, 128)) << file;
+            EXPECT_EQ(toQImage(s.frames[n].image).convertToFormat(QImage::Format_RGB32),
                       frames[n].image.convertToFormat(QImage::Format_RGB32))
                 << file << " frame " << n;
         }
@@ -186,9 +186,9 @@ TEST_F(ConvertTest, EveryStillFormatIsRead)
         const Sources s = loadSources({c.file});
         ASSERT_EQ(s.frames.size(), 1u) << c.file;
         EXPECT_FALSE(s.inputs[0].animated) << c.file;
-        EXPECT_EQ(s.frames[0].image.size(), QSize(40, 30)) << c.file;
+        EXPECT_EQ(toQImage(s.frames[0].image).size(), QSize(40, 30)) << c.file;
         if (c.exact) {
-            EXPECT_EQ(s.frames[0].image.convertToFormat(QImage::Format_RGB32),
+            EXPECT_EQ(toQImage(s.frames[0].image).convertToFormat(QImage::Format_RGB32),
                       picture.convertToFormat(QImage::Format_RGB32))
                 << c.file;
         }
@@ -243,20 +243,21 @@ TEST_F(ConvertTest, FittedPixels)
         stripes.setPixelColor(0, y, q(red));
         stripes.setPixelColor(3, y, q(blue));
     }
-    const FittedFrame cover = fitFrame(stripes, fitBox({4, 2}, {2, 2}, Fit::Cover), {2, 2}, Resample::Nearest, black);
+    const FittedFrame cover =
+        fitFrame(argbPicture(stripes), fitBox({4, 2}, {2, 2}, Fit::Cover), {2, 2}, Resample::Nearest, black);
     EXPECT_EQ(at(cover, 0, 0), white);
     EXPECT_EQ(at(cover, 1, 1), white);
     // Contain leaves the background above and below.
     const Colour grey{17, 34, 51};
     const FittedFrame contain =
-        fitFrame(stripes, fitBox({4, 2}, {4, 4}, Fit::Contain), {4, 4}, Resample::Nearest, grey);
+        fitFrame(argbPicture(stripes), fitBox({4, 2}, {4, 4}, Fit::Contain), {4, 4}, Resample::Nearest, grey);
     EXPECT_EQ(at(contain, 0, 0), grey);
     EXPECT_EQ(at(contain, 0, 1), red);
     EXPECT_EQ(at(contain, 3, 2), blue);
     EXPECT_EQ(at(contain, 3, 3), grey);
     // Nearest doubles pixels; smooth averages them when shrinking.
     const FittedFrame doubled =
-        fitFrame(stripes, fitBox({4, 2}, {8, 4}, Fit::Stretch), {8, 4}, Resample::Nearest, black);
+        fitFrame(argbPicture(stripes), fitBox({4, 2}, {8, 4}, Fit::Stretch), {8, 4}, Resample::Nearest, black);
     EXPECT_EQ(at(doubled, 0, 3), red);
     EXPECT_EQ(at(doubled, 1, 3), red);
     EXPECT_EQ(at(doubled, 2, 3), white);
@@ -264,7 +265,8 @@ TEST_F(ConvertTest, FittedPixels)
     const int values[4] = {0, 100, 200, 255};
     for (int x = 0; x < 4; ++x)
         ramp.setPixelColor(x, 0, QColor(values[x], values[x], values[x]));
-    const FittedFrame halved = fitFrame(ramp, fitBox({4, 1}, {2, 1}, Fit::Stretch), {2, 1}, Resample::Smooth, black);
+    const FittedFrame halved =
+        fitFrame(argbPicture(ramp), fitBox({4, 1}, {2, 1}, Fit::Stretch), {2, 1}, Resample::Smooth, black);
     EXPECT_EQ(at(halved, 0, 0), (Colour{50, 50, 50}));
     EXPECT_EQ(at(halved, 1, 0), (Colour{228, 228, 228}));
 }
@@ -275,7 +277,8 @@ TEST_F(ConvertTest, HalfOpacityDecidesTransparency)
     image.setPixelColor(0, 0, QColor(255, 0, 0, 127));
     image.setPixelColor(1, 0, QColor(255, 0, 0, 128));
     image.setPixelColor(2, 0, QColor(0, 0, 255, 255));
-    const FittedFrame f = fitFrame(image, fitBox({3, 1}, {3, 1}, Fit::Cover), {3, 1}, Resample::Smooth, white);
+    const FittedFrame f =
+        fitFrame(argbPicture(image), fitBox({3, 1}, {3, 1}, Fit::Cover), {3, 1}, Resample::Smooth, white);
     EXPECT_EQ(f.transparent, (std::vector<std::uint8_t>{1, 0, 0}));
     EXPECT_EQ(at(f, 1, 0), (Colour{255, 127, 127}));  // laid over the white background
     EXPECT_EQ(at(f, 2, 0), blue);
@@ -289,7 +292,8 @@ TEST_F(ConvertTest, APictureOfTheOutputSizeIsNotScaled)
             image.setPixelColor(x, y, QColor((x * 37) % 256, (y * 53) % 256, (x * y) % 256));
     for (Fit fit : {Fit::Cover, Fit::Contain, Fit::Stretch})
         for (Resample resample : {Resample::Smooth, Resample::Nearest}) {
-            const FittedFrame f = fitFrame(image, fitBox({101, 80}, {101, 80}, fit), {101, 80}, resample, black);
+            const FittedFrame f =
+                fitFrame(argbPicture(image), fitBox({101, 80}, {101, 80}, fit), {101, 80}, resample, black);
             for (int y = 0; y < 80; ++y)
                 for (int x = 0; x < 101; ++x)
                     ASSERT_EQ(q(at(f, x, y)), image.pixelColor(x, y)) << x << "," << y;
@@ -474,7 +478,7 @@ TEST_F(ConvertTest, APixelWhoseSourceStandsStillKeepsItsColourInEveryDither)
     Sources sources;
     for (std::size_t i = 0; i < images.size(); ++i) {
         sources.inputs.push_back(SourceInput{.fileName = "f", .framesRead = 1, .firstFrame = i, .keptFrames = 1});
-        sources.frames.push_back(SourceFrame{.image = images[i], .input = i});
+        sources.frames.push_back(SourceFrame{.image = argbPicture(images[i]), .input = i});
     }
     for (Options o : {Options{.model = Model::CF62, .colours = Colours::Bits8},
                       Options{.model = Model::CF62, .colours = Colours::Bits16}, Options{.model = Model::MC60}}) {
@@ -582,7 +586,7 @@ TEST_F(ConvertTest, ManyInputsKeepTheirOrderTheLimitAndTheirErrors)
         if (input == 5)
             continue;
         const int n = static_cast<int>(input < 5 ? input : input - 1);
-        const QImage& image = all.frames[all.inputs[input].firstFrame].image;
+        const QImage image = toQImage(all.frames[all.inputs[input].firstFrame].image);
         EXPECT_EQ(image.pixelColor(10 * n + 5, 25), QColor(Qt::red)) << input;
         EXPECT_EQ(image.pixelColor(10 * n + 15, 25), QColor(Qt::white)) << input;
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "convert/fit.h"
+#include "pictures/qt_picture.h"
 
 namespace tarvin::convert {
 namespace {
@@ -69,7 +70,8 @@ TEST_P(FitResample, EachPixelIsTheReferenceMixOfTheSource)
 {
     const ResampleCase& c = GetParam();
     const QImage image = source(c.from.width, c.from.height);
-    const FittedFrame frame = fitFrame(image, fitBox(c.from, c.to, Fit::Stretch), c.to, c.resample, Colour{0, 0, 0});
+    const FittedFrame frame =
+        fitFrame(argbPicture(image), fitBox(c.from, c.to, Fit::Stretch), c.to, c.resample, Colour{0, 0, 0});
     ASSERT_EQ(frame.size, c.to);
     for (int y = 0; y < c.to.height; ++y) {
         const std::vector<double> down = referenceWeights(c.from.height, c.to.height, y, c.resample);

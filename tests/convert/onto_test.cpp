@@ -8,6 +8,7 @@
 #include "coding/colours.h"
 #include "convert/convert.h"
 #include "convert/onto.h"
+#include "pictures/qt_picture.h"
 #include "support/animation_builder.h"
 
 namespace tarvin::convert {
@@ -56,7 +57,7 @@ TEST_P(EachCoding, ColoursTheCodingShowsComeBackExactlyAndTransparencyStays)
         pictureOf(4, 2, [&](int x, int y) { return x == 3 && y == 1 ? 0u : rgb(x < 2 ? c.left : c.right); });
     OntoOptions options;
     options.dither = Dither::None;
-    const OntoResult result = codeOnto(doc, {picture, picture}, options);
+    const OntoResult result = codeOnto(doc, {argbPicture(picture), argbPicture(picture)}, options);
     ASSERT_EQ(result.frames.size(), 2u);
     for (std::size_t k = 0; k < 2; ++k) {
         const std::vector<Colour> shown = shownAfter(doc, result, k);
@@ -83,7 +84,7 @@ TEST(Onto, APictureOfAnotherSizeIsFittedToTheFrames)
     const Animation doc = AnimationBuilder().size(4, 2).mode(ColourMode::Colour8).frame({8, 0x00}).build();
     // Twice as large each way: each frame pixel averages two by two source pixels of one colour.
     const QImage picture = pictureOf(8, 4, [](int x, int) { return x < 4 ? qRgb(255, 0, 0) : qRgb(0, 0, 255); });
-    const OntoResult result = codeOnto(doc, {picture});
+    const OntoResult result = codeOnto(doc, {argbPicture(picture)});
     ASSERT_EQ(result.frames.size(), 1u);
     const Colour red{255, 0, 0}, blue{0, 0, 255};
     EXPECT_EQ(shownAfter(doc, result, 0), (std::vector<Colour>{red, red, blue, blue, red, red, blue, blue}));
@@ -101,7 +102,7 @@ TEST(Onto, TheColourTableKeepsItsEntriesAndGrowsWhileItHasRoom)
     });
     OntoOptions options;
     options.dither = Dither::None;
-    const OntoResult result = codeOnto(doc, {picture}, options);
+    const OntoResult result = codeOnto(doc, {argbPicture(picture)}, options);
     ASSERT_EQ(result.palette.size(), 5u);
     EXPECT_EQ(std::vector<Colour>(result.palette.begin(), result.palette.begin() + 3), before);
     EXPECT_EQ(result.addedColours, 2u);
@@ -126,7 +127,7 @@ TEST(Onto, AFullOrNearlyFullColourTableTakesTheNearestEntries)
     {
         const Animation doc =
             AnimationBuilder().size(4, 1).mode(ColourMode::Palette).palette(greys).frame({4, 0x00}).build();
-        const OntoResult result = codeOnto(doc, {picture}, options);
+        const OntoResult result = codeOnto(doc, {argbPicture(picture)}, options);
         ASSERT_EQ(result.palette.size(), 256u);
         EXPECT_EQ(result.addedColours, 1u);
         EXPECT_EQ(std::vector<Colour>(result.palette.begin(), result.palette.begin() + 255), greys);
@@ -137,7 +138,7 @@ TEST(Onto, AFullOrNearlyFullColourTableTakesTheNearestEntries)
     greys.push_back(Colour{255, 255, 255});
     const Animation full =
         AnimationBuilder().size(4, 1).mode(ColourMode::Palette).palette(greys).frame({4, 0x00}).build();
-    const OntoResult result = codeOnto(full, {picture}, options);
+    const OntoResult result = codeOnto(full, {argbPicture(picture)}, options);
     EXPECT_EQ(result.palette, greys);
     EXPECT_EQ(result.addedColours, 0u);
     // Pure red and blue are nearest the grey whose stored colour is nearest them.
@@ -160,7 +161,7 @@ TEST(Onto, TransparencyTakesTheTablesTransparentEntryOrANewOne)
     for (const auto& c : cases) {
         const Animation doc =
             AnimationBuilder().size(2, 1).mode(ColourMode::Palette).palette(c.palette).frame({2, 0x00}).build();
-        const OntoResult result = codeOnto(doc, {clear});
+        const OntoResult result = codeOnto(doc, {argbPicture(clear)});
         EXPECT_EQ(result.palette.size(), c.entries) << c.name;
         EXPECT_EQ(shownAfter(doc, result, 0), (std::vector<Colour>{transparencyColour, {255, 255, 255}})) << c.name;
     }
@@ -170,7 +171,7 @@ TEST(Onto, AFrameAsAPictureShowsItsColoursAndItsTransparency)
 {
     const Animation doc =
         AnimationBuilder().size(3, 1).mode(ColourMode::Colour8).frame({0xFD, 0xE0, transparencyCode8, 0x03}).build();
-    const QImage image = frameImage(doc, 0);
+    const QImage image = toQImage(frameImage(doc, 0));
     ASSERT_EQ(image.size(), QSize(3, 1));
     const Colour red = decodeColour8(0xE0), blue = decodeColour8(0x03);
     EXPECT_EQ(image.pixel(0, 0), rgb(red));

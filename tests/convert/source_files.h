@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "pictures/qt_picture.h"
 #include "support/temp_folder.h"
 
 namespace tarvin::testing {

@@ -340,7 +340,7 @@ TEST(ConversionJob, KeepsFramesAtTheOutputSize)
     EXPECT_EQ(input.height, 400);
     ASSERT_EQ(loaded->sources.frames.size(), 4u);
     for (const convert::SourceFrame& frame : loaded->sources.frames)
-        EXPECT_EQ(frame.image.size(), QSize(128, 128));
+        EXPECT_EQ(QSize(frame.image.width(), frame.image.height()), QSize(128, 128));
 
     // Another dither converts what was read; another size reads it again for that size.
     options.dither = Dither::None;
@@ -353,7 +353,8 @@ TEST(ConversionJob, KeepsFramesAtTheOutputSize)
     outcome = smaller.run();
     ASSERT_EQ(outcome.state, ConversionOutcome::State::Done) << outcome.failure;
     ASSERT_EQ(outcome.read.size(), 1u);
-    EXPECT_EQ(outcome.read[0].second->sources.frames.front().image.size(), QSize(64, 32));
+    const ArgbPicture& picture = outcome.read[0].second->sources.frames.front().image;
+    EXPECT_EQ(QSize(picture.width(), picture.height()), QSize(64, 32));
 }
 
 }  // namespace
