@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
-#include <thread>
 #include <unordered_map>
 
 #include "coding/colour_metrics.h"
 #include "coding/colours.h"
 #include "coding/palette_search.h"
+#include "document/parallel.h"
 
 namespace tarvin {
 namespace {
@@ -598,17 +598,11 @@ void PaletteReducer::prepareOrdered(std::span<const Colour> colours, unsigned th
             wanted.push_back(c);
     std::vector<State::Mix> made(wanted.size());
     const std::size_t n = std::clamp<std::size_t>(threads, 1, 16);
-    const auto work = [&](std::size_t part) {
+    shareOut(wanted.size(), n, [&](SharedItems& items) {
         PaletteSearch search(state.palette, state.search.transparentIndex());
-        for (std::size_t k = part; k < wanted.size(); k += n)
+        for (std::size_t k : items)
             made[k] = state.makeMix(search, wanted[k]);
-    };
-    std::vector<std::thread> workers;
-    for (std::size_t part = 1; part < n && part < wanted.size(); ++part)
-        workers.emplace_back(work, part);
-    work(0);
-    for (std::thread& w : workers)
-        w.join();
+    });
     for (std::size_t k = 0; k < wanted.size(); ++k)
         state.mixes.emplace(keyOf(wanted[k]), made[k]);
 }

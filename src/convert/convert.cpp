@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <limits>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <thread>
@@ -16,6 +14,7 @@
 #include "coding/encoder.h"
 #include "coding/quantize.h"
 #include "convert/timeline.h"
+#include "document/parallel.h"
 #include "document/phone_model.h"
 #include "sba/sba_file.h"
 
@@ -219,30 +218,10 @@ Result convert(const Sources& sources, const Options& options, const Progress& p
     const std::size_t round = 16 * threads;
     for (std::size_t first = 0; first < toFit.size(); first += round) {
         const std::size_t last = std::min(toFit.size(), first + round);
-        std::vector<std::thread> workers;
-        std::exception_ptr failure;
-        std::mutex failed;
-        for (std::size_t t = 1; t < threads && first + t < last; ++t)
-            workers.emplace_back([&, t] {
-                try {
-                    for (std::size_t n = first + t; n < last; n += threads)
-                        fitOne(n);
-                } catch (...) {
-                    const std::lock_guard<std::mutex> lock(failed);
-                    failure = std::current_exception();
-                }
-            });
-        try {
-            for (std::size_t n = first; n < last; n += threads)
-                fitOne(n);
-        } catch (...) {
-            const std::lock_guard<std::mutex> lock(failed);
-            failure = std::current_exception();
-        }
-        for (std::thread& w : workers)
-            w.join();
-        if (failure)
-            std::rethrow_exception(failure);
+        shareOut(last - first, threads, [&](SharedItems& items) {
+            for (std::size_t n : items)
+                fitOne(first + n);
+        });
         report(progress, 0.3 * double(last) / double(toFit.size()));
     }
     std::map<std::size_t, FittedFrame> fitted;
@@ -358,27 +337,10 @@ Result convert(const Sources& sources, const Options& options, const Progress& p
     // The figures are taken from the frames as the file holds them, decoded again (each frame on its own, a
     // share of them on each thread).
     std::vector<double> psnrs(order.size());
-    std::exception_ptr failure;
-    std::mutex failed;
-    const auto figure = [&](std::size_t first) {
-        try {
-            for (std::size_t k = first; k < order.size(); k += threads)
-                psnrs[k] = psnr(shownColours(doc, k), fittedColours(fitted.at(order[k])));
-        } catch (...) {
-            const std::lock_guard<std::mutex> lock(failed);
-            failure = std::current_exception();
-        }
-    };
-    {
-        std::vector<std::thread> workers;
-        for (std::size_t t = 1; t < threads && t < order.size(); ++t)
-            workers.emplace_back(figure, t);
-        figure(0);
-        for (std::thread& w : workers)
-            w.join();
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    shareOut(order.size(), threads, [&](SharedItems& items) {
+        for (std::size_t k : items)
+            psnrs[k] = psnr(shownColours(doc, k), fittedColours(fitted.at(order[k])));
+    });
     for (std::size_t k = 0; k < order.size(); ++k) {
         OutputFrame out;
         out.source = order[k];

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
-#include <system_error>
 #include <thread>
 
 #include "document/file_error.h"
+#include "document/parallel.h"
 #include "files/internal/batch_entry.h"
 #include "files/internal/fill_queue.h"
 
@@ -98,33 +98,13 @@ void FileBatch::addAll(const std::vector<std::string>& fileNames, const IndexedB
         writers.push_back(makeWriter());
     std::vector<std::unique_ptr<BatchEntry>> made(count);
     FillQueue queue(made, durability_);
-    std::vector<std::thread> pool;
     reserveDescriptors(count);
-    // The first thread starts the others, so that this one can go on making temporaries.
-    const auto startOthers = [&](std::vector<std::thread>& others) {
-        for (unsigned t = 2; t < threads; ++t) {
-            try {
-                others.emplace_back([&, t] { queue.fill(writers[t]); });
-            } catch (const std::system_error&) {
-                return;  // fewer threads
-            }
-        }
-    };
+    std::optional<PartThreads> others;
     {
         // The threads start with the signals held and keep them so: the handlers run on this thread,
         // the one that registers the temporaries.
         const InterruptionsHeld held;
-        try {
-            pool.emplace_back([&] {
-                std::vector<std::thread> others;
-                startOthers(others);
-                queue.fill(writers[1]);
-                for (std::thread& other : others)
-                    other.join();
-            });
-        } catch (const std::system_error&) {
-            // None: this one fills them all.
-        }
+        others.emplace(threads, [&](std::size_t t) { queue.fill(writers[t]); });
     }
     const std::size_t group = std::max<std::size_t>(count / (4 * threads), 1);
     std::optional<mode_t> newMode;
@@ -156,8 +136,7 @@ void FileBatch::addAll(const std::vector<std::string>& fileNames, const IndexedB
     held.reset();
     queue.close();
     queue.fill(writers[0]);
-    for (std::thread& thread : pool)
-        thread.join();
+    others->join();
 
     if (const std::size_t failed = queue.firstFailure(); failed < count) {
         for (const auto& entry : made)

@@ -4,16 +4,12 @@
 #include <webp/mux.h>
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "document/file_error.h"
+#include "document/parallel.h"
 #include "files/file_batch.h"
 #include "share/frames.h"
 
@@ -116,48 +112,21 @@ constexpr std::size_t pixelsAtOnce = std::size_t{4} << 20;
 void encodeAll(std::vector<ShownFrame>& shown, const Animation& doc, int scale, const WebPConfig& config,
                const std::string& name, WorkProgress* progress)
 {
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> failed{false};
-    std::mutex failureLock;
-    std::size_t failedAt = shown.size();
-    std::exception_ptr failure;
-    const auto work = [&] {
-        for (std::size_t i = next++; i < shown.size() && !failed; i = next++) {
-            try {
-                checkProgress(progress);
-                ShownFrame& frame = shown[i];
-                frame.bitstream = encodeArea(shownColours(decodedFrame(doc, frame.frame)), doc.frameWidth(), scale,
-                                             frame.area, config, name);
-                for (int k = 0; k < frame.pauses; ++k)
-                    stepProgress(progress);
-            } catch (...) {
-                const std::lock_guard<std::mutex> hold(failureLock);
-                if (i < failedAt) {
-                    failedAt = i;
-                    failure = std::current_exception();
-                }
-                failed = true;
-            }
-        }
-    };
     // Each frame is work enough for a thread of its own.
     const std::size_t canvas =
         static_cast<std::size_t>(shown.front().area.width) * static_cast<std::size_t>(shown.front().area.height);
     const unsigned threads = std::min<unsigned>(writerThreads(4 * shown.size()),
                                                 static_cast<unsigned>(std::max<std::size_t>(pixelsAtOnce / canvas, 1)));
-    std::vector<std::thread> others;
-    for (unsigned t = 1; t < threads; ++t) {
-        try {
-            others.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // fewer threads
+    shareOut(shown.size(), threads, [&](SharedItems& items) {
+        for (std::size_t i : items) {
+            checkProgress(progress);
+            ShownFrame& frame = shown[i];
+            frame.bitstream = encodeArea(shownColours(decodedFrame(doc, frame.frame)), doc.frameWidth(), scale,
+                                         frame.area, config, name);
+            for (int k = 0; k < frame.pauses; ++k)
+                stepProgress(progress);
         }
-    }
-    work();
-    for (std::thread& thread : others)
-        thread.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    });
 }
 
 }  // namespace
