@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdlib>
@@ -254,6 +255,53 @@ TEST(Readers, LimitsAreCheckedBeforeAnythingIsDecoded)
     // A JPEG too big to decode whole passes at the scale the output needs.
     const std::vector<std::uint8_t> photo = fixtures::jpegBytes(80, 60, Pixels(4800, R));
     EXPECT_EQ(decode(photo, small, Wanted{10, 7}).width, 10);
+}
+
+TEST(Readers, ALongGifComesInOrderAndStopsAtADamagedPicture)
+{
+    // More pictures than are unpacked ahead at once: each a different picture, every fifth over part of
+    // the canvas with a see-through index, so that each frame depends on the one before.
+    GifFile file{5, 4, rgbk, 0, {}};
+    std::vector<Pixels> want;
+    Pixels canvas(20, 0);
+    for (int n = 0; n < 40; ++n) {
+        GifFrame frame{0, 0, 5, 4, {}, 1};
+        if (n % 5 == 4)
+            frame = GifFrame{1, 1, 3, 2, {}, 1, 1, 2};
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x) {
+                const auto index = static_cast<std::uint8_t>((n + x + 2 * y) % 4);
+                frame.indices.push_back(index);
+                if (index != frame.transparent)
+                    canvas[static_cast<std::size_t>((frame.top + y) * 5 + frame.left + x)] = rgbk[index];
+            }
+        file.frames.push_back(frame);
+        want.push_back(canvas);
+    }
+    const std::vector<std::uint8_t> bytes = fixtures::gifBytes(file);
+    EXPECT_EQ(decode(bytes).frames, want);
+
+    // Picture 30's codes made nonsense (a code beyond the table at once): the 30 before it stand. Its
+    // descriptor is the 25th of the whole canvas (every fifth picture has one of its own).
+    std::vector<std::uint8_t> damaged = bytes;
+    const std::uint8_t descriptor[] = {0x2C, 0, 0, 0, 0, 5, 0, 4, 0};
+    auto at = damaged.begin();
+    for (int found = 0;; ++at, ++found) {
+        at = std::search(at, damaged.end(), std::begin(descriptor), std::end(descriptor));
+        ASSERT_NE(at, damaged.end());
+        if (found == 24)
+            break;
+    }
+    // The separator, 9 bytes of descriptor, the code size, the sub-block's length, then its codes.
+    *(at + 12) = 0xFF;
+    std::unique_ptr<Bytes> source = memoryBytes(damaged);
+    const std::unique_ptr<FrameReader> reader = openFrameReader(source);
+    Frame frame;
+    for (std::size_t n = 0; n < 30; ++n) {
+        ASSERT_TRUE(reader->next(frame));
+        EXPECT_EQ(Pixels(frame.pixels, frame.pixels + 20), want[n]) << "frame " << n;
+    }
+    EXPECT_THROW(reader->next(frame), ReadError);
 }
 
 TEST(Readers, DamagedFilesAreRefusedWithTheCause)
