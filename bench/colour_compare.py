@@ -143,8 +143,10 @@ def round4(a):
 
 
 TARGETS = {"cf62-8": ("cf62", "8"), "cf62-16": ("cf62", "16"), "mc60": ("mc60", "mc60")}
+# The 8-bit colours as a frame shows them (its picture's table): red is 37 and 110 at levels 1 and 3.
+red8 = [0, 37, 73, 110, 146, 182, 219, 255]
 level8 = [0, 36, 73, 109, 146, 182, 219, 255]
-colours8 = [c for c in itertools.product(level8, level8, [0, 85, 170, 255]) if c not in [(219, 0, 0), (0, 255, 0)]]
+colours8 = [c for c in itertools.product(red8, level8, [0, 85, 170, 255]) if c not in [(219, 0, 0), (0, 255, 0)]]
 level16 = [v * 8 + v // 4 for v in range(32)]
 
 
@@ -202,7 +204,7 @@ def peers(target, opaque, tmp):
         pil("libimagequant table, FS", "diffuse", pcs, Image.Dither.FLOYDSTEINBERG)
     elif target == "cf62-8":
         lat = os.path.join(tmp, "lat8.png")
-        save(lattice_image([level8, level8, [0, 85, 170, 255]]), lat)
+        save(lattice_image([red8, level8, [0, 85, 170, 255]]), lat)
         im("+dither -remap", "none", "+dither", "-remap", lat)
         im("FS -remap", "diffuse", "-dither", "FloydSteinberg", "-remap", lat)
         im("Riemersma -remap", "diffuse", "-dither", "Riemersma", "-remap", lat)

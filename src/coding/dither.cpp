@@ -7,6 +7,7 @@
 
 #include "coding/colour_metrics.h"
 #include "coding/colours.h"
+#include "coding/ordered_noise.h"
 #include "coding/palette_search.h"
 #include "document/parallel.h"
 
@@ -36,6 +37,12 @@ public:
                     if (std::abs(levels[l] - v) < std::abs(levels[best] - v))
                         best = l;
                 nearest_[c][static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(best);
+                std::size_t lower = 0;
+                while (lower + 2 < levels.size() && levels[lower + 1] <= v)
+                    ++lower;
+                const double share = (v - levels[lower]) / static_cast<double>(levels[lower + 1] - levels[lower]);
+                bracket_[c][static_cast<std::size_t>(v)] = {static_cast<std::uint8_t>(lower),
+                                                            static_cast<std::uint8_t>(bayerUpperCount(share))};
             }
         }
     }
@@ -78,6 +85,24 @@ public:
         return best;
     }
 
+    // The ordered dither: in each channel the lower or the upper of the two levels around the value, the upper
+    // where the Bayer threshold 0..63 is below the channel's count for that value. May be a colour left out.
+    Levels ordered(Colour c, int threshold) const
+    {
+        const std::array<int, 3> v{c.red, c.green, c.blue};
+        Levels l{};
+        for (std::size_t ch = 0; ch < 3; ++ch) {
+            const Bracket b = bracket_[ch][static_cast<std::size_t>(v[ch])];
+            l[ch] = static_cast<std::uint8_t>(b.lower + (threshold < b.upperCount ? 1 : 0));
+        }
+        return l;
+    }
+
+    bool isExcluded(const Levels& l) const
+    {
+        return std::find(excluded_.begin(), excluded_.end(), l) != excluded_.end();
+    }
+
     // How far c lies from its nearest levels towards the next ones, as a share of the gap between them: the
     // largest of the channels (0 on a level, 0.5 halfway).
     double offStep(Colour c) const
@@ -101,14 +126,17 @@ private:
     {
         return std::abs(shown(channel, level) - v);
     }
-    bool isExcluded(const Levels& l) const
-    {
-        return std::find(excluded_.begin(), excluded_.end(), l) != excluded_.end();
-    }
+
+    // The two levels around a value (the lower one's index) and how many of the 64 thresholds take the upper.
+    struct Bracket {
+        std::uint8_t lower;
+        std::uint8_t upperCount;
+    };
 
     std::array<std::vector<int>, 3> shown_;
     std::vector<Levels> excluded_;
     std::array<std::array<std::uint8_t, 256>, 3> nearest_{};
+    std::array<std::array<Bracket, 256>, 3> bracket_{};
 };
 
 std::array<float, 3> channels(Colour c)
@@ -279,11 +307,11 @@ std::vector<Code> reduce(const PixelView& picture, Dither dither, Code transpare
 const LevelGrid& grid8()
 {
     static const LevelGrid grid = [] {
+        // The levels as a frame shows them: an 8-bit picture carries colourTable8, whose red is one above the
+        // decoded red at levels 1 and 3.
         std::array<std::vector<int>, 3> shown;
-        for (std::uint8_t level : decodedLevel8) {
-            shown[0].push_back(level);
-            shown[1].push_back(level);
-        }
+        shown[0].assign(tableRedLevel8.begin(), tableRedLevel8.end());
+        shown[1].assign(decodedLevel8.begin(), decodedLevel8.end());
         for (int level = 0; level < 4; ++level)
             shown[2].push_back(85 * level);
         // 0xC0 is the transparency code; 0x1C the encoder codes as transparency.
@@ -310,7 +338,7 @@ std::array<double, 3> toDouble(const std::array<float, 3>& v)
     return {double(v[0]), double(v[1]), double(v[2])};
 }
 
-// A coding of channel levels: the ordered dither adds a threshold of one level step (spread) to the colour.
+// A coding of channel levels. spread: one level step of each channel, how far the error diffusion reaches.
 template <typename Code, typename Make> class GridCoding {
 public:
     GridCoding(const LevelGrid& grid, std::array<float, 3> spread, Make make)
@@ -319,13 +347,12 @@ public:
     Choice<Code> nearest(const std::array<float, 3>& v) const { return make_(grid_.nearest(toDouble(v))); }
     Choice<Code> ordered(Colour c, int threshold) const
     {
-        // A threshold centred on 0, from just above -1/2 to just below 1/2 of the spread.
-        const double t = (threshold + 0.5) / 64.0 - 0.5;
-        const std::array<float, 3> source = channels(c);
-        std::array<double, 3> v{};
-        for (std::size_t ch = 0; ch < 3; ++ch)
-            v[ch] = std::clamp(source[ch] + t * spread_[ch], 0.0, 255.0);
-        return make_(grid_.nearest(v));
+        const LevelGrid::Levels l = grid_.ordered(c, threshold);
+        if (!grid_.isExcluded(l))
+            return make_(l);
+        // A colour left out: the allowed colour nearest to it.
+        const Colour e = make_(l).shown;
+        return make_(grid_.nearest({double(e.red), double(e.green), double(e.blue)}));
     }
     Colour shown(Code code) const { return make_.shown(code); }
     double offStep(Colour c) const { return grid_.offStep(c); }
@@ -341,13 +368,14 @@ private:
     Make make_;
 };
 
+// An opaque 8-bit code is shown as its entry of colourTable8.
 struct Make8 {
     Choice<std::uint8_t> operator()(const LevelGrid::Levels& l) const
     {
         const auto code = static_cast<std::uint8_t>((l[0] << 5) | (l[1] << 2) | l[2]);
-        return {code, decodeColour8(code)};
+        return {code, colourTable8[code]};
     }
-    Colour shown(std::uint8_t code) const { return decodeColour8(code); }
+    Colour shown(std::uint8_t code) const { return colourTable8[code]; }
 };
 
 struct Make16 {
@@ -358,41 +386,6 @@ struct Make16 {
     }
     Colour shown(std::uint16_t code) const { return decodeColour16(code); }
 };
-
-// The mean squared error, after a Gaussian blur of one pixel, of a tile of 4 x 4 values repeated over a plane
-// (the period of a 16-entry mix on the Bayer tile), against the value wanted.
-double blurredTileError(const std::array<double, 16>& tile, double wanted)
-{
-    // The kernel folded onto the tile's period.
-    static const std::array<double, 4> kernel = [] {
-        std::array<double, 4> k{};
-        double sum = 0;
-        for (std::size_t d = 0; d < 4; ++d) {
-            for (int m = -6; m <= 6; ++m) {
-                const double x = static_cast<double>(d) + 4.0 * m;
-                k[d] += std::exp(-x * x / 2);
-            }
-            sum += k[d];
-        }
-        for (double& v : k)
-            v /= sum;
-        return k;
-    }();
-    std::array<double, 16> rows{};
-    for (std::size_t y = 0; y < 4; ++y)
-        for (std::size_t x = 0; x < 4; ++x)
-            for (std::size_t d = 0; d < 4; ++d)
-                rows[y * 4 + x] += kernel[d] * (tile[y * 4 + (x + d) % 4] - wanted);
-    double error = 0;
-    for (std::size_t y = 0; y < 4; ++y)
-        for (std::size_t x = 0; x < 4; ++x) {
-            double v = 0;
-            for (std::size_t d = 0; d < 4; ++d)
-                v += kernel[d] * rows[((y + d) % 4) * 4 + x];
-            error += v * v;
-        }
-    return error / 16;
-}
 
 std::uint32_t keyOf(Colour c)
 {
@@ -538,7 +531,7 @@ struct PaletteReducer::State {
                     const Colour e = palette[mix[static_cast<std::size_t>(bayer8[y][x]) * mixSize / 64]];
                     tile[y * 4 + x] = ch == 0 ? e.red : ch == 1 ? e.green : e.blue;
                 }
-            error += blurredTileError(tile, ch == 0 ? c.red : ch == 1 ? c.green : c.blue);
+            error += blurredTileError(tile, 4, ch == 0 ? c.red : ch == 1 ? c.green : c.blue);
         }
         return error;
     }

@@ -5,8 +5,10 @@
 //
 //   none      each pixel takes the nearest colour
 //   ordered   tied to the position by a Bayer 8 x 8 threshold, so a frame that changes a little changes a few
-//             pixels only. The fixed codings add the threshold, one level step wide, before the nearest level is
-//             taken; a palette mixes, for each colour, 16 entries around that colour, ordered by
+//             pixels only. The fixed codings take in each channel the lower or upper of the two shown levels
+//             around the value, the upper for as many of the 64 thresholds as leave the least error after a blur
+//             of one pixel (near the value's share of the gap; see ordered_noise.h); a palette mixes, for each
+//             colour, 16 entries around that colour, ordered by
 //             lightness, and the threshold picks one. The 16 are taken one by one as the nearest to the colour
 //             plus the error of those before (this reaches between any two entries, whatever their distance),
 //             or, where that shows more error after a blur of one pixel, as the nearest along the grey axis

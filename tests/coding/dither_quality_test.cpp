@@ -118,7 +118,7 @@ std::vector<Colour> shownCodes8(const std::vector<Colour>& colours, Dither dithe
     const PixelView view{width, height, colours, {}};
     std::vector<Colour> shown;
     for (const std::uint8_t code : reduceTo8(view, dither))
-        shown.push_back(decodeColour8(code));
+        shown.push_back(colourTable8[code]);
     return shown;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <numeric>
 #include <set>
@@ -9,6 +10,7 @@
 
 #include "coding/colour_metrics.h"
 #include "coding/colours.h"
+#include "coding/ordered_noise.h"
 #include "coding/quantize.h"
 
 namespace tarvin {
@@ -79,10 +81,12 @@ TEST(ReduceTo8, NearestCodesAndTheTwoLeftOut)
         std::uint8_t code;
     };
     const std::vector<Case> cases{
-        {{100, 150, 200}, 0x72},  // rounded: 109, 146, 170 (the BMP path's truncation gives 0x73)
-        {{0, 0, 0}, 0x00},       {{255, 255, 255}, 0xFF},
+        {{100, 150, 200}, 0x72},  // rounded: 110, 146, 170 as shown (the BMP path's truncation gives 0x73)
+        {{0, 0, 0}, 0x00},
+        {{255, 255, 255}, 0xFF},
         {{219, 0, 0}, 0xE0},    // 0xC0 is transparency: red one level up (a tie with green one up)
-        {{0, 255, 0}, 0x3C},    // 0x1C would be coded as transparency: red one level up (a tie with green)
+        {{0, 255, 0}, 0x18},    // 0x1C would be coded as transparency: green one level down (36), nearer than
+                                // red one up, shown as 37
         {{10, 230, 50}, 0x19},  // nearest to (0, 219, 85), no transparency rule
     };
     for (const Case& c : cases) {
@@ -137,6 +141,24 @@ TEST(OrderedDither, KeepsColoursOnALevelAndTheMeanBetweenLevels)
     const int down = static_cast<int>(std::count_if(codes.begin(), codes.end(), [](auto c) { return red5(c) == 2; }));
     EXPECT_EQ(up + down, 64);
     EXPECT_EQ(up, 16);
+}
+
+TEST(OrderedDither, TheShareOfUpperLevelsFollowsTheColour)
+{
+    // How many of the 64 thresholds take the upper level: none on the lower level, all on the upper, never fewer
+    // for a value further up (a gradient never turns back), and near enough the share that the mean of a
+    // gradient keeps to the source (the counts whose patterns blur away draw it a little, not into bands).
+    EXPECT_EQ(bayerUpperCount(0), 0);
+    EXPECT_EQ(bayerUpperCount(1), 64);
+    EXPECT_EQ(bayerUpperCount(0.5), 32);
+    int before = 0;
+    for (int i = 0; i <= 1000; ++i) {
+        const double share = i / 1000.0;
+        const int count = bayerUpperCount(share);
+        EXPECT_GE(count, before) << share;
+        EXPECT_LE(std::abs(count - share * 64), 4) << share;
+        before = count;
+    }
 }
 
 TEST(OrderedDither, ThePatternIsTiedToThePlace)
@@ -262,7 +284,7 @@ std::vector<Colour> shownBy(const Coding& coding, const PixelView& view, Dither 
             shown.push_back(decodeColour16(c));
     } else {
         for (std::uint8_t c : reduceTo8(view, dither))
-            shown.push_back(decodeColour8(c));
+            shown.push_back(colourTable8[c]);
     }
     return shown;
 }
@@ -307,6 +329,51 @@ TEST(DitherFaults, AFlatAreaNearAColourStaysFlat)
             EXPECT_EQ(inside.size(), 1u) << c.coding.name << " dither " << int(d);
         }
     }
+}
+
+TEST(DitherFaults, TheCodingsOwnColoursComeBackCodeForCode)
+{
+    // A picture of colours as the coding shows them (the 8-bit red as the frame's table shows it, 37 and 110 at
+    // levels 1 and 3), none flat: every dither gives back each pixel's own colour, no dots and no drift, so
+    // the dithers aim at what is shown.
+    std::vector<Colour> colours8;
+    for (int k = 0; k < 256; ++k)
+        if (const int code = (k * 97) % 256; code != transparencyCode8 && code != 0x1C)
+            colours8.push_back(colourTable8[static_cast<std::size_t>(code)]);
+    // Only the reds where the table shows other than decoding: an error of one taken for each would pile up.
+    std::vector<Colour> red8;
+    for (int k = 0; k < 256; ++k)
+        if (const int code = (k * 97) % 256; (code >> 5) == 1 || (code >> 5) == 3)
+            red8.push_back(colourTable8[static_cast<std::size_t>(code)]);
+    for (std::size_t k = 0; red8.size() < 256; ++k)
+        red8.push_back(red8[(k * 5) % 64]);
+    std::vector<Colour> colours16;
+    for (int k = 0; k < 1024; ++k) {
+        const auto code = static_cast<std::uint16_t>((k * 7919) % 32768);
+        if (code != 0x07E0 && decodeColour16(code) != transparencyColour)
+            colours16.push_back(decodeColour16(code));
+    }
+    std::vector<Colour> palette = storedGreys();
+    for (int v = 0; v < 256; v += 51)
+        palette.push_back(Colour{255, static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(255 - v)});
+    std::vector<Colour> coloursPalette;
+    for (int k = 0; k < 256; ++k)
+        coloursPalette.push_back(palette[static_cast<std::size_t>(k * 7) % palette.size()]);
+    const struct {
+        Coding coding;
+        const std::vector<Colour>& colours;
+    } cases[] = {{{"8-bit"}, colours8},
+                 {{"8-bit red 37 and 110"}, red8},
+                 {{"16-bit", {}, true}, colours16},
+                 {{"palette", palette}, coloursPalette}};
+    for (const auto& c : cases)
+        for (Dither d : {Dither::None, Dither::Ordered, Dither::Diffuse}) {
+            const int width = 16;
+            const int height = static_cast<int>(c.colours.size()) / width;
+            const std::span<const Colour> picture(c.colours.data(), static_cast<std::size_t>(width * height));
+            EXPECT_TRUE(std::ranges::equal(shownBy(c.coding, PixelView{width, height, picture, {}}, d), picture))
+                << c.coding.name << " dither " << int(d);
+        }
 }
 
 TEST(DitherFaults, AGradientHasNoWideBands)
