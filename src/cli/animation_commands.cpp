@@ -1,10 +1,10 @@
 #include "cli/commands.h"
 
 #include <cstdio>
-#include <iostream>
 #include <string>
 
 #include "cli/command_support.h"
+#include "cli/console_stream.h"
 #include "document/animation.h"
 #include "document/file_error.h"
 #include "files/file_lock.h"
@@ -56,31 +56,31 @@ std::string infoJson(const AnimationInfo& info)
 
 void printInfo(const std::string& file, const AnimationInfo& info)
 {
-    std::cout << shownName(file) << '\n';
-    std::cout << "  Size:        " << dimensionsLabel(info.width, info.height) << '\n';
-    std::cout << "  Mode:        " << modeName(info.mode);
+    standardOutput() << shownName(file) << '\n';
+    standardOutput() << "  Size:        " << dimensionsLabel(info.width, info.height) << '\n';
+    standardOutput() << "  Mode:        " << modeName(info.mode);
     if (info.mode == ColourMode::Palette)
-        std::cout << ", " << info.palette.size() << (info.palette.size() == 1 ? " colour" : " colours");
-    std::cout << '\n';
-    std::cout << "  Loop:        " << (info.loop ? "on" : "off") << '\n';
-    std::cout << "  Frames:      " << info.frameSizes.size() << '\n';
-    std::cout << "  Total size:  " << info.fileSize << " bytes\n";
-    std::cout << "  Frame sizes:";
+        standardOutput() << ", " << info.palette.size() << (info.palette.size() == 1 ? " colour" : " colours");
+    standardOutput() << '\n';
+    standardOutput() << "  Loop:        " << (info.loop ? "on" : "off") << '\n';
+    standardOutput() << "  Frames:      " << info.frameSizes.size() << '\n';
+    standardOutput() << "  Total size:  " << info.fileSize << " bytes\n";
+    standardOutput() << "  Frame sizes:";
     for (const std::int32_t size : info.frameSizes)
-        std::cout << ' ' << size;
-    std::cout << " bytes\n";
+        standardOutput() << ' ' << size;
+    standardOutput() << " bytes\n";
     if (info.mode == ColourMode::Palette) {
         constexpr std::size_t perLine = 8;
-        std::cout << "  Palette:";
+        standardOutput() << "  Palette:";
         for (std::size_t k = 0; k < info.palette.size(); ++k) {
             if (k > 0 && k % perLine == 0)
-                std::cout << "\n          ";
+                standardOutput() << "\n          ";
             char entry[16];
             const Colour& c = info.palette[k];
             std::snprintf(entry, sizeof entry, " #%02x%02x%02x", c.red, c.green, c.blue);
-            std::cout << entry;
+            standardOutput() << entry;
         }
-        std::cout << '\n';
+        standardOutput() << '\n';
     }
 }
 
@@ -93,7 +93,7 @@ int infoCommand(const Invocation& call)
     const std::string& file = call.positional()[0];
     const AnimationInfo info = readAnimationInfo(file);
     if (call.isSet("json"))
-        std::cout << infoJson(info) << '\n';
+        standardOutput() << infoJson(info) << '\n';
     else
         printInfo(file, info);
     return exitDone;

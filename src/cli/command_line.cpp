@@ -1,9 +1,9 @@
 #include "cli/command_line.h"
 
 #include <algorithm>
-#include <iostream>
 #include <limits>
 
+#include "cli/console_stream.h"
 #include "document/file_error.h"
 
 namespace tarvin::cli {
@@ -41,7 +41,7 @@ std::string dashed(std::string_view name)
 
 void printUsageError(const std::string& text)
 {
-    std::cerr << "tarvin-cli: " << text << "\nTry 'tarvin-cli --help'.\n";
+    standardError() << "tarvin-cli: " << text << "\nTry 'tarvin-cli --help'.\n";
 }
 
 const Option* find(const std::vector<Option>& options, std::string_view name)
@@ -262,7 +262,7 @@ int dispatch(std::span<const Command> commands, std::span<const std::string> arg
                 continue;
             const Invocation call(command, arguments.subspan(1));
             if (call.helpAsked()) {
-                std::cout << helpText(commands);
+                standardOutput() << helpText(commands);
                 return exitDone;
             }
             try {
@@ -270,8 +270,8 @@ int dispatch(std::span<const Command> commands, std::span<const std::string> arg
             } catch (const UsageError&) {
                 throw;
             } catch (const std::exception& e) {  // FileError, refusals, and anything the libraries throw
-                std::cout.flush();
-                std::cerr << "tarvin-cli: " << e.what() << '\n';
+                standardOutput().flush();
+                standardError() << "tarvin-cli: " << e.what() << '\n';
                 return exitFailed;
             }
         }
@@ -281,11 +281,11 @@ int dispatch(std::span<const Command> commands, std::span<const std::string> arg
             if (!parsed.positional.empty())
                 throw UsageError("The command comes first.");
             if (parsed.values.contains("help") || parsed.values.contains("h")) {
-                std::cout << helpText(commands);
+                standardOutput() << helpText(commands);
                 return exitDone;
             }
             if (parsed.values.contains("version")) {
-                std::cout << "tarvin-cli " << version << '\n' << licenceText;
+                standardOutput() << "tarvin-cli " << version << '\n' << licenceText;
                 return exitDone;
             }
         }

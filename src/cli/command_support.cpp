@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <iostream>
 
+#include "cli/console_stream.h"
 #include "cli/read_listener.h"
 #include "document/file_error.h"
 #include "sba/sba_file.h"
@@ -15,13 +15,13 @@ namespace fs = std::filesystem;
 
 void note(const std::string& text)
 {
-    std::cerr << "tarvin-cli: " << text << '\n';
+    standardError() << "tarvin-cli: " << text << '\n';
 }
 
 void listWritten(const std::string& name)
 {
     static const bool terminal = ::isatty(STDOUT_FILENO) == 1;
-    std::cout << (terminal ? shownName(name) : name) << '\n';
+    standardOutput() << (terminal ? shownName(name) : name) << '\n';
 }
 
 OpenedAnimation openAnimation(const std::string& file)

@@ -1,11 +1,11 @@
 #include "cli/commands.h"
 
 #include <filesystem>
-#include <iostream>
 #include <memory>
 
 #include "cli/command_support.h"
 #include "cli/console_host.h"
+#include "cli/console_stream.h"
 #include "document/animation.h"
 #include "document/file_error.h"
 #include "files/file_batch.h"
@@ -32,7 +32,7 @@ bool importAccepted(ImportStatus status, const ConsoleHost& host, const std::str
         return false;
     }
     if (!host.paletteOverflow().empty())
-        std::cerr << boxText(warningCaption, paletteCutWarning(host.paletteOverflow())) << '\n';
+        standardError() << boxText(warningCaption, paletteCutWarning(host.paletteOverflow())) << '\n';
     return true;
 }
 
@@ -124,7 +124,7 @@ int newCommand(const Invocation& call)
     checkOutput(*out, pictures);
     Animation doc;
     startNewAnimation(doc, call.isSet("mc60") ? mc60 : cf62);
-    ConsoleHost host(std::cerr);
+    ConsoleHost host(standardError());
     if (!importAccepted(buildAnimation(doc, pictures, host), host, *out))
         return exitFailed;
     writeAnimation(doc, *out, call.isSet("loop"));
@@ -148,7 +148,7 @@ int addCommand(const Invocation& call)
     Animation& doc = opened.doc;
     requireFrame(doc, after, file);
     doc.setCurrentFrame(after - 1);
-    ConsoleHost host(std::cerr);
+    ConsoleHost host(standardError());
     if (!importAccepted(addFrames(doc, pictures, host), host, target))
         return exitFailed;
     if (host.framesAdded() == 0) {

@@ -1,7 +1,5 @@
 #include "cli/console_host.h"
 
-#include <ostream>
-
 #include "document/file_error.h"
 #include "texts/messages.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <iosfwd>
 #include <string>
 
+#include "cli/console_stream.h"
 #include "pictures/import.h"
 
 namespace tarvin::cli {
@@ -13,7 +13,7 @@ std::string boxText(const std::string& caption, const std::string& text);
 // What the import tells the window, kept for the command to act on afterwards.
 class ConsoleHost : public ImportHost {
 public:
-    explicit ConsoleHost(std::ostream& err) : err_(err) { }
+    explicit ConsoleHost(ConsoleStream& err) : err_(err) { }
 
     void notice(const ImportNotice& notice) override;
     void frameAdded() override { ++framesAdded_; }
@@ -27,7 +27,7 @@ public:
     const std::string& refusal() const { return refusal_; }
 
 private:
-    std::ostream& err_;
+    ConsoleStream& err_;
     int framesAdded_ = 0;
     std::string paletteOverflow_;
     std::string refusal_;

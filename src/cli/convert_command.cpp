@@ -11,13 +11,11 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <iomanip>
-#include <iostream>
 #include <regex>
-#include <sstream>
 
 #include "cli/command_support.h"
 #include "cli/console_host.h"
+#include "cli/console_stream.h"
 #include "convert/convert.h"
 #include "convert/qt_fallback.h"
 #include "pictures/import.h"
@@ -182,12 +180,12 @@ std::string decibels(double psnr)
 {
     if (std::isinf(psnr))
         return "exact";
-    std::ostringstream s;
-    s << std::fixed << std::setprecision(2) << psnr << " dB";
-    return s.str();
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f dB", psnr);
+    return text;
 }
 
-void printText(std::ostream& report, const Sources& sources, const Options& options, const Result& result,
+void printText(ConsoleStream& report, const Sources& sources, const Options& options, const Result& result,
                const std::string& out, std::size_t fileSize)
 {
     report << out << ": " << result.size.width << "x" << result.size.height << ", " << phoneOf(options.model).name
@@ -204,7 +202,7 @@ void printText(std::ostream& report, const Sources& sources, const Options& opti
     }
 }
 
-void printJson(std::ostream& report, const Sources& sources, const Options& options, const Result& result,
+void printJson(ConsoleStream& report, const Sources& sources, const Options& options, const Result& result,
                const std::string& out, std::size_t fileSize, const std::vector<DitherFigures>& dithers)
 {
     // The keys of info --json where they mean the same.
@@ -284,12 +282,12 @@ int convertCommand(const Invocation& call)
                                         .shrink = [&](ArgbView image) { return fittedPicture(image, options); }});
     const Result result = convert::convert(sources, options);
     for (const std::string& w : convertWarnings(result))
-        std::cerr << boxText(warningCaption, w) << '\n';
+        standardError() << boxText(warningCaption, w) << '\n';
     for (const std::string& n : convertNotes(result))
         note(n);
     writeAnimation(result.document, *out, result.loop);
     const std::size_t fileSize = animationBytes(result.document, result.loop, *out).size();
-    std::ostream& report = isStandardOutput(*out) ? std::cerr : std::cout;
+    ConsoleStream& report = isStandardOutput(*out) ? standardError() : standardOutput();
     if (call.isSet("json"))
         printJson(report, sources, options, result, *out, fileSize, eachDither(sources, options, result));
     else

@@ -1,12 +1,12 @@
 // tarvin-cli: shows, exports, builds and edits .sba animations from the command line, by the same
 // rules as the window. Exit status: 0 done, 1 refused or failed (nothing written), 2 usage error.
 
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/console_stream.h"
 #include "cli/picture_module.h"
 #include "cli/thumbnail_command.h"
 
@@ -128,8 +128,8 @@ int main(int argc, char** argv)
     setProgramArguments(argc, argv);
     const int status = dispatch(commandTable, arguments, TARVIN_VERSION);
     // A full disk or a closed pipe on stdout must not pass for success.
-    if (!std::cout.flush()) {
-        std::cerr << "tarvin-cli: Cannot write the output: standard output\n";
+    if (!standardOutput().flush()) {
+        standardError() << "tarvin-cli: Cannot write the output: standard output\n";
         return status == exitDone ? exitFailed : status;
     }
     return status;

@@ -16,6 +16,10 @@ grep -E 'Qt6Gui|Qt6Widgets|libgif|libwebp|libpng|libjpeg' <<<"$needed" && fail "
 # Nor through a library it loads at start.
 ldd "$cli" | grep -E 'Qt6Gui|libgif|libwebp' && fail "$cli loads picture libraries at start (above)"
 grep -q 'Qt6Gui' < <(readelf -d "$module") || fail "the module $module does not need Qt Gui: is it the picture commands?"
+# Nor does it set up the C++ streams at start (an <iostream> in one of its sources): they took longer
+# than info's whole work. Its lines go through C's streams.
+nm -D --undefined-only "$cli" | grep -q '_ZNSt8ios_base4InitC1Ev' &&
+  fail "$cli sets up the C++ standard streams at start: print through cli/console_stream.h"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
