@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "document/file_error.h"
@@ -70,6 +71,12 @@ void InputFile::waitForBytes()
 
 void InputFile::readAt(std::uint64_t offset, std::uint8_t* out, std::size_t count) const
 {
+    if (readUpTo(offset, out, count) < count)
+        throw FileError(Cause::ReadBeyondEnd, fileName_);
+}
+
+std::size_t InputFile::readUpTo(std::uint64_t offset, std::uint8_t* out, std::size_t count) const
+{
     std::size_t done = 0;
     while (done < count) {
         const ssize_t got = ::pread(fd_, out + done, count - done, static_cast<off_t>(offset + done));
@@ -79,9 +86,38 @@ void InputFile::readAt(std::uint64_t offset, std::uint8_t* out, std::size_t coun
             throw FileError::fromErrno(errno, fileName_);
         }
         if (got == 0)
-            throw FileError(Cause::ReadBeyondEnd, fileName_);
+            break;
         done += static_cast<std::size_t>(got);
     }
+    return done;
+}
+
+WindowedReader::WindowedReader(const InputFile& file, std::size_t windowSize) : file_(file), windowSize_(windowSize) { }
+
+void WindowedReader::readAt(std::uint64_t offset, std::uint8_t* out, std::size_t count)
+{
+    if (count == 0)
+        return;
+    const bool inWindow = offset >= start_ && offset - start_ <= held_ && held_ - (offset - start_) >= count;
+    if (!inWindow) {
+        if (count >= windowSize_ / 4) {
+            file_.readAt(offset, out, count);
+            return;
+        }
+        if (!window_)
+            window_ = std::make_unique_for_overwrite<std::uint8_t[]>(windowSize_);
+        // Up to the file's end; the window then holds less, and a read past the end still fails.
+        const std::uint64_t left = file_.size() > offset ? file_.size() - offset : 0;
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(left, windowSize_));
+        held_ = 0;  // nothing valid while it is refilled, should the read fail
+        held_ = file_.readUpTo(offset, window_.get(), std::max(want, count));
+        start_ = offset;
+        if (held_ < count) {
+            file_.readAt(offset, out, count);  // fails as a read beyond the end
+            return;
+        }
+    }
+    std::memcpy(out, window_.get() + (offset - start_), count);
 }
 
 std::size_t InputFile::readSome(std::uint8_t* out, std::size_t count)

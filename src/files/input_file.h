@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ public:
     std::uint64_t size() const { return size_; }
     // count bytes from offset of a regular file; fewer there is a read beyond the end.
     void readAt(std::uint64_t offset, std::uint8_t* out, std::size_t count) const;
+    // Up to count bytes from offset of a regular file, fewer only where it ends; how many were read.
+    std::size_t readUpTo(std::uint64_t offset, std::uint8_t* out, std::size_t count) const;
     // The next bytes of the file, at most count; 0 at its end.
     std::size_t readSome(std::uint8_t* out, std::size_t count);
 
@@ -46,6 +49,23 @@ private:
     int fd_ = -1;
     bool regular_ = false;
     std::uint64_t size_ = 0;
+};
+
+// Reads of a regular file at offsets through a window of its bytes from where a small read missed it:
+// small reads close together (the heads and codes of small records) take one system call for many.
+// A read of a quarter of the window or more goes straight into its destination.
+class WindowedReader {
+public:
+    WindowedReader(const InputFile& file, std::size_t windowSize);
+    // As InputFile::readAt.
+    void readAt(std::uint64_t offset, std::uint8_t* out, std::size_t count);
+
+private:
+    const InputFile& file_;
+    std::size_t windowSize_;
+    std::unique_ptr<std::uint8_t[]> window_;
+    std::uint64_t start_ = 0;
+    std::size_t held_ = 0;
 };
 
 struct FileBytes {

@@ -67,16 +67,25 @@ private:
 
 class FileReader : public ByteReader {
 public:
-    FileReader(const InputFile& file, const std::string& fileName) : ByteReader(fileName), file_(file) { }
+    FileReader(const InputFile& file, const std::string& fileName, std::size_t window)
+        : ByteReader(fileName), file_(file), window_(file, window)
+    { }
     std::size_t size() const override { return static_cast<std::size_t>(file_.size()); }
 
 private:
     void copy(std::size_t offset, std::uint8_t* out, std::size_t count) const override
     {
-        file_.readAt(offset, out, count);
+        window_.readAt(offset, out, count);
     }
     const InputFile& file_;
+    mutable WindowedReader window_;
 };
+
+// How much of the file each system call reads ahead: a whole read takes records of a few kilobytes
+// many at a time; a walk over the records' heads takes a head and the next few bytes (the header and
+// the first head at once), not the codes it passes over.
+constexpr std::size_t wholeReadWindow = std::size_t{1} << 16;
+constexpr std::size_t headsWindow = 512;
 
 // What the header and the first record's type tell, read at once.
 struct Header {
@@ -256,11 +265,11 @@ FileError tooLarge(const ByteReader& file, const std::string& fileName)
 
 // Hands read a reader of the file's bytes: a regular file is read where it is needed, a pipe or a
 // device, which tells no size, whole first, as far as any animation goes.
-template <typename Read> void withReader(const std::string& fileName, Read read)
+template <typename Read> void withReader(const std::string& fileName, std::size_t window, Read read)
 {
     InputFile file(fileName);
     if (file.isRegular()) {
-        const FileReader reader(file, fileName);
+        const FileReader reader(file, fileName, window);
         if (file.size() > maxFileSize)
             throw tooLarge(reader, fileName);
         read(reader);
@@ -283,21 +292,22 @@ void readAnimationFromBytes(Animation& doc, std::span<const std::uint8_t> bytes,
 void readAnimation(Animation& doc, const std::string& fileName, DocumentListener& listener)
 {
     readOrEmpty(doc, [&] {
-        withReader(fileName, [&](const ByteReader& file) { readRecords(doc, file, fileName, listener); });
+        withReader(fileName, wholeReadWindow,
+                   [&](const ByteReader& file) { readRecords(doc, file, fileName, listener); });
     });
 }
 
 AnimationInfo readAnimationInfo(const std::string& fileName)
 {
     AnimationInfo info;
-    withReader(fileName, [&](const ByteReader& file) { info = readInfo(file, fileName); });
+    withReader(fileName, headsWindow, [&](const ByteReader& file) { info = readInfo(file, fileName); });
     return info;
 }
 
 AnimationFrame readAnimationFrame(const std::string& fileName, std::size_t index)
 {
     AnimationFrame frame;
-    withReader(fileName, [&](const ByteReader& file) { frame = readFrame(file, fileName, index); });
+    withReader(fileName, headsWindow, [&](const ByteReader& file) { frame = readFrame(file, fileName, index); });
     return frame;
 }
 

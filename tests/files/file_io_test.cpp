@@ -182,6 +182,45 @@ TEST_F(FileIo, ReadingUpToALimit)
     EXPECT_EQ(zeros.bytes, Bytes(70000, 0));
 }
 
+// Reads through a window give the file's bytes wherever they fall: in the window, across its end, too
+// large for it, and at the file's end, where a read beyond it fails and leaves the reader usable.
+TEST_F(FileIo, ReadsThroughAWindowGiveTheFilesBytes)
+{
+    const Bytes bytes = pattern(10000, 7);
+    const std::string name = store("windowed", bytes);
+    const InputFile file(name);
+    WindowedReader reader(file, 512);
+    struct Read {
+        std::size_t offset;
+        std::size_t count;
+        bool beyondEnd = false;
+    };
+    const Read reads[] = {
+        {.offset = 0, .count = 4},      {.offset = 4, .count = 18},
+        {.offset = 508, .count = 4},    {.offset = 510, .count = 4},
+        {.offset = 600, .count = 2},    {.offset = 601, .count = 1},
+        {.offset = 1110, .count = 2},   {.offset = 1112, .count = 1},
+        {.offset = 1000, .count = 300}, {.offset = 20, .count = 100},
+        {.offset = 9990, .count = 10},  {.offset = 9995, .count = 10, .beyondEnd = true},
+        {.offset = 9999, .count = 1},   {.offset = 10000, .count = 1, .beyondEnd = true},
+        {.offset = 0, .count = 127},
+    };
+    for (const Read& r : reads) {
+        const std::string what = std::to_string(r.count) + " bytes at " + std::to_string(r.offset);
+        Bytes got(r.count);
+        if (r.beyondEnd) {
+            const auto error = fileErrorOf([&] { reader.readAt(r.offset, got.data(), r.count); });
+            ASSERT_TRUE(error.has_value()) << what;
+            EXPECT_EQ(error->cause(), Cause::ReadBeyondEnd) << what;
+            continue;
+        }
+        reader.readAt(r.offset, got.data(), r.count);
+        EXPECT_EQ(got, Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(r.offset),
+                             bytes.begin() + static_cast<std::ptrdiff_t>(r.offset + r.count)))
+            << what;
+    }
+}
+
 TEST_F(FileIo, ReplaceabilityIsCheckedAheadAsTheWriterChecksIt)
 {
     const std::string locked = store("locked", pattern(10, 1));
