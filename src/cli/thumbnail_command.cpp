@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/command_support.h"
@@ -56,28 +57,42 @@ Argb shown(Colour c)
     return c == transparencyColour ? clear : opaque(c);
 }
 
-// The frame's pixels as shown, row by row: read from the picture's words or through its colour table
-// (an index beyond the table is black, as Picture::pixel gives it).
-std::vector<Argb> shownPixels(const Picture& frame)
-{
-    const int width = frame.width();
-    std::vector<Argb> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(frame.height()));
-    Argb* out = pixels.data();
-    if (frame.format() == PixelFormat::Indexed8) {
-        std::array<Argb, 256> colours;
-        colours.fill(opaque(Colour{0, 0, 0}));
+// The frame's pixels as shown, a row at a time: read from the picture's words or through its colour
+// table (an index beyond the table is black, as Picture::pixel gives it).
+class ShownRows {
+public:
+    explicit ShownRows(const Picture& frame) : frame_(frame)
+    {
+        colours_.fill(opaque(Colour{0, 0, 0}));
         const std::vector<Colour>& table = frame.colourTable();
-        for (std::size_t e = 0; e < std::min<std::size_t>(table.size(), colours.size()); ++e)
-            colours[e] = shown(table[e]);
-        for (int y = 0; y < frame.height(); ++y, out += width)
-            std::transform(frame.scanLine(y), frame.scanLine(y) + width, out,
-                           [&](std::uint8_t index) { return colours[index]; });
-    } else {
-        for (int y = 0; y < frame.height(); ++y, out += width) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(frame.scanLine(y));
-            std::transform(row, row + width, out, [](std::uint32_t word) { return shown(unpackRgb32(word)); });
+        for (std::size_t e = 0; e < std::min<std::size_t>(table.size(), colours_.size()); ++e)
+            colours_[e] = shown(table[e]);
+    }
+    // Row y into out, width words.
+    void row(int y, Argb* out) const
+    {
+        const int width = frame_.width();
+        if (frame_.format() == PixelFormat::Indexed8) {
+            std::transform(frame_.scanLine(y), frame_.scanLine(y) + width, out,
+                           [&](std::uint8_t index) { return colours_[index]; });
+        } else {
+            const auto* words = reinterpret_cast<const std::uint32_t*>(frame_.scanLine(y));
+            std::transform(words, words + width, out, [](std::uint32_t word) { return shown(unpackRgb32(word)); });
         }
     }
+
+private:
+    const Picture& frame_;
+    std::array<Argb, 256> colours_;
+};
+
+std::vector<Argb> shownPixels(const Picture& frame)
+{
+    const auto width = static_cast<std::size_t>(frame.width());
+    std::vector<Argb> pixels(width * static_cast<std::size_t>(frame.height()));
+    const ShownRows rows(frame);
+    for (int y = 0; y < frame.height(); ++y)
+        rows.row(y, pixels.data() + width * static_cast<std::size_t>(y));
     return pixels;
 }
 
@@ -115,26 +130,34 @@ struct Indexed {
     std::vector<std::uint8_t> indices;
 };
 
-std::optional<Indexed> indexed(const std::vector<Argb>& pixels)
+// The frame's shown pixels as indices, a row of them at a time: no copy of the whole frame.
+std::optional<Indexed> indexed(const Picture& frame)
 {
-    Indexed result{{entryOf(clear)}, std::vector<std::uint8_t>(pixels.size())};
+    const auto width = static_cast<std::size_t>(frame.width());
+    Indexed result{{entryOf(clear)}, std::vector<std::uint8_t>(width * static_cast<std::size_t>(frame.height()))};
     ColourIndex index;
     bool added = false;
     index.find(clear, 0, added);
+    const ShownRows rows(frame);
+    std::vector<Argb> row(width);
     // Runs of one colour are looked up once.
     Argb last = clear;
     std::uint8_t lastIndex = 0;
-    for (std::size_t k = 0; k < pixels.size(); ++k) {
-        if (pixels[k] != last) {
-            lastIndex = index.find(pixels[k], static_cast<std::uint8_t>(result.table.size()), added);
-            if (added) {
-                if (result.table.size() == 256)
-                    return std::nullopt;
-                result.table.push_back(entryOf(pixels[k]));
+    std::uint8_t* to = result.indices.data();
+    for (int y = 0; y < frame.height(); ++y) {
+        rows.row(y, row.data());
+        for (const Argb pixel : row) {
+            if (pixel != last) {
+                lastIndex = index.find(pixel, static_cast<std::uint8_t>(result.table.size()), added);
+                if (added) {
+                    if (result.table.size() == 256)
+                        return std::nullopt;
+                    result.table.push_back(entryOf(pixel));
+                }
+                last = pixel;
             }
-            last = pixels[k];
+            *to++ = lastIndex;
         }
-        result.indices[k] = lastIndex;
     }
     return result;
 }
@@ -165,45 +188,45 @@ std::vector<Value> enlarged(int width, int height, int size, int scale, Value bl
     return square;
 }
 
-// Words as RGBA bytes for a truecolour PNG.
-std::vector<std::uint8_t> rgbaBytes(const std::vector<Argb>& words)
+// Pixels as the RGBA bytes of a truecolour PNG, an entry's four bytes each.
+std::vector<std::uint8_t> truecolourPng(const std::vector<PngPaletteEntry>& square, int size, const std::string& out)
 {
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(words.size() * 4);
-    for (const Argb word : words) {
-        const PngPaletteEntry e = entryOf(word);
-        bytes.insert(bytes.end(), {e.red, e.green, e.blue, e.alpha});
-    }
-    return bytes;
-}
-
-std::vector<std::uint8_t> truecolourPng(const std::vector<Argb>& square, int size, const std::string& out)
-{
-    const std::vector<std::uint8_t> bytes = rgbaBytes(square);
+    static_assert(sizeof(PngPaletteEntry) == 4);
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(square.data()),
+                                              square.size() * sizeof(PngPaletteEntry));
     return encodePng({.width = size, .height = size, .colour = PngColour::Rgba, .pixels = bytes, .palette = {}}, out);
 }
 
-std::vector<std::uint8_t> thumbnailPng(const Picture& frame, int size, const std::string& out)
+// Taken by value: the frame's memory is given back before the larger square is made, which then
+// reuses it rather than touching new pages (each a fault, in a process that lives a few milliseconds).
+std::vector<std::uint8_t> thumbnailPng(Picture frame, int size, const std::string& out)
 {
     const int width = frame.width();
     const int height = frame.height();
-    const std::vector<Argb> pixels = shownPixels(frame);
     const auto at = [&](int x, int y) { return static_cast<std::size_t>(y * width + x); };
 
     const int side = std::max(width, height);
-    if (side > size)
-        return truecolourPng(reduceThumbnailViaModule(pixels, width, height, size), size, out);
+    if (side > size) {
+        const std::vector<Argb> reduced = reduceThumbnailViaModule(shownPixels(frame), width, height, size);
+        std::vector<PngPaletteEntry> square(reduced.size());
+        std::transform(reduced.begin(), reduced.end(), square.begin(), entryOf);
+        return truecolourPng(square, size, out);
+    }
     const int scale = size / side;
     // An indexed PNG where the colours allow: a quarter of the bytes to compress.
-    if (const std::optional<Indexed> few = indexed(pixels)) {
+    if (const std::optional<Indexed> few = indexed(frame)) {
+        frame = Picture();
         const std::vector<std::uint8_t> square =
             enlarged<std::uint8_t>(width, height, size, scale, 0, [&](int x, int y) { return few->indices[at(x, y)]; });
         return encodePng(
             {.width = size, .height = size, .colour = PngColour::Indexed, .pixels = square, .palette = few->table},
             out);
     }
-    return truecolourPng(
-        enlarged<Argb>(width, height, size, scale, clear, [&](int x, int y) { return pixels[at(x, y)]; }), size, out);
+    const std::vector<Argb> pixels = shownPixels(frame);
+    frame = Picture();
+    return truecolourPng(enlarged<PngPaletteEntry>(width, height, size, scale, entryOf(clear),
+                                                   [&](int x, int y) { return entryOf(pixels[at(x, y)]); }),
+                         size, out);
 }
 
 // Writes bytes into the regular file out over what it held. Some thumbnail services make the output file
@@ -263,7 +286,7 @@ int thumbnailCommand(const Invocation& call)
     if (std::filesystem::equivalent(out, file, error))
         throw Refusal("The thumbnail would replace its animation: " + out);
     checkReplaceable(out);
-    const std::vector<std::uint8_t> png = thumbnailPng(picture, size, out);
+    const std::vector<std::uint8_t> png = thumbnailPng(std::move(picture), size, out);
     // A thumbnail can be made again: no need to wait for the disk, nor to keep the old file whole.
     if (isRegularFile(out))
         writeInPlace(out, png);

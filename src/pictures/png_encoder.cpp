@@ -137,10 +137,12 @@ std::uint64_t spread(const std::uint8_t* bytes, std::size_t count)
 // zlib fed piece by piece, its output growing in out.
 class Deflater {
 public:
-    Deflater(Bytes& out, int level, int strategy, const std::string& nameForErrors)
-        : out_(out), nameForErrors_(nameForErrors)
+    // zlib's own parameters; the output grows by at least minimumRoom bytes at a time.
+    Deflater(Bytes& out, int level, int windowBits, int memoryLevel, int strategy, std::size_t minimumRoom,
+             const std::string& nameForErrors)
+        : out_(out), nameForErrors_(nameForErrors), minimumRoom_(minimumRoom)
     {
-        if (deflateInit2(&stream_, level, Z_DEFLATED, 15, 8, strategy) != Z_OK)
+        if (deflateInit2(&stream_, level, Z_DEFLATED, windowBits, memoryLevel, strategy) != Z_OK)
             throw FileError(FileError::Cause::CannotStore, nameForErrors, "zlib could not start");
     }
     Deflater(const Deflater&) = delete;
@@ -153,8 +155,8 @@ public:
         stream_.next_in = const_cast<Bytef*>(bytes);  // zlib's interface is not const-correct
         stream_.avail_in = static_cast<uInt>(count);
         for (;;) {
-            if (out_.size() - written_ < minimumRoom)
-                out_.resize(std::max(out_.size() + out_.size() / 2, written_ + minimumRoom));
+            if (out_.size() - written_ < minimumRoom_)
+                out_.resize(std::max(out_.size() + out_.size() / 2, written_ + minimumRoom_));
             const std::size_t room = std::min<std::size_t>(out_.size() - written_, std::numeric_limits<uInt>::max());
             stream_.next_out = out_.data() + written_;
             stream_.avail_out = static_cast<uInt>(room);
@@ -172,9 +174,9 @@ public:
     std::size_t written() const { return written_; }
 
 private:
-    static constexpr std::size_t minimumRoom = std::size_t{1} << 16;
     Bytes& out_;
     const std::string& nameForErrors_;
+    std::size_t minimumRoom_;
     z_stream stream_{};
     std::size_t written_ = 0;
 };
@@ -197,10 +199,17 @@ Bytes compressedRows(const PngPicture& picture, PngCompression compression, cons
     Bytes compressed;
     // Measured on thumbnails and on enlarged frames: level 6 writes them a third to a half smaller than
     // level 1, in three times the time. zlib's run-only strategy made the sheets larger.
-    Deflater deflater(compressed, compression == PngCompression::Fast ? 1 : 6,
-                      compression == PngCompression::Runs ? Z_RLE : Z_DEFAULT_STRATEGY, nameForErrors);
+    const bool fast = compression == PngCompression::Fast;
+    // A thumbnail is made in a process of its own, in which every page of memory first touched costs a
+    // fault. A small picture made fast gets a 16 KiB window and memory level 5 (80 KiB of zlib's
+    // memory instead of 256 KiB) and buffers the size of its few kilobytes: at 256 x 256 the same file
+    // sizes within a few bytes, but 1.4 times as large for a frame whose neighbours all differ.
+    const bool small = fast && height * (rowBytes + 1) <= (std::size_t{1} << 18);
+    Deflater deflater(compressed, fast ? 1 : 6, small ? 14 : 15, small ? 5 : 8,
+                      compression == PngCompression::Runs ? Z_RLE : Z_DEFAULT_STRATEGY,
+                      small ? std::size_t{1} << 12 : std::size_t{1} << 16, nameForErrors);
     // Rows gathered into pieces of a useful size for zlib.
-    constexpr std::size_t pieceSize = std::size_t{1} << 16;
+    const std::size_t pieceSize = small ? std::size_t{1} << 14 : std::size_t{1} << 16;
     Bytes pending;
     pending.reserve(pieceSize + rowBytes + 1);
     Bytes converted(words ? rowBytes : 0);
