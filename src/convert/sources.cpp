@@ -1,6 +1,7 @@
 #include "convert/sources.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "convert/sheets.h"
 #include "convert/timeline.h"
 #include "document/file_error.h"
+#include "files/input_file.h"
 #include "readers/frame_reader.h"
 
 namespace tarvin::convert {
@@ -459,7 +461,8 @@ void readFirst(Opened& o, const LoadOptions& options, std::size_t input)
         o.decoder.reset();
 }
 
-// onWait: see openDecoder; none on the read-ahead threads, which must not report.
+// onWait: see openDecoder; on the read-ahead threads only a check that ends the wait once the reading
+// stops, as they must not report.
 Opened openWithFirst(const std::string& fileName, const LoadOptions& options, std::size_t input, bool wanted,
                      const std::function<void()>& onWait = {})
 {
@@ -514,7 +517,13 @@ public:
             lock.unlock();
             return openWithFirst(fileNames_[input], options_, input, wanted, onWait);
         }
-        changed_.wait(lock, [&] { return slot.done; });
+        // A worker's pipe may keep it waiting: the caller's check runs meanwhile, as if it read the pipe.
+        while (!changed_.wait_for(lock, waitSlice, [&] { return slot.done; }))
+            if (onWait) {
+                lock.unlock();
+                onWait();
+                lock.lock();
+            }
         if (slot.failure)
             std::rethrow_exception(slot.failure);
         Opened o = std::move(slot.opened);
@@ -551,7 +560,7 @@ private:
             Opened opened;
             std::exception_ptr failure;
             try {
-                opened = openWithFirst(fileNames_[input], options_, input, slot.readFirst);
+                opened = openWithFirst(fileNames_[input], options_, input, slot.readFirst, stopped_);
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -573,7 +582,13 @@ private:
     std::size_t taken_ = 0;  // inputs the loop has taken
     std::size_t window_ = 0;
     bool readFirst_ = true;  // false once the frames wanted are all read
-    bool stop_ = false;
+    // Set under the mutex, read without it too: a pipe that stalls a worker keeps it no longer than a
+    // wait slice once the loop has ended (failed or cancelled).
+    std::atomic<bool> stop_{false};
+    const std::function<void()> stopped_ = [this] {
+        if (stop_)
+            throw Cancelled();
+    };
 };
 
 }  // namespace

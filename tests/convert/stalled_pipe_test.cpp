@@ -1,0 +1,76 @@
+// Many inputs are read a few ahead on other threads; one of them a pipe whose writer gives nothing. A
+// failure or a cancel elsewhere must end the reading at once, not after the pipe's wait of 5 seconds.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "convert/sources.h"
+#include "support/format_fixtures.h"
+#include "support/temp_folder.h"
+
+namespace tarvin::convert {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+enum class Ends { Failed, Cancelled };
+
+TEST(StalledPipe, AFailureOrACancelEndsTheReadingAtOnce)
+{
+    support::TempFolder folder;
+    const std::string still = folder.write(
+        "still.png", fixtures::pngBytes(2, 2, std::vector<std::uint32_t>(4, 0xFF336699), fixtures::PngKind::Rgba8));
+    const std::string damaged = folder.write("damaged.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0});
+    const std::string pipe = folder.path("stalled.png");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // Held open for writing, never written: the pipe's reader waits.
+    const int writer = ::open(pipe.c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> inputs;
+        Ends ends;
+        std::chrono::milliseconds cancelAfter;  // the progress says stop from then on
+    };
+    const std::vector<Case> cases{
+        {"a damaged picture before the pipe", {damaged, pipe, still, still}, Ends::Failed, 1h},
+        {"a cancel before the pipe's turn", {still, pipe, still, still}, Ends::Cancelled, 0ms},
+        {"a cancel while the pipe's turn waits for it", {still, still, pipe, still}, Ends::Cancelled, 300ms},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Clock::time_point start = Clock::now();
+        bool first = true;
+        const Progress progress = [&](double) {
+            // Time for the threads ahead to come to the pipe.
+            if (first)
+                std::this_thread::sleep_for(200ms);
+            first = false;
+            return Clock::now() - start < c.cancelAfter;
+        };
+        try {
+            loadSources(c.inputs, LoadOptions{}, progress);
+            ADD_FAILURE() << "read to the end";
+        } catch (const Cancelled&) {
+            EXPECT_EQ(c.ends, Ends::Cancelled);
+        } catch (const std::exception& e) {
+            EXPECT_EQ(c.ends, Ends::Failed) << e.what();
+            EXPECT_NE(std::string(e.what()).find("damaged.png"), std::string::npos) << e.what();
+        }
+        EXPECT_LT(Clock::now() - start, 2s);
+    }
+    ::close(writer);
+}
+
+}  // namespace
+}  // namespace tarvin::convert
