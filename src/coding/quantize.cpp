@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "document/parallel.h"
+
 namespace tarvin {
 
 void ColourHistogram::add(std::span<const Colour> colours, std::span<const std::uint8_t> transparent)
@@ -38,10 +40,39 @@ struct WeightedPoint {
 // that a photo-like animation is not slow; below it every colour stands for itself.
 constexpr std::size_t pointLimit = 12000;
 
+// The least shift of the channels (0..4) that leaves no more than pointLimit bins: the bins of each shift
+// counted in one pass, as bits.
+int binShift(const ColourHistogram& histogram)
+{
+    if (histogram.counts().size() <= pointLimit)
+        return 0;
+    std::array<std::vector<bool>, 5> seen;
+    std::array<std::size_t, 5> bins{};
+    for (int shift = 1; shift <= 4; ++shift)
+        seen[static_cast<std::size_t>(shift)].assign(std::size_t{1} << (3 * (8 - shift)), false);
+    for (const auto& [key, count] : histogram.counts()) {
+        (void)count;
+        for (int shift = 1; shift <= 4; ++shift) {
+            const std::uint32_t r = (key >> 16) & 255, g = (key >> 8) & 255, b = key & 255;
+            const int bits = 8 - shift;
+            const std::size_t bin = ((r >> shift) << (2 * bits)) | ((g >> shift) << bits) | (b >> shift);
+            std::vector<bool>& s = seen[static_cast<std::size_t>(shift)];
+            if (!s[bin]) {
+                s[bin] = true;
+                ++bins[static_cast<std::size_t>(shift)];
+            }
+        }
+    }
+    for (int shift = 1; shift < 4; ++shift)
+        if (bins[static_cast<std::size_t>(shift)] <= pointLimit)
+            return shift;
+    return 4;
+}
+
 std::vector<WeightedPoint> pointsOf(const ColourHistogram& histogram)
 {
     std::vector<WeightedPoint> points;
-    for (int shift = 0; shift <= 4; ++shift) {
+    for (int shift = binShift(histogram); shift <= 4; ++shift) {
         std::unordered_map<std::uint32_t, std::array<double, 4>> bins;
         for (const auto& [key, count] : histogram.counts()) {
             const std::uint32_t r = (key >> 16) & 255;
@@ -128,6 +159,21 @@ private:
     int step_;
     std::vector<Colour> excluded_;
 };
+
+// find(i) for every point index i, into out, in blocks shared out over the threads: what is summed from
+// it afterwards is summed in order, so that the result does not depend on the threads.
+template <typename T, typename Find>
+void eachPoint(std::size_t count, unsigned threads, std::vector<T>& out, const Find& find)
+{
+    out.resize(count);
+    constexpr std::size_t block = 1024;
+    const std::size_t blocks = (count + block - 1) / block;
+    shareOut(blocks, std::max(threads, 1u), [&](SharedItems& items) {
+        for (const std::size_t b : items)
+            for (std::size_t i = b * block; i < std::min(count, (b + 1) * block); ++i)
+                out[i] = find(i);
+    });
+}
 
 // The first palette: boxes of points, the one with the most squared error split each time, along its
 // widest channel at the cut that leaves the least squared error on both sides.
@@ -362,7 +408,8 @@ private:
 // is an entry at first (the limit of what 4096 colours give), and the entries whose loss costs least (each
 // colour moving to its second-nearest entry) go, a few at a time, until maxColours are left. Flat colours
 // and the colours of many pixels keep their own entries; only the cheap ones are merged.
-std::vector<Colour> reduceOnLattice(const std::vector<WeightedPoint>& points, std::size_t maxColours, const Grid& grid)
+std::vector<Colour> reduceOnLattice(const std::vector<WeightedPoint>& points, std::size_t maxColours, const Grid& grid,
+                                    unsigned threads)
 {
     Lattice lattice;
     std::vector<int> entries;
@@ -374,11 +421,14 @@ std::vector<Colour> reduceOnLattice(const std::vector<WeightedPoint>& points, st
         }
     }
     std::vector<double> cost(Lattice::side * Lattice::side * Lattice::side);
+    std::vector<Lattice::TwoNearest> nearest;
     while (entries.size() > maxColours) {
         std::fill(cost.begin(), cost.end(), 0.0);
-        for (const WeightedPoint& p : points) {
-            const Lattice::TwoNearest t = lattice.nearestTwo(p.at, entries);
-            cost[static_cast<std::size_t>(t.first)] += p.weight * (t.secondDistance - t.firstDistance);
+        eachPoint(points.size(), threads, nearest,
+                  [&](std::size_t i) { return lattice.nearestTwo(points[i].at, entries); });
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const Lattice::TwoNearest& t = nearest[i];
+            cost[static_cast<std::size_t>(t.first)] += points[i].weight * (t.secondDistance - t.firstDistance);
         }
         std::sort(entries.begin(), entries.end(), [&](int a, int b) {
             return cost[static_cast<std::size_t>(a)] < cost[static_cast<std::size_t>(b)]
@@ -437,20 +487,22 @@ std::vector<Colour> quantize(const ColourHistogram& histogram, const QuantizeOpt
     const std::vector<WeightedPoint> points = pointsOf(histogram);
     palette.clear();
     if (options.bitsPerChannel == 4) {
-        palette = reduceOnLattice(points, maxColours, grid);
+        palette = reduceOnLattice(points, maxColours, grid, options.threads);
     } else {
         for (const std::vector<std::size_t>& box : splitBoxes(points, maxColours))
             palette.push_back(grid.snap(meanOf(points, box)));
         dropDuplicates(palette);
     }
 
+    std::vector<std::size_t> groups;
     for (int round = 0; round < options.iterations; ++round) {
         const NearestCentre nearest(palette);
+        eachPoint(points.size(), options.threads, groups, [&](std::size_t i) { return nearest.of(points[i].at); });
         std::vector<std::array<double, 4>> sums(palette.size(), {0, 0, 0, 0});
         std::vector<double> worst(palette.size(), -1);  // the point of each group furthest from its centre
         std::vector<std::size_t> worstPoint(palette.size(), 0);
         for (std::size_t i = 0; i < points.size(); ++i) {
-            const std::size_t g = nearest.of(points[i].at);
+            const std::size_t g = groups[i];
             const WeightedPoint& p = points[i];
             for (std::size_t ch = 0; ch < 3; ++ch)
                 sums[g][ch] += p.weight * p.at[ch];
@@ -488,9 +540,10 @@ std::vector<Colour> quantize(const ColourHistogram& histogram, const QuantizeOpt
     }
     // Entries that no colour is nearest to are of no use.
     const NearestCentre nearest(palette);
+    eachPoint(points.size(), options.threads, groups, [&](std::size_t i) { return nearest.of(points[i].at); });
     std::vector<bool> used(palette.size(), false);
-    for (const WeightedPoint& p : points)
-        used[nearest.of(p.at)] = true;
+    for (const std::size_t g : groups)
+        used[g] = true;
     std::vector<Colour> result;
     for (std::size_t g = 0; g < palette.size(); ++g)
         if (used[g])

@@ -43,6 +43,8 @@ struct QuantizeOptions {
     std::vector<Colour> excluded;
     // k-means rounds at most; they stop early once no colour changes group.
     int iterations = 16;
+    // Threads that look for the colours' nearest entries (the palette is the same with any number).
+    unsigned threads = 1;
 };
 
 // At most maxColours distinct colours, none excluded; fewer when the histogram has fewer. An empty

@@ -248,6 +248,7 @@ Result convert(const Sources& sources, const Options& options, const Progress& p
         q.maxColours = anyTransparent ? paletteColours - 1 : paletteColours;
         // The one stored colour that a palette entry cannot hold opaque.
         q.excluded = {transparencyColour};
+        q.threads = static_cast<unsigned>(threads);
         palette = quantize(histogram, q);
         bracketPalette(palette, histogram, q);
         histogramColours.reserve(histogram.counts().size());

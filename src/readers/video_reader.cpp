@@ -11,7 +11,12 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 #include "readers/frame_reader.h"
 #include "readers/video_module.h"
@@ -190,7 +195,8 @@ public:
         codec_.reset(avcodec_alloc_context3(codec));
         if (codec_ == nullptr || avcodec_parameters_to_context(codec_.get(), parameters) < 0)
             throw std::bad_alloc();
-        codec_->thread_count = 0;
+        // More threads than this only wait for each other on the frames of ordinary clips.
+        codec_->thread_count = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
         codec_->pkt_timebase = container_.video()->time_base;
         const int opened = avcodec_open2(codec_.get(), codec, nullptr);
         if (opened < 0)
@@ -208,7 +214,11 @@ public:
         pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
         packet_.reset(av_packet_alloc());
     }
-    ~VideoReader() override { sws_freeContext(scaler_); }
+    ~VideoReader() override
+    {
+        stopDecoding();
+        sws_freeContext(scaler_);
+    }
     VideoReader(const VideoReader&) = delete;
     VideoReader& operator=(const VideoReader&) = delete;
 
@@ -220,20 +230,25 @@ public:
 
     bool next(Frame& frame) override
     {
-        if (step_ >= steps_)
+        if (finished_)
             return false;
-        const std::int64_t target = start_ + static_cast<std::int64_t>(step_) * stepMs;
-        // The last decoded frame that starts by the target is the one on show then.
-        for (;;) {
-            if (!ahead_ && !decode())
-                break;
-            if (held_ && timeOf(*ahead_) > target)
-                break;
-            held_ = std::move(ahead_);
+        if (!decoding_.joinable())
+            decoding_ = std::thread([this] { decodeAhead(); });
+        Shown shown;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [&] { return !queue_.empty(); });
+            shown = std::move(queue_.front());
+            queue_.pop_front();
         }
-        if (!held_)
+        changed_.notify_all();
+        if (!shown.frame) {
+            finished_ = true;
+            if (shown.failure)
+                std::rethrow_exception(shown.failure);
             return false;
-        convert(*held_);
+        }
+        convert(*shown.frame);
         ++step_;
         frame = Frame{width_, height_, pixels_.data(), animated() ? stepMs : 0};
         return true;
@@ -241,10 +256,13 @@ public:
 
     bool skip(std::size_t count) override
     {
-        if (count == 0)
+        if (count == 0 || finished_)
             return true;
+        stopDecoding();
         if (count >= steps_ - step_) {
+            queue_.clear();
             step_ = steps_;
+            finished_ = true;
             return true;
         }
         const std::size_t to = step_ + count;
@@ -266,7 +284,8 @@ public:
             flushed_ = false;
             held_.reset();
             ahead_.reset();
-            step_ = to;
+            queue_.clear();
+            step_ = made_ = to;
             if (!decode() || fromStart || timeOf(*ahead_) <= target)
                 return true;
         }
@@ -274,6 +293,78 @@ public:
 
 private:
     static constexpr int stepMs = 150;
+
+    // A frame on show for one step, or (none) the end or the failure that ended the decoding.
+    struct Shown {
+        FramePtr frame;
+        std::exception_ptr failure;
+    };
+
+    // The frames on show, decoded on a thread of its own a few steps ahead of next(): the decoder's threads
+    // are fed while next() converts a frame.
+    void decodeAhead()
+    {
+        constexpr std::size_t ahead = 3;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                changed_.wait(lock, [&] { return stop_ || queue_.size() < ahead; });
+                if (stop_)
+                    return;
+            }
+            Shown shown;
+            try {
+                shown.frame = onShow();
+            } catch (...) {
+                shown.failure = std::current_exception();
+            }
+            const bool last = !shown.frame;
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                queue_.push_back(std::move(shown));
+            }
+            changed_.notify_all();
+            if (last)
+                return;
+        }
+    }
+
+    // The decoding thread stopped where it is (its frames kept), so that the decoder may be used here.
+    void stopDecoding()
+    {
+        if (!decoding_.joinable())
+            return;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        decoding_.join();
+        stop_ = false;
+    }
+
+    // The frame on show at the next step made (a reference to it), none after the last.
+    FramePtr onShow()
+    {
+        if (made_ >= steps_)
+            return nullptr;
+        const std::int64_t target = start_ + static_cast<std::int64_t>(made_) * stepMs;
+        // The last decoded frame that starts by the target is the one on show then.
+        for (;;) {
+            if (!ahead_ && !decode())
+                break;
+            if (held_ && timeOf(*ahead_) > target)
+                break;
+            held_ = std::move(ahead_);
+        }
+        if (!held_)
+            return nullptr;
+        ++made_;
+        FramePtr shown(av_frame_clone(held_.get()));
+        if (!shown)
+            throw std::bad_alloc();
+        return shown;
+    }
 
     std::int64_t timeOf(const AVFrame& f) const
     {
@@ -333,7 +424,15 @@ private:
     bool flushed_ = false;
     std::int64_t start_ = 0;
     std::int64_t firstStamp_ = INT64_MAX;  // the first packet's time, in the stream's time base
-    std::size_t steps_ = 0, step_ = 0;
+    std::size_t steps_ = 0;
+    std::size_t step_ = 0;  // the frames given by next()
+    std::size_t made_ = 0;  // the frames decoded for it
+    bool finished_ = false;
+    std::thread decoding_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Shown> queue_;
+    bool stop_ = false;
     int width_ = 0, height_ = 0;
     std::vector<std::uint32_t> pixels_;
 };

@@ -138,6 +138,35 @@ TEST(Quantize, ManyColoursGiveAFullPaletteOfStoredColours)
     EXPECT_EQ(quantizePixels(pixels, refined).palette, a.palette);  // the same input, the same palette
 }
 
+TEST(Quantize, ThePaletteIsTheSameOnAnyNumberOfThreads)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> channel(0, 255);
+    // Random colours beyond the point where they are merged into bins, and a smooth field below it.
+    ColourHistogram noise, field;
+    for (int k = 0; k < 20000; ++k)
+        noise.add(Colour{static_cast<std::uint8_t>(channel(random)), static_cast<std::uint8_t>(channel(random)),
+                         static_cast<std::uint8_t>(channel(random))});
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 90; ++x)
+            field.add(Colour{static_cast<std::uint8_t>(x * 2), static_cast<std::uint8_t>(y * 4),
+                             static_cast<std::uint8_t>((x + y) % 256)},
+                      static_cast<std::uint32_t>(1 + (x * y) % 5));
+    for (const ColourHistogram* histogram : {&noise, &field})
+        for (const int bits : {4, 8}) {
+            SCOPED_TRACE(std::to_string(histogram->distinctColours()) + " colours, " + std::to_string(bits) + " bits");
+            QuantizeOptions one;
+            one.bitsPerChannel = bits;
+            const std::vector<Colour> alone = quantize(*histogram, one);
+            ASSERT_EQ(alone.size(), 256u);
+            for (const unsigned threads : {2u, 3u, 8u}) {
+                QuantizeOptions many = one;
+                many.threads = threads;
+                EXPECT_EQ(quantize(*histogram, many), alone) << threads << " threads";
+            }
+        }
+}
+
 TEST(Quantize, BadOptionsAreRefused)
 {
     ColourHistogram h;
