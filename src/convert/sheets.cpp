@@ -1,15 +1,12 @@
 #include "convert/sheets.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonParseError>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 
+#include "convert/json_reader.h"
 #include "document/file_error.h"
 #include "document/phone_model.h"
 #include "files/input_file.h"
@@ -36,29 +33,34 @@ SheetCut readSheetJson(const std::string& fileName)
     const FileBytes bytes = readFileBytes(fileName, largestJson);
     if (bytes.cut)
         throw PictureError(fileName, "a sheet's JSON of over 16 MB");
-    QJsonParseError parsed{};
-    const QJsonDocument document =
-        QJsonDocument::fromJson(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.bytes.data()),
-                                                        static_cast<qsizetype>(bytes.bytes.size())),
-                                &parsed);
-    const QJsonObject root = document.object();
-    const QJsonObject meta = root.value(QLatin1String("meta")).toObject();
-    const QString image = meta.value(QLatin1String("image")).toString();
-    const QJsonArray frames = root.value(QLatin1String("frames")).toArray();
-    if (parsed.error != QJsonParseError::NoError || image.isEmpty() || frames.isEmpty())
+    return sheetCutOf(std::string_view(reinterpret_cast<const char*>(bytes.bytes.data()), bytes.bytes.size()),
+                      fileName);
+}
+
+SheetCut sheetCutOf(std::string_view text, const std::string& fileName)
+{
+    JsonValue root;
+    bool parsed = true;
+    try {
+        root = parseJson(text);
+    } catch (const JsonError&) {
+        parsed = false;
+    }
+    const JsonValue& meta = root["meta"];
+    const std::string image = meta["image"].toString();
+    const std::vector<JsonValue>& frames = root["frames"].items();
+    if (!parsed || image.empty() || frames.empty())
         throw PictureError(fileName, "not a sprite sheet's JSON (its \"frames\" and \"meta\".\"image\")");
     SheetCut cut;
-    cut.picture = (std::filesystem::path(fileName).parent_path() / image.toStdString()).string();
-    cut.repeats = meta.value(QLatin1String("loop")).toBool(true);
-    for (const QJsonValue& value : frames) {
-        const QJsonObject frame = value.toObject();
-        const QJsonObject box = frame.value(QLatin1String("frame")).toObject();
-        const int w = box.value(QLatin1String("w")).toInt(), h = box.value(QLatin1String("h")).toInt();
+    cut.picture = (std::filesystem::path(fileName).parent_path() / image).string();
+    cut.repeats = meta["loop"].toBool(true);
+    for (const JsonValue& frame : frames) {
+        const JsonValue& box = frame["frame"];
+        const int w = box["w"].toInt(0), h = box["h"].toInt(0);
         if (w <= 0 || h <= 0)
             throw PictureError(fileName, "frame " + std::to_string(cut.cells.size() + 1) + " has no size");
-        cut.cells.push_back(
-            PixelBox{box.value(QLatin1String("x")).toInt(), box.value(QLatin1String("y")).toInt(), w, h});
-        cut.delays.push_back(std::max(1, frame.value(QLatin1String("duration")).toInt(framePauseMs)));
+        cut.cells.push_back(PixelBox{box["x"].toInt(0), box["y"].toInt(0), w, h});
+        cut.delays.push_back(std::max(1, frame["duration"].toInt(framePauseMs)));
     }
     return cut;
 }

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert/fit.h"
@@ -27,6 +28,8 @@ bool isSheetJson(const std::string& fileName);
 // The frames the JSON names. Throws PictureError when it is no sheet's JSON, FileError when it cannot be
 // read.
 SheetCut readSheetJson(const std::string& fileName);
+// The same from the JSON's text; fileName names the file in errors and places the picture beside it.
+SheetCut sheetCutOf(std::string_view text, const std::string& fileName);
 
 // The cells of a grid over a sheet of this size, row by row; a remainder past the last whole cell is
 // left out. Throws PictureError (naming fileName) for a grid that holds no cell.
