@@ -12,9 +12,9 @@ foreach(program tarvin tarvin-cli)
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endforeach()
-# tarvin-cli's picture commands, which it loads from this place relative to its own folder.
+# tarvin-cli's picture commands and convert, which it loads from this place relative to its own folder.
 if(TARGET tarvin-cli-pictures)
-  install(TARGETS tarvin-cli-pictures LIBRARY DESTINATION ${TARVIN_CLI_MODULE_INSTALL_DIR}
+  install(TARGETS tarvin-cli-pictures tarvin-cli-convert LIBRARY DESTINATION ${TARVIN_CLI_MODULE_INSTALL_DIR}
     PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 endif()
 # The video reader, which both programs load from the same place on the first video.

@@ -1,10 +1,5 @@
 #include "cli/convert_command.h"
 
-#include <QColor>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QString>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,11 +8,12 @@
 #include <filesystem>
 #include <regex>
 
+#include "cli/colour_names.h"
 #include "cli/command_support.h"
 #include "cli/console_host.h"
 #include "cli/console_stream.h"
+#include "cli/json_out.h"
 #include "convert/convert.h"
-#include "convert/qt_fallback.h"
 #include "pictures/import.h"
 #include "sba/sba_file.h"
 #include "texts/convert_messages.h"
@@ -125,11 +121,10 @@ Options readOptions(const Invocation& call)
         options.size = Size{std::stoi(m[1]), std::stoi(m[2])};
     }
     if (const std::optional<std::string> background = call.value("background")) {
-        const QColor colour(QString::fromStdString(*background));
-        if (!colour.isValid() || background->empty())
+        const std::optional<Colour> colour = colourFromName(*background);
+        if (!colour)
             throw UsageError("Bad colour '" + *background + "' (a name such as white, or #RRGGBB).");
-        options.background = Colour{static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
-                                    static_cast<std::uint8_t>(colour.blue())};
+        options.background = *colour;
     }
     options.allFrames = call.isSet("all-frames");
     (void)frameTime(call);
@@ -206,47 +201,48 @@ void printJson(ConsoleStream& report, const Sources& sources, const Options& opt
                const std::string& out, std::size_t fileSize, const std::vector<DitherFigures>& dithers)
 {
     // The keys of info --json where they mean the same.
-    QJsonObject o;
-    o["file"] = QString::fromLocal8Bit(out.c_str());
-    o["model"] = phoneOf(options.model).name;
-    o["width"] = result.size.width;
-    o["height"] = result.size.height;
-    o["mode"] = QString::fromStdString(codingName(options));
-    o["colours"] = result.colours;
-    o["dither"] = ditherName(result.dither);
-    o["loop"] = result.loop;
-    o["total_size"] = static_cast<qint64>(fileSize);
-    QJsonArray frames;
+    const auto psnr = [](double db) { return std::isinf(db) ? JsonOut::null() : JsonOut(std::round(db * 100) / 100); };
+    JsonOut o = JsonOut::object();
+    o.set("file", out);
+    o.set("model", phoneOf(options.model).name);
+    o.set("width", result.size.width);
+    o.set("height", result.size.height);
+    o.set("mode", codingName(options));
+    o.set("colours", result.colours);
+    o.set("dither", ditherName(result.dither));
+    o.set("loop", result.loop);
+    o.set("total_size", static_cast<std::int64_t>(fileSize));
+    JsonOut frames = JsonOut::array();
     for (const OutputFrame& f : result.frames) {
         const SourceFrame& source = sources.frames.at(f.source);
-        QJsonObject frame;
-        frame["source_file"] = QString::fromLocal8Bit(sources.inputs.at(source.input).fileName.c_str());
-        frame["source_frame"] = source.number + 1;
-        frame["coded_size"] = f.codedSize;
+        JsonOut frame = JsonOut::object();
+        frame.set("source_file", sources.inputs.at(source.input).fileName);
+        frame.set("source_frame", source.number + 1);
+        frame.set("coded_size", f.codedSize);
         // Infinity has no JSON form: an exact frame has null.
-        frame["psnr"] = std::isinf(f.psnr) ? QJsonValue() : QJsonValue(std::round(f.psnr * 100) / 100);
-        frames.append(frame);
+        frame.set("psnr", psnr(f.psnr));
+        frames.push(std::move(frame));
     }
-    o["frames"] = static_cast<int>(frames.size());
-    o["frame_details"] = frames;
+    o.set("frames", static_cast<std::int64_t>(frames.size()));
+    o.set("frame_details", std::move(frames));
     // Each dither's file size beside its quality, the one chosen among them.
-    QJsonArray choices;
+    JsonOut choices = JsonOut::array();
     for (const DitherFigures& d : dithers) {
-        QJsonObject choice;
-        choice["dither"] = ditherName(d.dither);
-        choice["total_size"] = static_cast<qint64>(d.fileSize);
-        choice["psnr"] = std::isinf(d.psnr) ? QJsonValue() : QJsonValue(std::round(d.psnr * 100) / 100);
-        choices.append(choice);
+        JsonOut choice = JsonOut::object();
+        choice.set("dither", ditherName(d.dither));
+        choice.set("total_size", static_cast<std::int64_t>(d.fileSize));
+        choice.set("psnr", psnr(d.psnr));
+        choices.push(std::move(choice));
     }
-    o["dithers"] = choices;
-    QJsonArray warnings, notes;
+    o.set("dithers", std::move(choices));
+    JsonOut warnings = JsonOut::array(), notes = JsonOut::array();
     for (const std::string& w : convertWarnings(result))
-        warnings.append(QString::fromStdString(boxText(warningCaption, w)));
+        warnings.push(boxText(warningCaption, w));
     for (const std::string& n : convertNotes(result))
-        notes.append(QString::fromStdString(n));
-    o["warnings"] = warnings;
-    o["notes"] = notes;
-    report << QJsonDocument(o).toJson(QJsonDocument::Compact).constData() << '\n';
+        notes.push(n);
+    o.set("warnings", std::move(warnings));
+    o.set("notes", std::move(notes));
+    report << o.text() << '\n';
 }
 
 // Whether out is the program's standard output (-o /dev/stdout into a pipe): the report then goes to
@@ -272,7 +268,6 @@ int convertCommand(const Invocation& call)
     const std::vector<std::string>& inputs = call.positional();
     checkOutput(*out, inputs);
 
-    useQtFallback();
     // Only what the result can show is decoded, and each frame kept at the output size.
     const Sources sources =
         loadSources(inputs, LoadOptions{.maxFrames = frameLimit(options),

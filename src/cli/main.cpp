@@ -7,6 +7,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/console_stream.h"
+#include "cli/convert_module.h"
 #include "cli/picture_module.h"
 #include "cli/thumbnail_command.h"
 

@@ -2,9 +2,9 @@
 
 #include <QCoreApplication>
 
-#include "cli/convert_command.h"
 #include "cli/share_command.h"
 #include "cli/thumbnail_reduce.h"
+#include "convert/qt_fallback.h"
 
 namespace {
 
@@ -28,6 +28,6 @@ extern "C" __attribute__((visibility("default"))) const tarvin::cli::PictureComm
                                           .startApplication = startApplication,
                                           .exportPictures = shareExportCommand,
                                           .reduceThumbnail = reduceThumbnail,
-                                          .convert = convertCommand};
+                                          .openFallback = tarvin::convert::openQtPicture};
     return &commands;
 }

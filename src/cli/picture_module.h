@@ -4,10 +4,13 @@
 // one of them runs: the others (BMP pictures in and out among them) start without those libraries.
 
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "cli/command_line.h"
+#include "convert/sources.h"
 
 namespace tarvin::cli {
 
@@ -24,17 +27,19 @@ struct PictureCommands {
     void (*startApplication)(int& argc, char** argv);
     CommandFunction exportPictures;
     ReduceFunction reduceThumbnail;
-    CommandFunction convert;
+    // Qt's readers of the formats convert's own do not read (as convert::FallbackOpener); they need no
+    // application object.
+    std::unique_ptr<convert::FallbackDecoder> (*openFallback)(std::unique_ptr<readers::Bytes> bytes,
+                                                              std::string& error);
 };
 
-inline constexpr int pictureCommandsVersion = 4;
+inline constexpr int pictureCommandsVersion = 5;
 inline constexpr const char* pictureCommandsSymbol = "tarvin_cli_picture_commands";
 
 // The tool's side: the program's arguments, for the module's application object; argc must outlive it.
 void setProgramArguments(int& argc, char** argv);
 // Each runs its command from the module, loading it on first use (exit 1 when it is
 // missing or broken).
-int convertViaModule(const Invocation& call);
 // The export: BMP frames at scale 1 by the tool itself, every other format and scale from the module.
 int exportPicturesCommand(const Invocation& call);
 // The thumbnail of a frame larger than its square, from the module.

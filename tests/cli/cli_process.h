@@ -30,11 +30,12 @@ struct CliResult {
 
 class CliProcess {
 public:
-    // Starts the tool in folder; beforeExec runs in the child (dropping privileges, limits).
+    // Starts the tool (or a copy of it at program) in folder; beforeExec runs in the child (dropping
+    // privileges, limits, the environment).
     CliProcess(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
-               const std::function<void()>& beforeExec = {})
+               const std::function<void()>& beforeExec = {}, const std::string& program = TARVIN_CLI)
     {
-        std::vector<std::string> all{TARVIN_CLI};
+        std::vector<std::string> all{program};
         all.insert(all.end(), arguments.begin(), arguments.end());
         const std::string out = output_.path("stdout");
         const std::string err = output_.path("stderr");
