@@ -7,7 +7,8 @@ set -uo pipefail
 build=$1 source=$2 version=$3 changelog=$4
 source "$(dirname "$0")/tree_checks.sh"
 
-for binary in "$build/src/app/tarvin" "$build/src/cli/tarvin-cli" "$build"/src/cli/tarvin-cli-pictures.so; do
+for binary in "$build/src/app/tarvin" "$build/src/cli/tarvin-cli" "$build"/src/cli/tarvin-cli-pictures.so \
+  "$build"/src/cli/tarvin-cli-convert.so; do
   [[ -f $binary ]] || { fail "$binary is not built"; continue; }
   for folder in "$source" "$build"; do
     grep -qaF "$folder" "$binary" && fail "${binary#"$build"/} holds the path $folder"

@@ -200,6 +200,7 @@ check_tree() {
     # The animation commands start without the picture libraries, which only the module loads.
     ldd "$cli" | grep -F 'libQt6Gui' && fail "the installed tarvin-cli loads Qt Gui at start (above)"
     [[ -n $(find "$prefix/lib" -name tarvin-cli-pictures.so 2>/dev/null) ]] || fail "the picture commands' module is not installed"
+    [[ -n $(find "$prefix/lib" -name tarvin-cli-convert.so 2>/dev/null) ]] || fail "the conversion module is not installed"
     [[ -n $(find "$prefix/lib" -name tarvin-video.so 2>/dev/null) ]] || fail "the video reader's module is not installed"
     local copy
     copy=$(mktemp -d)
@@ -215,6 +216,9 @@ check_tree() {
     out=$("$cli" new --cf62 -o "$copy/new.sba" "$copy/a[1].bmp" 2>&1) || fail "tarvin-cli new failed: $out"
     out=$("$cli" info "$copy/new.sba" 2>&1) || fail "tarvin-cli info of the new animation failed: $out"
     grep -qx '  Frames:      1' <<<"$out" || fail "tarvin-cli new did not build one frame: $out"
+    # convert from the installed conversion module: a GIF by our reader, a BMP by Qt's through the other.
+    out=$("$cli" convert "$copy/a.gif" --mc60 -o "$copy/gif.sba" 2>&1) || fail "tarvin-cli convert of a GIF failed: $out"
+    out=$("$cli" convert "$copy/a[1].bmp" --mc60 -o "$copy/bmp.sba" 2>&1) || fail "tarvin-cli convert of a BMP failed: $out"
     rm -rf "$copy"
   fi
 }
@@ -347,14 +351,14 @@ check_window_class() {
   [[ $class == *"\"tarvin\", \"$expected\""* ]] || fail "the window's WM_CLASS is '$class', not tarvin / $expected"
 }
 
-# check_hardening PREFIX: the programs and the module are built as Debian hardens its packages: relocations
+# check_hardening PREFIX: the programs and the modules are built as Debian hardens its packages: relocations
 # read-only and bound at start (RELRO, BIND_NOW), a stack protector, and in the programs checked
 # string and memory functions (_FORTIFY_SOURCE).
 check_hardening() {
   local prefix=$1 binary name
-  local module
-  module=$(find "$prefix/lib" -name tarvin-cli-pictures.so 2>/dev/null | head -n 1)
-  for binary in "$prefix/bin/tarvin" "$prefix/bin/tarvin-cli" $module; do
+  local modules
+  modules=$(find "$prefix/lib" -name 'tarvin-cli-*.so' 2>/dev/null)
+  for binary in "$prefix/bin/tarvin" "$prefix/bin/tarvin-cli" $modules; do
     [[ -f $binary ]] || continue
     name=${binary#"$prefix"/}
     local segments dynamic symbols
@@ -362,7 +366,7 @@ check_hardening() {
     grep -q GNU_RELRO <<<"$segments" || fail "$name has no RELRO segment"
     grep -qE '\(FLAGS\).*BIND_NOW' <<<"$dynamic" || fail "$name is not linked with BIND_NOW"
     grep -q ' __stack_chk_fail' <<<"$symbols" || fail "$name has no stack protector"
-    [[ $binary == "$module" || ${TARVIN_USERS_BUILD:-0} != 1 ]] && continue
+    [[ $binary == *.so || ${TARVIN_USERS_BUILD:-0} != 1 ]] && continue
     grep -qE ' __[a-z_]+_chk(@|$)' <<<"$symbols" || fail "$name calls no checked functions (_FORTIFY_SOURCE)"
   done
 }
