@@ -77,7 +77,8 @@ public:
 private:
     const Animation& doc_;
     std::optional<std::string> folder_;
-    FileBatch batch_{Durability::Unsynced};
+    // The pictures can be made again: no waiting for the disk, and new ones made under their own names.
+    FileBatch batch_{Durability::Unsynced, NewFiles::Direct};
     std::vector<std::string> written_;
 };
 

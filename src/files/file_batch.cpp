@@ -25,7 +25,7 @@ constexpr std::size_t filesPerThread = 4;
 
 }  // namespace
 
-FileBatch::FileBatch(Durability durability) : durability_(durability) { }
+FileBatch::FileBatch(Durability durability, NewFiles newFiles) : durability_(durability), newFiles_(newFiles) { }
 
 FileBatch::~FileBatch()
 {
@@ -54,7 +54,8 @@ unsigned writerThreads(std::size_t count)
 void FileBatch::add(const std::string& fileName, const BytesWriter& write)
 {
     std::optional<mode_t> newMode;
-    std::unique_ptr<BatchEntry> entry = startEntry(fileName, cleanedFolders_, newMode);
+    std::unique_ptr<BatchEntry> entry =
+        startEntry(fileName, cleanedFolders_, newMode, false, newFiles_ == NewFiles::Direct);
     if (writtenInOrder(*entry)) {
         writeInOrder(*entry, write);
     } else {
@@ -114,7 +115,7 @@ void FileBatch::addAll(const std::vector<std::string>& fileNames, const IndexedB
         try {
             if (!held)
                 held.emplace();
-            made[k] = startEntry(fileNames[k], cleanedFolders_, newMode, true);
+            made[k] = startEntry(fileNames[k], cleanedFolders_, newMode, true, newFiles_ == NewFiles::Direct);
             if (!writtenInOrder(*made[k])) {
                 if (queue.push(k) >= group)
                     queue.release();
@@ -160,6 +161,12 @@ void FileBatch::commit()
                 continue;
             if (entry.target.kind == Kind::InPlace) {
                 rewriteInPlace(entry.fileName, entry.target.path, entry.newBytes, entry.oldBytes, entry.temporary);
+            } else if (entry.direct) {
+                // Already under its name: it stays there from now on.
+                if (entry.handle.get() >= 0 && entry.handle.close() != 0)
+                    throw FileError::fromErrno(errno, entry.fileName);
+                entry.temporary.clear();
+                entry.registration.reset();
             } else {
                 // Unless the thread that filled it closed it already.
                 if (entry.handle.get() >= 0)

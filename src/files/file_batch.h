@@ -26,12 +26,20 @@ using IndexedBytesWriterMaker = std::function<IndexedBytesWriter()>;
 // at most 8, and no more than one for every 4 files.
 unsigned writerThreads(std::size_t count);
 
+// Where a batch writes a file that is not there yet. Renamed: into a temporary beside it, renamed to its
+// name on commit (the name shows nothing or the whole file at every moment, also after a kill).
+// Direct: created under its own name, which nothing else can have taken meanwhile, and removed again
+// when the batch fails, is interrupted or is dropped: one step less for each of many new pictures,
+// whose half-written files only a kill or a power cut could leave. Existing files are always replaced
+// through a temporary.
+enum class NewFiles { Renamed, Direct };
+
 // Files written all or nothing: each add writes its temporary file; commit puts them all in place, and
 // when one fails, the ones already placed are put back as they were. An uncommitted batch removes its
 // temporary files. Devices take their bytes on add.
 class FileBatch {
 public:
-    explicit FileBatch(Durability durability = Durability::Synced);
+    explicit FileBatch(Durability durability = Durability::Synced, NewFiles newFiles = NewFiles::Renamed);
     ~FileBatch();
     FileBatch(const FileBatch&) = delete;
     FileBatch& operator=(const FileBatch&) = delete;
@@ -51,6 +59,7 @@ public:
 
 private:
     Durability durability_;
+    NewFiles newFiles_;
     std::vector<std::unique_ptr<file_internals::BatchEntry>> entries_;
     std::vector<std::string> cleanedFolders_;
 };

@@ -278,16 +278,17 @@ bool waitForCreation(int notify, const std::string& mark)
     return false;
 }
 
-// Runs the tool in folder and sends it signal as soon as it makes a temporary file in watched: true
-// when the signal ended it; otherwise it must have finished well before the signal came.
+// Runs the tool in folder and sends it signal as soon as it makes a file in watched whose name holds
+// mark (a temporary file's, unless told): true when the signal ended it; otherwise it must have finished
+// well before the signal came.
 bool interruptedAtItsTemporary(const std::vector<std::string>& arguments, const fs::path& folder,
-                               const fs::path& watched, int signal)
+                               const fs::path& watched, int signal, const std::string& mark = ".tarvin-")
 {
     const int notify = ::inotify_init1(IN_CLOEXEC);
     EXPECT_GE(notify, 0);
     EXPECT_GE(::inotify_add_watch(notify, watched.c_str(), IN_CREATE), 0);
     CliProcess process(arguments, folder);
-    EXPECT_TRUE(waitForCreation(notify, ".tarvin-")) << "no temporary file was made";
+    EXPECT_TRUE(waitForCreation(notify, mark)) << "no file of " << mark << " was made";
     ::kill(process.pid(), signal);
     const CliResult result = process.finish();
     ::close(notify);
@@ -505,29 +506,44 @@ TEST_F(Robustness, AFailureInTheMiddleOfManyFramesKeepsTheOldPictures)
     }
 }
 
-// A signal in the middle of a long export: no temporary stays, and the pictures are all old or all new.
+// A signal in the middle of a long export: no temporary stays, and the pictures are all old or all new;
+// into an empty folder, where the pictures are made under their own names, all there or none.
 TEST_F(Robustness, AnInterruptedExportLeavesNothingBehind)
 {
     constexpr int frames = 256;
     store("anim.sba", colourAnimationFile(frames, 128));
     fs::create_directory(path("out"));
     const Bytes oldPicture{'o', 'l', 'd'};
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(::strsignal(signal));
-        int caught = 0;
-        for (int attempt = 0; attempt < 5 && caught == 0; ++attempt) {
-            for (int k = 1; k <= frames; ++k)
-                store(pictureName("out/", k), oldPicture);
-            if (interruptedAtItsTemporary({"export", "anim.sba", "--out-dir", "out"}, folder_.root(), path("out"),
-                                          signal))
-                ++caught;
-            EXPECT_EQ(temporaries(), std::vector<std::string>{});
-            int old = 0;
-            for (int k = 1; k <= frames; ++k)
-                old += load(pictureName("out/", k)) == oldPicture ? 1 : 0;
-            EXPECT_TRUE(old == 0 || old == frames) << old << " old pictures of " << frames;
+    for (const bool pictures : {true, false}) {
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            SCOPED_TRACE(std::string(::strsignal(signal)) + (pictures ? ", over old pictures" : ", empty folder"));
+            int caught = 0;
+            for (int attempt = 0; attempt < 5 && caught == 0; ++attempt) {
+                for (int k = 1; k <= frames; ++k) {
+                    fs::remove(path(pictureName("out/", k)));
+                    if (pictures)
+                        store(pictureName("out/", k), oldPicture);
+                }
+                if (interruptedAtItsTemporary({"export", "anim.sba", "--out-dir", "out"}, folder_.root(), path("out"),
+                                              signal, pictures ? ".tarvin-" : "anim["))
+                    ++caught;
+                EXPECT_EQ(temporaries(), std::vector<std::string>{});
+                int old = 0;
+                int there = 0;
+                for (int k = 1; k <= frames; ++k) {
+                    const bool present = fs::exists(path(pictureName("out/", k)));
+                    there += present ? 1 : 0;
+                    old += present && load(pictureName("out/", k)) == oldPicture ? 1 : 0;
+                }
+                if (pictures) {
+                    EXPECT_EQ(there, frames);
+                    EXPECT_TRUE(old == 0 || old == frames) << old << " old pictures of " << frames;
+                } else {
+                    EXPECT_TRUE(there == 0 || there == frames) << there << " pictures of " << frames;
+                }
+            }
+            EXPECT_EQ(caught, 1) << "never caught during the export";
         }
-        EXPECT_EQ(caught, 1) << "never caught during the export";
     }
 }
 

@@ -81,33 +81,41 @@ protected:
 TEST_F(FileBatchThreads, WritesTheSameFilesAsAddingThemOneByOne)
 {
     constexpr std::size_t count = 40;
-    for (const unsigned threads : threadCounts) {
-        SCOPED_TRACE(threads);
-        // Half of the files are there already, with modes of their own.
-        for (std::size_t k = 0; k < count; k += 2) {
-            store("f" + std::to_string(k), {1, 2, 3});
-            fs::permissions(path("f" + std::to_string(k)), k % 4 == 0 ? fs::perms(0640) : fs::perms(0604));
-        }
-        FileBatch batch(Durability::Unsynced);
-        batch.add(path("before"), pattern(10, 9));
-        batch.addAll(names(count), plainWriters(), threads);
-        batch.add(path("after"), pattern(10, 8));
-        EXPECT_FALSE(fs::exists(path("f1"))) << "in place before the commit";
-        batch.commit();
-        for (std::size_t k = 0; k < count; ++k) {
-            const std::string name = path("f" + std::to_string(k));
-            EXPECT_EQ(load(name), bytesOf(k)) << k;
-            const auto mode = fs::status(name).permissions();
-            if (k % 2 == 0) {
-                EXPECT_EQ(mode, k % 4 == 0 ? fs::perms(0640) : fs::perms(0604)) << k;
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    for (const NewFiles newFiles : {NewFiles::Renamed, NewFiles::Direct})
+        for (const unsigned threads : threadCounts) {
+            const bool direct = newFiles == NewFiles::Direct;
+            SCOPED_TRACE(std::to_string(threads) + (direct ? " threads, new files direct" : " threads"));
+            // Half of the files are there already, with modes of their own.
+            for (std::size_t k = 0; k < count; k += 2) {
+                store("f" + std::to_string(k), {1, 2, 3});
+                fs::permissions(path("f" + std::to_string(k)), k % 4 == 0 ? fs::perms(0640) : fs::perms(0604));
             }
+            FileBatch batch(Durability::Unsynced, newFiles);
+            batch.add(path("before"), pattern(10, 9));
+            batch.addAll(names(count), plainWriters(), threads);
+            batch.add(path("after"), pattern(10, 8));
+            // A new file made direct is there at once; the old ones wait for the commit either way.
+            EXPECT_EQ(fs::exists(path("f1")), direct);
+            EXPECT_EQ(load(path("f0")), Bytes({1, 2, 3}));
+            batch.commit();
+            for (std::size_t k = 0; k < count; ++k) {
+                const std::string name = path("f" + std::to_string(k));
+                EXPECT_EQ(load(name), bytesOf(k)) << k;
+                const auto mode = fs::status(name).permissions();
+                if (k % 2 == 0) {
+                    EXPECT_EQ(mode, k % 4 == 0 ? fs::perms(0640) : fs::perms(0604)) << k;
+                } else {
+                    EXPECT_EQ(mode, fs::perms(0666 & ~mask)) << k;
+                }
+            }
+            EXPECT_EQ(load(path("before")), pattern(10, 9));
+            EXPECT_EQ(load(path("after")), pattern(10, 8));
+            EXPECT_EQ(leftovers(), std::vector<std::string>{});
+            for (const auto& entry : fs::directory_iterator(dir_))
+                fs::remove(entry.path());
         }
-        EXPECT_EQ(load(path("before")), pattern(10, 9));
-        EXPECT_EQ(load(path("after")), pattern(10, 8));
-        EXPECT_EQ(leftovers(), std::vector<std::string>{});
-        for (const auto& entry : fs::directory_iterator(dir_))
-            fs::remove(entry.path());
-    }
 }
 
 // Whatever fails first, in order, is what the caller hears; nothing of the call is left, the files
@@ -130,41 +138,43 @@ TEST_F(FileBatchThreads, TheFirstFailureInOrderIsReportedAndNothingIsLeft)
         {"a failing writer, before a file that cannot be made", {12}, {29}, "file 12"},
     };
     const Bytes old = pattern(50, 3);
-    for (const unsigned threads : threadCounts) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + ", threads " + std::to_string(threads));
-            for (std::size_t k = 0; k < count; k += 3)
-                store("f" + std::to_string(k), old);
-            for (std::size_t k : c.folders)
-                fs::create_directory(path("f" + std::to_string(k)));
-            store("kept", old);
-            {
-                FileBatch batch(Durability::Unsynced);
-                batch.add(path("kept"), pattern(10, 7));
-                const auto error =
-                    fileErrorOf([&] { batch.addAll(names(count), failingWriters(c.failingWriters), threads); });
-                ASSERT_TRUE(error);
-                EXPECT_EQ(error->path(), c.inFolder ? path(c.reported) : c.reported) << error->what();
-                // Only the file added before the call is left, waiting for the commit.
-                EXPECT_EQ(leftovers().size(), 1u);
-                batch.commit();
-            }
-            EXPECT_EQ(load(path("kept")), pattern(10, 7));
-            for (std::size_t k = 0; k < count; ++k) {
-                const std::string name = path("f" + std::to_string(k));
-                if (fs::is_directory(name))
-                    continue;
-                if (k % 3 == 0) {
-                    EXPECT_EQ(load(name), old) << k;
-                } else {
-                    EXPECT_FALSE(fs::exists(name)) << k;
+    for (const NewFiles newFiles : {NewFiles::Renamed, NewFiles::Direct})
+        for (const unsigned threads : threadCounts) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + ", threads " + std::to_string(threads)
+                             + (newFiles == NewFiles::Direct ? ", new files direct" : ""));
+                for (std::size_t k = 0; k < count; k += 3)
+                    store("f" + std::to_string(k), old);
+                for (std::size_t k : c.folders)
+                    fs::create_directory(path("f" + std::to_string(k)));
+                store("kept", old);
+                {
+                    FileBatch batch(Durability::Unsynced, newFiles);
+                    batch.add(path("kept"), pattern(10, 7));
+                    const auto error =
+                        fileErrorOf([&] { batch.addAll(names(count), failingWriters(c.failingWriters), threads); });
+                    ASSERT_TRUE(error);
+                    EXPECT_EQ(error->path(), c.inFolder ? path(c.reported) : c.reported) << error->what();
+                    // Only the file added before the call is left, waiting for the commit.
+                    EXPECT_EQ(leftovers().size(), 1u);
+                    batch.commit();
                 }
+                EXPECT_EQ(load(path("kept")), pattern(10, 7));
+                for (std::size_t k = 0; k < count; ++k) {
+                    const std::string name = path("f" + std::to_string(k));
+                    if (fs::is_directory(name))
+                        continue;
+                    if (k % 3 == 0) {
+                        EXPECT_EQ(load(name), old) << k;
+                    } else {
+                        EXPECT_FALSE(fs::exists(name)) << k;
+                    }
+                }
+                EXPECT_EQ(leftovers(), std::vector<std::string>{});
+                for (const auto& entry : fs::directory_iterator(dir_))
+                    fs::remove(entry.path());
             }
-            EXPECT_EQ(leftovers(), std::vector<std::string>{});
-            for (const auto& entry : fs::directory_iterator(dir_))
-                fs::remove(entry.path());
         }
-    }
 }
 
 // The later file fails after the earlier one, which waited until the later was being written: the

@@ -249,46 +249,53 @@ TEST_F(FileIo, ReplaceabilityIsCheckedAheadAsTheWriterChecksIt)
     }
 }
 
-// A batch either puts every file in place or leaves every file as it was.
+// A batch either puts every file in place or leaves every file as it was, also one that makes its new
+// files under their own names.
 TEST_F(FileIo, ABatchIsAllOrNothing)
 {
     const Bytes oldA = pattern(30, 1);
     const Bytes oldB = pattern(40, 2);
-    store("a", oldA);
-    store("b", oldB);
+    for (const NewFiles newFiles : {NewFiles::Renamed, NewFiles::Direct}) {
+        SCOPED_TRACE(newFiles == NewFiles::Direct ? "new files direct" : "new files renamed");
+        store("a", oldA);
+        store("b", oldB);
 
-    // A write refused on add: the files added before are never put in place.
-    {
-        FileBatch batch;
-        batch.add(path("a"), pattern(10, 3));
-        batch.add(path("new"), pattern(10, 4));
-        EXPECT_TRUE(fileErrorOf([&] { batch.add(path("nowhere/c"), pattern(10, 5)); }));
-    }
-    expectUntouched(path("a"), oldA, "refused on add");
-    EXPECT_FALSE(fs::exists(path("new")));
+        // A write refused on add: the files added before are never put in place.
+        {
+            FileBatch batch(Durability::Synced, newFiles);
+            batch.add(path("a"), pattern(10, 3));
+            batch.add(path("new"), pattern(10, 4));
+            EXPECT_TRUE(fileErrorOf([&] { batch.add(path("nowhere/c"), pattern(10, 5)); }));
+        }
+        expectUntouched(path("a"), oldA, "refused on add");
+        EXPECT_FALSE(fs::exists(path("new")));
 
-    // A failure while putting them in place: the ones placed go back.
-    {
-        FileBatch batch;
+        // A failure while putting them in place: the ones placed go back.
+        {
+            FileBatch batch(Durability::Synced, newFiles);
+            batch.add(path("a"), pattern(10, 3));
+            batch.add(path("new"), pattern(10, 4));
+            batch.add(path("b"), pattern(10, 6));
+            for (const std::string& temporary : leftovers())
+                if (temporary.find(".b.tarvin-") != std::string::npos)
+                    fs::remove(temporary);
+            EXPECT_TRUE(fileErrorOf([&] { batch.commit(); }));
+        }
+        expectUntouched(path("a"), oldA, "failed on commit");
+        expectUntouched(path("b"), oldB, "failed on commit");
+        EXPECT_FALSE(fs::exists(path("new")));
+
+        FileBatch batch(Durability::Synced, newFiles);
         batch.add(path("a"), pattern(10, 3));
-        batch.add(path("new"), pattern(10, 4));
         batch.add(path("b"), pattern(10, 6));
-        for (const std::string& temporary : leftovers())
-            if (temporary.find(".b.tarvin-") != std::string::npos)
-                fs::remove(temporary);
-        EXPECT_TRUE(fileErrorOf([&] { batch.commit(); }));
+        batch.add(path("new"), pattern(10, 4));
+        batch.commit();
+        EXPECT_EQ(load(path("a")), pattern(10, 3));
+        EXPECT_EQ(load(path("b")), pattern(10, 6));
+        EXPECT_EQ(load(path("new")), pattern(10, 4));
+        EXPECT_EQ(leftovers(), std::vector<std::string>{});
+        fs::remove(path("new"));
     }
-    expectUntouched(path("a"), oldA, "failed on commit");
-    expectUntouched(path("b"), oldB, "failed on commit");
-    EXPECT_FALSE(fs::exists(path("new")));
-
-    FileBatch batch;
-    batch.add(path("a"), pattern(10, 3));
-    batch.add(path("b"), pattern(10, 6));
-    batch.commit();
-    EXPECT_EQ(load(path("a")), pattern(10, 3));
-    EXPECT_EQ(load(path("b")), pattern(10, 6));
-    EXPECT_EQ(leftovers(), std::vector<std::string>{});
 }
 
 TEST_F(FileIo, AHardLinkedFileIsRewrittenWhereItIs)

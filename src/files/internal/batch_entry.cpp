@@ -15,7 +15,7 @@ namespace tarvin::file_internals {
 using Cause = FileError::Cause;
 
 std::unique_ptr<BatchEntry> startEntry(const std::string& fileName, std::vector<std::string>& cleanedFolders,
-                                       std::optional<mode_t>& newMode, bool interruptionsHeld)
+                                       std::optional<mode_t>& newMode, bool interruptionsHeld, bool direct)
 {
     auto entry = std::make_unique<BatchEntry>();
     entry->fileName = fileName;
@@ -41,6 +41,18 @@ std::unique_ptr<BatchEntry> startEntry(const std::string& fileName, std::vector<
     std::optional<InterruptionsHeld> held;
     if (!interruptionsHeld)
         held.emplace();
+    if (direct && !target.exists) {
+        // Any failure here (a name taken since it was looked at, a missing folder) goes the usual way,
+        // which reports it as before.
+        entry->handle =
+            FileHandle(::open(target.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (entry->handle.get() >= 0) {
+            entry->direct = true;
+            entry->temporary = target.path;
+            entry->registration.emplace(entry->temporary);
+            return entry;
+        }
+    }
     entry->handle = makeTemporary(target.path, fileName, entry->temporary);
     entry->registration.emplace(entry->temporary);
     return entry;
@@ -103,7 +115,9 @@ void fillTemporary(const BatchEntry& entry, const BytesWriter& write, Durability
 
 void closeKeepingLock(BatchEntry& entry)
 {
-    entry.lockHolder = FileHandle(::dup(entry.handle.get()));
+    // A file under its own name is no temporary that a cleanup could take for a dead run's.
+    if (!entry.direct)
+        entry.lockHolder = FileHandle(::dup(entry.handle.get()));
     if (entry.handle.close() != 0)
         throw FileError::fromErrno(errno, entry.fileName);
 }

@@ -30,6 +30,7 @@ struct BatchEntry {
     mode_t mode = 0;                           // the temporary's: the old file's, or a new file's under the umask
     bool placed = false;
     bool exchanged = false;  // the temporary name holds the old file since it was put in place
+    bool direct = false;     // a new file made under its own name: temporary is that name until commit
 
     void removeTemporary()
     {
@@ -50,9 +51,12 @@ inline bool writtenInOrder(const BatchEntry& entry)
 // The part of an add that stays on the thread taking the signals: what stands at fileName is checked,
 // the folder's leftovers are removed once, and a plain file's temporary is made and registered. A new
 // file's mode is worked out once per call (the umask is read by setting it, which no two threads may do).
-// A caller that makes many holds the signals back itself, once for all of them.
+// A caller that makes many holds the signals back itself, once for all of them. With direct, a file that
+// is not there is made under its own name instead (exclusively: one made there meanwhile is not taken)
+// and registered as its temporary would be.
 std::unique_ptr<BatchEntry> startEntry(const std::string& fileName, std::vector<std::string>& cleanedFolders,
-                                       std::optional<mode_t>& newMode, bool interruptionsHeld = false);
+                                       std::optional<mode_t>& newMode, bool interruptionsHeld = false,
+                                       bool direct = false);
 
 // A device or FIFO takes its bytes now; a hard-linked file gets its copy kept aside and its new bytes
 // held for the commit. On a failure nothing of the entry is left.
