@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "coding/simd/decode_kernels.h"
 #include "coding/simd/fill.h"
 #endif
+#include "coding/simd/table_kernels.h"  // the hash slots of colours, also without the fast paths
 
 namespace tarvin {
 namespace {
@@ -27,11 +30,13 @@ template <typename Pixel> void fillRun(Pixel* out, std::size_t count, Pixel valu
 #endif
 }
 
-// Reads the runs of code into out[0, pixels); the pixels that no run reaches hold untouched, which
-// they held before. Units says how many bytes a unit takes and gives the pixel of one unit (pixel), of
-// a literal run's units (literal) and, with the fast paths, the runs that fit whole (bulk).
+// Reads the runs of code into out[0, pixels) and returns how many pixels the runs reached; the
+// pixels past them hold what they held before, which is untouched. Units says how many bytes a unit takes and gives the
+// pixel of one unit (pixel), of a literal run's units (literal) and, with the fast paths, the runs that fit whole
+// (bulk).
 template <typename Units, typename Pixel>
-void decodeRuns(std::span<const std::uint8_t> code, const Units& units, Pixel* out, std::size_t pixels, Pixel untouched)
+std::size_t decodeRuns(std::span<const std::uint8_t> code, const Units& units, Pixel* out, std::size_t pixels,
+                       Pixel untouched)
 {
     constexpr std::size_t unitBytes = Units::bytes;
     const std::size_t end = code.size();
@@ -66,6 +71,7 @@ void decodeRuns(std::span<const std::uint8_t> code, const Units& units, Pixel* o
 #else
     (void)untouched;
 #endif
+    return n;
 }
 
 // 16-bit codes to Rgb32 words.
@@ -140,9 +146,11 @@ void decodeIndexed(std::span<const std::uint8_t> code, const ByteUnits& units, s
     const int height = picture.height();
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     if (picture.bytesPerLine() == width) {
-        if (black != 0)  // a new picture holds index 0
-            std::fill_n(picture.bits().data(), pixels, black);
-        decodeRuns(code, units, picture.bits().data(), pixels, black);
+        // A new picture holds index 0: black goes only where no run reached.
+        std::uint8_t* out = picture.bits().data();
+        const std::size_t reached = decodeRuns(code, units, out, pixels, std::uint8_t{0});
+        if (black != 0)
+            std::fill(out + reached, out + pixels, black);
         return;
     }
     // Rows with padding: decoded in one run of pixels, then copied row by row.
@@ -163,55 +171,95 @@ std::array<std::uint8_t, 256> colour8Map()
     return map;
 }
 
-// Exact colours to their first index, for one table of at most 256 entries: a hash table, as the
-// nearest entry of a colour that is in the table is its first one.
-class FirstIndex {
-public:
-    explicit FirstIndex(std::span<const Colour> table)
-    {
-        for (std::size_t i = 0; i < table.size(); ++i) {
-            const std::size_t slot = slotOf(keyOf(table[i]));
-            if (keys_[slot] == 0) {
-                keys_[slot] = keyOf(table[i]);
-                index_[slot] = static_cast<std::uint8_t>(i);
-            }
+// A colour as a word, 0xRRGGBB: what the first-index table and the nearest search work on.
+std::uint32_t colourKey(Colour c)
+{
+    return packRgb32(c) & 0x00FFFFFFu;
+}
+
+// The colours of table[0, n) as words.
+void colourKeys(std::span<const Colour> table, std::size_t n, std::uint32_t* keys)
+{
+    std::size_t i = 0;
+#if TARVIN_SIMD
+    i = simd::colourKeys(table.data(), n, keys);
+#endif
+    for (; i < n; ++i)
+        keys[i] = colourKey(table[i]);
+}
+
+// The entry of keys[0, n) nearest to c, the lowest on a tie, as nearestEntry finds it: all distances
+// first, then the first of the smallest.
+std::uint8_t nearestKey(const std::uint32_t* keys, std::size_t n, Colour c)
+{
+#if TARVIN_SIMD
+    if (n > 0)
+        if (const auto fast = simd::nearestKey(keys, n, c))
+            return *fast;
+#endif
+    std::array<std::int32_t, 256> distance;
+    std::int32_t best = std::numeric_limits<std::int32_t>::max();
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto dr = static_cast<std::int32_t>(keys[i] >> 16) - c.red;
+        const auto dg = static_cast<std::int32_t>((keys[i] >> 8) & 0xFF) - c.green;
+        const auto db = static_cast<std::int32_t>(keys[i] & 0xFF) - c.blue;
+        distance[i] = dr * dr + dg * dg + db * db;
+        best = std::min(best, distance[i]);
+    }
+    std::size_t i = 0;
+    while (i + 1 < n && distance[i] != best)
+        ++i;
+    return static_cast<std::uint8_t>(i);
+}
+
+// The first index of key among keys[0, n).
+std::optional<std::uint8_t> firstKey(const std::uint32_t* keys, std::size_t n, std::uint32_t key)
+{
+    std::size_t i = 0;
+#if TARVIN_SIMD
+    i = simd::firstKey(keys, n, key);
+#endif
+    while (i < n && keys[i] != key)
+        ++i;
+    if (i == n)
+        return std::nullopt;
+    return static_cast<std::uint8_t>(i);
+}
+
+// The first index of the colour of each of keys[0, n), n at most 256: the nearest entry of a colour
+// that is in the table is its first one. Each key's slot of a hash table takes the lowest index that
+// hashes there, by stores alone (from the last index down), so that nearly every index finds itself
+// there; one that finds another has a repeated colour or, seldom, only shares the slot. Those are
+// marked in words of bits (a list would put a store with an address from this work into the loop)
+// and looked at after.
+void firstIndices(const std::uint32_t* keys, std::size_t n, std::uint8_t* first)
+{
+    std::array<std::uint16_t, 256> slot;
+    std::size_t i = 0;
+#if TARVIN_SIMD
+    i = simd::keySlots(keys, n, slot.data());
+#endif
+    for (; i < n; ++i)
+        slot[i] = simd::slotOfKey(keys[i]);
+    std::array<std::uint8_t, std::size_t{1} << simd::keySlotBits> lowest;  // each slot read is stored first
+    for (i = n; i-- > 0;)
+        lowest[slot[i]] = static_cast<std::uint8_t>(i);
+    for (std::size_t from = 0; from < n; from += 64) {
+        const std::size_t to = std::min(n, from + 64);
+        std::uint64_t other = 0;
+        for (i = from; i < to; ++i) {
+            first[i] = lowest[slot[i]];
+            other |= std::uint64_t{first[i] != i} << (i - from);
+        }
+        for (; other != 0; other &= other - 1) {
+            i = from + static_cast<std::size_t>(std::countr_zero(other));
+            const std::size_t j = first[i];
+            // Else the first of the colour comes after the first of the slot.
+            if (keys[j] != keys[i])
+                first[i] = static_cast<std::uint8_t>(j + 1 + *firstKey(keys + j + 1, i - j, keys[i]));
         }
     }
-    FirstIndex() = default;
-    std::optional<std::uint8_t> find(Colour c) const
-    {
-        const std::size_t slot = slotOf(keyOf(c));
-        if (keys_[slot] == 0)
-            return std::nullopt;
-        return index_[slot];
-    }
-    // For a table built entry by entry: the first index of c, taking i if c was not there yet.
-    std::uint8_t findOrAdd(Colour c, std::uint8_t i)
-    {
-        const std::uint32_t key = keyOf(c);
-        const std::size_t slot = slotOf(key);
-        if (keys_[slot] == 0) {
-            keys_[slot] = key;
-            index_[slot] = i;
-        }
-        return index_[slot];
-    }
-
-private:
-    static constexpr std::size_t slots = 1024;
-    static std::uint32_t keyOf(Colour c) { return packRgb32(c); }  // never 0: the top byte is set
-    // The slot of the key, or the free slot where it would go.
-    std::size_t slotOf(std::uint32_t key) const
-    {
-        std::size_t slot = (key * 0x9E3779B1u) >> 22;
-        while (keys_[slot] != 0 && keys_[slot] != key)
-            slot = (slot + 1) & (slots - 1);
-        return slot;
-    }
-
-    std::array<std::uint32_t, slots> keys_{};
-    std::array<std::uint8_t, slots> index_{};
-};
+}
 
 // Each palette index to the table entry nearest to the colour it is shown in, the lowest on a tie.
 // A colour that is in the table is nearest to its first entry; black shows past the palette.
@@ -219,38 +267,43 @@ std::array<std::uint8_t, 256> paletteMap(std::span<const Colour> palette, std::s
                                          std::uint8_t& black)
 {
     const std::size_t shown = std::min<std::size_t>(palette.size(), 256);
-    std::array<std::uint8_t, 256> map{};
-    std::optional<std::uint8_t> transparent;
-    auto transparentEntry = [&] {
-        if (!transparent)
-            transparent = nearestEntry(table, transparencyColour);
-        return *transparent;
+    const std::size_t entries = std::min<std::size_t>(table.size(), 256);
+    std::array<std::uint32_t, 256> tableKeys;
+    colourKeys(table, entries, tableKeys.data());
+    auto nearest = [&](Colour c) { return nearestKey(tableKeys.data(), entries, c); };
+    // A colour that is in the table shows its first entry.
+    auto entryOf = [&](Colour c) {
+        const std::optional<std::uint8_t> exact = firstKey(tableKeys.data(), entries, colourKey(c));
+        return exact ? *exact : nearest(c);
     };
+
     // The picture's table is the palette's first entries (as framePicture makes it) nearly always: then
-    // the first index of each colour is found while the index is built, in one pass.
+    // each index's entry is the first of its colour, found for all of them at once.
     static_assert(std::has_unique_object_representations_v<Colour>);
     const bool ownTable =
-        shown > 0 && table.size() == shown && std::memcmp(table.data(), palette.data(), shown * sizeof(Colour)) == 0;
-    FirstIndex first;
+        shown > 0 && entries == shown && std::memcmp(table.data(), palette.data(), shown * sizeof(Colour)) == 0;
+    std::array<std::uint8_t, 256> map;
     if (ownTable) {
-        for (std::size_t i = 0; i < shown; ++i) {
-            const std::uint8_t firstOfColour = first.findOrAdd(palette[i], static_cast<std::uint8_t>(i));
-            map[i] = palette[i] == shownTransparent ? transparentEntry() : firstOfColour;
+        firstIndices(tableKeys.data(), shown, map.data());
+        if (firstKey(tableKeys.data(), shown, colourKey(shownTransparent))) {
+            const std::uint8_t transparent = nearest(transparencyColour);
+            for (std::size_t i = 0; i < shown; ++i)
+                if (palette[i] == shownTransparent)
+                    map[i] = transparent;
         }
     } else {
-        first = FirstIndex(table);
+        std::optional<std::uint8_t> transparent;
         for (std::size_t i = 0; i < shown; ++i) {
-            if (palette[i] == shownTransparent)
-                map[i] = transparentEntry();
-            else if (const auto exact = first.find(palette[i]))
-                map[i] = *exact;
-            else
-                map[i] = nearestEntry(table, palette[i]);  // only for a table that is not the palette's
+            if (palette[i] == shownTransparent) {
+                if (!transparent)
+                    transparent = nearest(transparencyColour);
+                map[i] = *transparent;
+            } else {
+                map[i] = entryOf(palette[i]);  // only for a table that is not the palette's
+            }
         }
     }
-    // Black is nearest to its first entry when the table has it.
-    const std::optional<std::uint8_t> exactBlack = first.find(Colour{});
-    black = exactBlack ? *exactBlack : nearestEntry(table, Colour{});
+    black = entryOf(Colour{});
     std::fill(map.begin() + static_cast<std::ptrdiff_t>(shown), map.end(), black);
     return map;
 }

@@ -403,6 +403,49 @@ int nearestIn(const std::vector<Colour>& table, Colour c)
     return best;
 }
 
+// Palettes of every length up to 256 entries and past it, drawn from few colours (so that many
+// repeat, and colours share hash slots in every way) or from many: every index shows the entry
+// nearest to its colour, the first on a tie, with the shown-transparent colour green and black past
+// the palette, also where the palette holds black, pure green or the shown-transparent colour.
+TEST(DecodeFrameProperty, EveryPaletteIndexShowsItsNearestEntry)
+{
+    std::mt19937 random(20261231);
+    // The code shows every index once: a literal run of 128 and one of 127, then index 255.
+    Bytes code{0x80};
+    for (unsigned v = 0; v < 128; ++v)
+        code.push_back(static_cast<std::uint8_t>(v));
+    code.push_back(0x81);
+    for (unsigned v = 128; v < 255; ++v)
+        code.push_back(static_cast<std::uint8_t>(v));
+    code.insert(code.end(), {0x01, 0xFF});
+    const std::size_t lengths[] = {0, 1, 2, 7, 8, 9, 15, 16, 17, 40, 100, 255, 256, 300};
+    for (const std::size_t colours : {3u, 40u, 1u << 24}) {
+        std::uniform_int_distribution<std::uint32_t> draw(0, static_cast<std::uint32_t>(colours) - 1);
+        std::vector<Colour> drawn(std::min<std::size_t>(colours, 256));
+        for (auto& c : drawn)
+            c = unpackRgb32(static_cast<std::uint32_t>(random()));
+        drawn[0] = black;
+        if (drawn.size() > 2) {
+            drawn[1] = Colour{219, 0, 0};
+            drawn[2] = green;
+        }
+        for (const std::size_t length : lengths) {
+            std::vector<Colour> palette(length);
+            for (auto& c : palette)
+                c = colours > 256 ? unpackRgb32(static_cast<std::uint32_t>(random()))
+                                  : drawn[draw(random) % drawn.size()];
+            Picture picture = framePicture(ColourMode::Palette, 16, 16, palette);
+            decodeFrameInto(code, ColourMode::Palette, palette, picture);
+            const std::vector<Colour>& table = picture.colourTable();
+            for (unsigned v = 0; v < 256; ++v) {
+                const int expected = nearestIn(table, shownColour(ColourMode::Palette, palette, v));
+                ASSERT_EQ(picture.pixelIndex(static_cast<int>(v % 16), static_cast<int>(v / 16)), expected)
+                    << "index " << v << " of a palette of " << length << " entries from " << colours << " colours";
+            }
+        }
+    }
+}
+
 // A stream of runs in which every control byte occurs once, in a random order, with random units:
 // 16384 pixels in all (literal runs 1 + ... + 128, repeat runs 0 + ... + 127), a 128 x 128 frame.
 Bytes everyControlByte(std::mt19937& random, std::size_t unitBytes)

@@ -4,17 +4,39 @@
 // Each run is one piece or a loop of pieces, whatever its length: the only branch that depends on the
 // content is literal against repeat.
 
+// The runs of the code's last bytes, from p on, copied with readRoom zero bytes after them: each run
+// whose units all are in the code, while it and storeRoom pixels more fit into the picture.
+template <std::size_t unitBytes, std::size_t readRoom, std::size_t storeRoom, typename Run>
+inline void decodeTail(std::span<const std::uint8_t> code, std::size_t& p, std::size_t& n, std::size_t pixels,
+                       const Run& run)
+{
+    constexpr std::size_t longestTail = 1 + longestRun * unitBytes + readRoom;  // what the loop before left
+    const std::size_t left = code.size() - p;
+    if (left > longestTail)
+        return;
+    alignas(32) std::uint8_t tail[longestTail + readRoom] = {};
+    std::memcpy(tail, code.data() + p, left);
+    std::size_t q = 0;
+    while (q < left) {
+        const unsigned c = tail[q];
+        const std::size_t count = c >= literalRun ? 256 - c : c;
+        const std::size_t bytes = 1 + (c >= literalRun ? count : 1) * unitBytes;
+        if (q + bytes > left || n + count + storeRoom > pixels)
+            break;
+        run(tail, q, n);
+    }
+    p += q;
+}
+
 template <bool nearIdentity>
 BulkDecoded decodeBulkBytes(std::span<const std::uint8_t> code, const std::array<std::uint8_t, 256>& map,
                             const NearIdentity& near, std::uint8_t* out, std::size_t pixels)
 {
     using Vectors = std::conditional_t<wide && nearIdentity, NearVectors32, NearVectors>;
-    const std::uint8_t* units = code.data();
     const NearVectors k16(near);
     [[maybe_unused]] const Vectors k(k16);
-    std::size_t p = 0;
-    std::size_t n = 0;
-    while (p + 1 + longestRun + pieceBytes <= code.size() && n + longestRun + pieceBytes <= pixels) {
+    // The run at units[p], stored in pieces that may read and store up to a piece past it.
+    auto run = [&](const std::uint8_t* units, std::size_t& p, std::size_t& n) {
         const unsigned c = units[p];
         if (c >= literalRun) {
             const std::size_t count = 256 - c;
@@ -57,7 +79,12 @@ BulkDecoded decodeBulkBytes(std::span<const std::uint8_t> code, const std::array
             p += 2;
             n += c;
         }
-    }
+    };
+    std::size_t p = 0;
+    std::size_t n = 0;
+    while (p + 1 + longestRun + pieceBytes <= code.size() && n + longestRun + pieceBytes <= pixels)
+        run(code.data(), p, n);
+    decodeTail<1, pieceBytes, pieceBytes>(code, p, n, pixels, run);
     // Every run's pieces end within a piece of its start or of its end, so within one of n.
     return {p, n, std::min(n + pieceBytes, pixels)};
 }
@@ -68,12 +95,9 @@ inline BulkDecoded decodeBulkColours16(std::span<const std::uint8_t> code, std::
 {
     constexpr std::size_t piece = pieceBytes / 4;  // words
     constexpr std::size_t shortLiteral = wide ? 16 : 8;
-    const std::uint8_t* units = code.data();
     const Decode16Constants k;
-    std::size_t p = 0;
-    std::size_t n = 0;
-    // The widest read is a short literal piece: 2 * shortLiteral bytes from the run's first unit.
-    while (p + 1 + 2 * longestRun + 2 * shortLiteral <= code.size() && n + longestRun + shortLiteral <= pixels) {
+    // The run at units[p]: a short literal reads 2 * shortLiteral bytes from its first unit.
+    auto run = [&](const std::uint8_t* units, std::size_t& p, std::size_t& n) {
         const unsigned c = units[p];
         if (c >= literalRun) {
             const std::size_t count = 256 - c;
@@ -106,7 +130,12 @@ inline BulkDecoded decodeBulkColours16(std::span<const std::uint8_t> code, std::
             p += 3;
             n += c;
         }
-    }
+    };
+    std::size_t p = 0;
+    std::size_t n = 0;
+    while (p + 1 + 2 * longestRun + 2 * shortLiteral <= code.size() && n + longestRun + shortLiteral <= pixels)
+        run(code.data(), p, n);
+    decodeTail<2, 2 * shortLiteral, shortLiteral>(code, p, n, pixels, run);
     // A repeat run's pieces end within a piece of its end, a short literal's within shortLiteral of its
     // start.
     return {p, n, std::min(n + shortLiteral, pixels)};

@@ -195,15 +195,22 @@ std::optional<NearIdentity> nearIdentityOf(const std::array<std::uint8_t, 256>& 
     if (last < 0)
         return NearIdentity{0, near.beyond, 0, near.beyond};  // one entry for every value
     near.last = static_cast<std::uint8_t>(last);
+    // The values not kept, sixteen at a time against 0, 1, ... 15 and on.
+    const __m128i sixteen = _mm_set1_epi8(16);
+    __m128i values = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     bool seen = false;
-    for (std::size_t v = 0; v <= near.last; ++v) {
-        if (map[v] == v)
+    for (std::size_t v = 0; v <= near.last; v += 16, values = _mm_add_epi8(values, sixteen)) {
+        const __m128i entries = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map.data() + v));
+        auto changed = static_cast<unsigned>(~_mm_movemask_epi8(_mm_cmpeq_epi8(entries, values)) & 0xFFFF);
+        if (near.last - v < 15)
+            changed &= (2u << (near.last - v)) - 1;  // only the values up to last
+        if (changed == 0)
             continue;
-        if (seen)
+        if (seen || (changed & (changed - 1)) != 0)
             return std::nullopt;
         seen = true;
-        near.special = static_cast<std::uint8_t>(v);
-        near.specialEntry = map[v];
+        near.special = static_cast<std::uint8_t>(v + static_cast<std::size_t>(__builtin_ctz(changed)));
+        near.specialEntry = map[near.special];
     }
     return near;
 }
