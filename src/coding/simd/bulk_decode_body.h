@@ -82,6 +82,10 @@ BulkDecoded decodeBulkBytes(std::span<const std::uint8_t> code, const std::array
     };
     std::size_t p = 0;
     std::size_t n = 0;
+    // Eight runs to one look at the room left, while the longest eight would fit.
+    while (p + batch * (1 + longestRun) + pieceBytes <= code.size() && n + batch * longestRun + pieceBytes <= pixels)
+        for (std::size_t r = 0; r < batch; ++r)
+            run(code.data(), p, n);
     while (p + 1 + longestRun + pieceBytes <= code.size() && n + longestRun + pieceBytes <= pixels)
         run(code.data(), p, n);
     decodeTail<1, pieceBytes, pieceBytes>(code, p, n, pixels, run);

@@ -226,6 +226,7 @@ namespace {
 
 constexpr unsigned literalRun = 0x80;
 constexpr std::size_t longestRun = 128;
+constexpr std::size_t batch = 8;  // runs decoded between two looks at the room left
 
 // The bulk loops store every run in whole pieces of this many bytes, the last one reaching at most
 // this far past the run; a literal run's pieces read as far past its units.
