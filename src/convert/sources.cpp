@@ -195,9 +195,12 @@ public:
     SequenceDecoder(std::vector<std::string> files, int frameTime, std::function<void()> onWait)
         : files_(std::move(files)), frameTime_(frameTime), onWait_(std::move(onWait))
     {
-        // Every file is checked to be a picture before any is decoded.
-        for (const std::string& file : files_)
+        // Every file is checked to be a picture before any is decoded; a stop is heard between them.
+        for (const std::string& file : files_) {
+            if (onWait_)
+                onWait_();
             (void)openPicture(file, onWait_);
+        }
     }
     bool animated() const override { return files_.size() > 1; }
     bool repeats() const override { return true; }
@@ -273,7 +276,8 @@ private:
     std::size_t index_ = 0;
 };
 
-// onWait runs while a pipe keeps the reading waiting; it may throw Cancelled.
+// onWait runs while a pipe keeps the reading waiting, and between the pictures of a folder; it may throw
+// Cancelled.
 std::unique_ptr<Decoder> openDecoder(const std::string& fileName, const LoadOptions& options,
                                      const std::function<void()>& onWait)
 {
@@ -354,6 +358,7 @@ Sources loadChosen(const std::vector<std::string>& fileNames, const LoadOptions&
             int delay = 0;
             try {
                 while (decoder->next(image, delay)) {
+                    report(progress, at);
                     stored->push_back(delay);
                     if (!decoder->more())
                         break;

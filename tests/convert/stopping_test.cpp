@@ -1,5 +1,5 @@
-// Many inputs are read a few ahead on other threads; one of them a pipe whose writer gives nothing. A
-// failure or a cancel elsewhere must end the reading at once, not after the pipe's wait of 5 seconds.
+// A stop (a cancel, or a failure of another input) ends the reading where it stands, not after whatever
+// the reading was waiting for or going through.
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "convert/source_files.h"
 #include "convert/sources.h"
+#include "convert/timeline.h"
 #include "support/format_fixtures.h"
 #include "support/temp_folder.h"
 
@@ -24,11 +27,17 @@ using namespace std::chrono_literals;
 
 enum class Ends { Failed, Cancelled };
 
-TEST(StalledPipe, AFailureOrACancelEndsTheReadingAtOnce)
+std::vector<std::uint8_t> stillBytes()
+{
+    return fixtures::pngBytes(2, 2, std::vector<std::uint32_t>(4, 0xFF336699), fixtures::PngKind::Rgba8);
+}
+
+// Many inputs are read a few ahead on other threads, one of them a pipe whose writer gives nothing: a
+// failure or a cancel elsewhere does not wait for the pipe's 5 seconds.
+TEST(StoppedReading, AStalledPipeAheadHoldsUpNeitherAFailureNorACancel)
 {
     support::TempFolder folder;
-    const std::string still = folder.write(
-        "still.png", fixtures::pngBytes(2, 2, std::vector<std::uint32_t>(4, 0xFF336699), fixtures::PngKind::Rgba8));
+    const std::string still = folder.write("still.png", stillBytes());
     const std::string damaged = folder.write("damaged.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0});
     const std::string pipe = folder.path("stalled.png");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
@@ -70,6 +79,39 @@ TEST(StalledPipe, AFailureOrACancelEndsTheReadingAtOnce)
         EXPECT_LT(Clock::now() - start, 2s);
     }
     ::close(writer);
+}
+
+// The pictures of a folder are all checked before any is decoded: a cancel is heard between them, before
+// the damaged one at the end.
+TEST(StoppedReading, AFolderHearsACancelBetweenItsPictures)
+{
+    support::TempFolder folder;
+    std::filesystem::create_directory(folder.path("frames"));
+    for (int n = 10; n < 40; ++n)
+        folder.write("frames/f" + std::to_string(n) + ".png", stillBytes());
+    folder.write("frames/z.png", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'});
+    int calls = 0;
+    EXPECT_THROW(
+        loadSources({folder.path("frames")}, LoadOptions{.frameTimeMs = 100}, [&](double) { return ++calls < 3; }),
+        Cancelled);
+    EXPECT_EQ(calls, 3);
+}
+
+// Qt's readers tell no timeline: for a choice of time every frame of such an animation is decoded to count
+// them, and a cancel is heard between them, before the damaged picture after it is opened.
+TEST(StoppedReading, CountingTheFramesOfAnAnimationHearsACancel)
+{
+    support::TempFolder folder;
+    std::string command = "convert -delay 10";
+    for (int n = 0; n < 6; ++n)
+        command += " " + folder.write("f" + std::to_string(n) + ".png", stillBytes());
+    const std::string animation = folder.path("frames.mng");
+    testing::runTool(command + " " + animation);
+    const std::string damaged = folder.write("damaged.png", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'});
+    int calls = 0;
+    EXPECT_THROW(loadSources({animation, damaged}, LoadOptions{.timing = TimeChoice{.keep = Keep::Whole}},
+                             [&](double) { return ++calls < 3; }),
+                 Cancelled);
 }
 
 }  // namespace
