@@ -142,14 +142,17 @@ std::unique_ptr<Decoder> openRare(std::unique_ptr<readers::Bytes> bytes, const s
 }
 
 // A decoder for the file, refusing what cannot be a picture before anything is decoded.
-std::unique_ptr<Decoder> openPicture(const std::string& fileName, const std::function<void()>& onWait)
+// wanted: what a JPEG may be decoded down to; a sheet's cells are in its stored pixels, so a sheet asks for
+// the whole size (none).
+std::unique_ptr<Decoder> openPicture(const std::string& fileName, const std::function<void()>& onWait,
+                                     readers::Wanted wanted = largestOutput)
 {
     std::error_code error;
     if (fileName != "-" && std::filesystem::is_directory(fileName, error))
         badPicture(fileName, "a folder, not a picture");
     try {
         std::unique_ptr<readers::Bytes> bytes = readers::openBytes(fileName, readers::Limits{}, onWait);
-        if (auto reader = readers::openFrameReader(bytes, readers::Limits{}, largestOutput))
+        if (auto reader = readers::openFrameReader(bytes, readers::Limits{}, wanted))
             return std::make_unique<OwnDecoder>(std::move(reader));
         return openRare(std::move(bytes), fileName);
     } catch (const readers::ReadError& e) {
@@ -285,8 +288,8 @@ std::unique_ptr<Decoder> openDecoder(const std::string& fileName, const LoadOpti
     if (fileName != "-" && isSheetJson(fileName)) {
         SheetCut cut = readSheetJson(fileName);
         const std::string picture = cut.picture;
-        return std::make_unique<SheetDecoder>(openPicture(picture, onWait), picture, std::nullopt, std::move(cut),
-                                              framePauseMs);
+        return std::make_unique<SheetDecoder>(openPicture(picture, onWait, readers::Wanted{}), picture, std::nullopt,
+                                              std::move(cut), framePauseMs);
     }
     std::error_code error;
     // A picture whose name holds a % is that picture, not a pattern.
@@ -294,7 +297,7 @@ std::unique_ptr<Decoder> openDecoder(const std::string& fileName, const LoadOpti
         && (std::filesystem::is_directory(fileName, error)
             || (fileName.find('%') != std::string::npos && !std::filesystem::exists(fileName, error))))
         return std::make_unique<SequenceDecoder>(sequenceFiles(fileName), *frameTime, onWait);
-    std::unique_ptr<Decoder> picture = openPicture(fileName, onWait);
+    std::unique_ptr<Decoder> picture = openPicture(fileName, onWait, options.sheet ? readers::Wanted{} : largestOutput);
     if (options.sheet && !picture->animated())
         return std::make_unique<SheetDecoder>(std::move(picture), fileName, options.sheet, SheetCut{},
                                               frameTime.value_or(framePauseMs));

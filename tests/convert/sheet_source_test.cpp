@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QProcess>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,51 @@ TEST_F(SheetSource, ASheetThatDoesNotHoldItsFramesIsRefused)
         const std::string err =
             run(QStringList{"convert"} + c.arguments + QStringList{"--mc60", "-o", path("out.sba")});
         EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    }
+}
+
+// A JPEG large enough to be decoded at a fraction of its size for the output is read whole as a sheet:
+// its cells are in its stored pixels.
+TEST_F(SheetSource, ALargeJpegSheetIsReadAtItsFullSize)
+{
+    constexpr int cell = 256, columns = 4, rows = 2;
+    const auto colourOf = [](int k) {
+        return 0xFF000000u | std::uint32_t(40 + 25 * k) << 16 | std::uint32_t(200 - 20 * k) << 8 | 90u;
+    };
+    std::vector<std::uint32_t> pixels(std::size_t(cell * columns) * std::size_t(cell * rows));
+    for (int y = 0; y < cell * rows; ++y)
+        for (int x = 0; x < cell * columns; ++x)
+            pixels[std::size_t(y) * std::size_t(cell * columns) + std::size_t(x)] =
+                colourOf(y / cell * columns + x / cell);
+    folder_.write("photo.jpg", fixtures::jpegBytes(cell * columns, cell * rows, pixels));
+    std::string json = R"({"frames": [)";
+    for (int k = 0; k < columns * rows; ++k)
+        json += std::string(k > 0 ? "," : "") + R"({"frame": {"x": )" + std::to_string(k % columns * cell)
+                + R"(, "y": )" + std::to_string(k / columns * cell) + R"(, "w": 256, "h": 256}})";
+    json += R"(], "meta": {"image": "photo.jpg"}})";
+    folder_.write("photo.json", std::vector<std::uint8_t>(json.begin(), json.end()));
+    const struct {
+        const char* name;
+        std::string file;
+        std::optional<convert::SheetGrid> grid;
+    } cases[] = {
+        {"by its JSON", folder_.path("photo.json"), std::nullopt},
+        {"by its cells", folder_.path("photo.jpg"), convert::SheetGrid{.cellWidth = cell, .cellHeight = cell}},
+        {"by its grid", folder_.path("photo.jpg"), convert::SheetGrid{.columns = columns, .rows = rows}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const convert::Sources sources = convert::loadSources({c.file}, convert::LoadOptions{.sheet = c.grid});
+        ASSERT_EQ(sources.frames.size(), std::size_t(columns * rows));
+        for (std::size_t k = 0; k < sources.frames.size(); ++k) {
+            const ArgbPicture& frame = sources.frames[k].image;
+            ASSERT_EQ(frame.width(), cell);
+            ASSERT_EQ(frame.height(), cell);
+            // JPEG is lossy: near the cell's colour, at its middle.
+            const std::uint32_t got = frame.pixel(cell / 2, cell / 2), want = colourOf(int(k));
+            for (int shift : {0, 8, 16})
+                EXPECT_NEAR(int(got >> shift & 0xFF), int(want >> shift & 0xFF), 4) << k;
+        }
     }
 }
 
