@@ -180,13 +180,20 @@ read -r magick gifsicle3 < <(column "$work/split-magick.csv" 3)
 info_line "ImageMagick splitting the GIF / gifsicle (3 runs)" "$(ratio "$magick" "$gifsicle3")" "x"
 
 echo "== a new animation from 9 BMPs, against ffmpeg and ImageMagick building a 9-frame GIF of them"
+# The peers write their GIF without waiting for the disk; the animation is saved durably. The no-Qt
+# process writing a file of the animation's size as durably shows what of the time is that wait.
+[[ -f $work/new.sba ]] || "$cli" new --cf62 --loop -o "$work/new.sba" "${new_pictures[@]}"
 timed "$work/new.csv" \
     "$cli new --cf62 --loop -o $work/new.sba ${new_pictures[*]}" \
     "ffmpeg -loglevel error -y -framerate 7 -i $work/new/%d.bmp $work/new-ffmpeg.gif" \
-    "$convert ${new_pictures[*]} $work/new-magick.gif"
-read -r built ffmpeg magick < <(column "$work/new.csv" 3)
+    "$convert ${new_pictures[*]} $work/new-magick.gif" \
+    "$floor_process write $work/floor-new.sba $(stat -c %s "$work/new.sba")"
+read -r built ffmpeg magick new_durable < <(column "$work/new.csv" 3)
+read -r built_cpu _ _ new_durable_cpu < <(column "$work/new.csv" 4)
 read -r peer best < <(fastest "ffmpeg=$ffmpeg" "ImageMagick=$magick")
 verdict "tarvin-cli new / fastest peer" "$(ratio "$built" "$best")" 0.1 "x" "($peer; $(ms "$built") / $(ms "$best") ms)"
+info_line "tarvin-cli new / no-Qt process + durable write" "$(ratio "$built" "$new_durable")" "x" \
+    "$(ms "$built") / $(ms "$new_durable") ms; CPU $(ms "$built_cpu") / $(ms "$new_durable_cpu") ms"
 
 echo "== the window's \"New MC60\" (scripted dialog) against tarvin-cli new --mc60, 9 pictures that overflow the palette"
 # The window's command is timed inside its program, the tool as a whole process: rounds of each in
