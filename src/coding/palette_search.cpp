@@ -66,6 +66,12 @@ std::span<const PaletteSearch::Entry> PaletteSearch::Cells::of(int red, int gree
 
 std::span<const PaletteSearch::Entry> PaletteSearch::cell(int red, int green, int blue)
 {
+    // A cell made already needs no look at the larger cell around it.
+    const int bits = fine_.bits;
+    const auto at =
+        static_cast<std::size_t>((((red >> bits) * fine_.perSide) + (green >> bits)) * fine_.perSide + (blue >> bits));
+    if (fine_.start[at] != notMade)
+        return {fine_.candidates.data() + fine_.start[at], fine_.candidates.data() + fine_.end[at]};
     // An entry that can be nearest somewhere in a cell can be so somewhere in the larger cell around it.
     return fine_.of(red, green, blue, coarse_.of(red, green, blue, entries_));
 }

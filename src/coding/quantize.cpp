@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 #include <tuple>
 
@@ -14,9 +15,21 @@ void ColourHistogram::add(std::span<const Colour> colours, std::span<const std::
 {
     if (!transparent.empty() && transparent.size() != colours.size())
         throw std::invalid_argument("pixels and transparency disagree");
-    for (std::size_t i = 0; i < colours.size(); ++i)
-        if (transparent.empty() || transparent[i] == 0)
-            add(colours[i]);
+    // Neighbouring pixels are often of one colour: its count is kept at hand (a count's place stays as the
+    // table grows), and the table sees the same colours in the same order.
+    std::uint32_t last = 0;
+    std::uint32_t* count = nullptr;
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        if (!transparent.empty() && transparent[i] != 0)
+            continue;
+        const Colour c = colours[i];
+        const std::uint32_t key = (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
+        if (count == nullptr || key != last) {
+            count = &counts_[key];
+            last = key;
+        }
+        ++*count;
+    }
 }
 
 void ColourHistogram::add(Colour colour, std::uint32_t weight)
@@ -160,19 +173,24 @@ private:
     std::vector<Colour> excluded_;
 };
 
-// find(i) for every point index i, into out, in blocks shared out over the threads: what is summed from
+// find(i) for every point index i, into out, in blocks over the threads (none: here): what is summed from
 // it afterwards is summed in order, so that the result does not depend on the threads.
 template <typename T, typename Find>
-void eachPoint(std::size_t count, unsigned threads, std::vector<T>& out, const Find& find)
+void eachPoint(std::size_t count, RoundThreads* threads, std::vector<T>& out, const Find& find)
 {
     out.resize(count);
     constexpr std::size_t block = 1024;
+    const auto one = [&](std::size_t b) {
+        for (std::size_t i = b * block; i < std::min(count, (b + 1) * block); ++i)
+            out[i] = find(i);
+    };
     const std::size_t blocks = (count + block - 1) / block;
-    shareOut(blocks, std::max(threads, 1u), [&](SharedItems& items) {
-        for (const std::size_t b : items)
-            for (std::size_t i = b * block; i < std::min(count, (b + 1) * block); ++i)
-                out[i] = find(i);
-    });
+    if (threads != nullptr && blocks > 1) {
+        threads->run(blocks, one);
+    } else {
+        for (std::size_t b = 0; b < blocks; ++b)
+            one(b);
+    }
 }
 
 // The first palette: boxes of points, the one with the most squared error split each time, along its
@@ -409,7 +427,7 @@ private:
 // colour moving to its second-nearest entry) go, a few at a time, until maxColours are left. Flat colours
 // and the colours of many pixels keep their own entries; only the cheap ones are merged.
 std::vector<Colour> reduceOnLattice(const std::vector<WeightedPoint>& points, std::size_t maxColours, const Grid& grid,
-                                    unsigned threads)
+                                    RoundThreads* threads)
 {
     Lattice lattice;
     std::vector<int> entries;
@@ -486,8 +504,11 @@ std::vector<Colour> quantize(const ColourHistogram& histogram, const QuantizeOpt
 
     const std::vector<WeightedPoint> points = pointsOf(histogram);
     palette.clear();
+    std::unique_ptr<RoundThreads> threads;
+    if (options.threads > 1 && points.size() > 4096)
+        threads = std::make_unique<RoundThreads>(options.threads);
     if (options.bitsPerChannel == 4) {
-        palette = reduceOnLattice(points, maxColours, grid, options.threads);
+        palette = reduceOnLattice(points, maxColours, grid, threads.get());
     } else {
         for (const std::vector<std::size_t>& box : splitBoxes(points, maxColours))
             palette.push_back(grid.snap(meanOf(points, box)));
@@ -497,7 +518,7 @@ std::vector<Colour> quantize(const ColourHistogram& histogram, const QuantizeOpt
     std::vector<std::size_t> groups;
     for (int round = 0; round < options.iterations; ++round) {
         const NearestCentre nearest(palette);
-        eachPoint(points.size(), options.threads, groups, [&](std::size_t i) { return nearest.of(points[i].at); });
+        eachPoint(points.size(), threads.get(), groups, [&](std::size_t i) { return nearest.of(points[i].at); });
         std::vector<std::array<double, 4>> sums(palette.size(), {0, 0, 0, 0});
         std::vector<double> worst(palette.size(), -1);  // the point of each group furthest from its centre
         std::vector<std::size_t> worstPoint(palette.size(), 0);
@@ -540,7 +561,7 @@ std::vector<Colour> quantize(const ColourHistogram& histogram, const QuantizeOpt
     }
     // Entries that no colour is nearest to are of no use.
     const NearestCentre nearest(palette);
-    eachPoint(points.size(), options.threads, groups, [&](std::size_t i) { return nearest.of(points[i].at); });
+    eachPoint(points.size(), threads.get(), groups, [&](std::size_t i) { return nearest.of(points[i].at); });
     std::vector<bool> used(palette.size(), false);
     for (const std::size_t g : groups)
         used[g] = true;

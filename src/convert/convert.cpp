@@ -265,6 +265,8 @@ Result convert(const Sources& sources, const Options& options, const Progress& p
     // Reduced and coded once per source frame; a frame shown twice is the same frame twice. A pixel whose
     // source is as in the frame before keeps that frame's code, so that the dither does not boil.
     std::map<std::size_t, CodedFrame> coded;
+    std::map<std::size_t, std::vector<Colour>> shownOf;  // each source frame reduced, as shown
+    std::vector<std::size_t> reduced;                    // those source frames, in the order reduced
     std::map<std::size_t, std::vector<std::uint16_t>> codesOf;
     std::vector<CodedFrame> frames;
     std::set<std::uint32_t> used;
@@ -276,7 +278,7 @@ Result convert(const Sources& sources, const Options& options, const Progress& p
     }
     for (std::size_t k = 0; k < order.size(); ++k) {
         const std::size_t source = order[k];
-        if (coded.count(source) == 0) {
+        if (shownOf.count(source) == 0) {
             const FittedFrame& frame = fitted.at(source);
             PixelView view{size.width, size.height, frame.colours, frame.transparent};
             std::vector<std::uint8_t> still;
@@ -291,7 +293,6 @@ Result convert(const Sources& sources, const Options& options, const Progress& p
             }
             const auto narrow = [&] { return std::vector<std::uint8_t>(previous.begin(), previous.end()); };
             std::vector<Colour> shown(view.size());
-            std::vector<std::uint8_t> data;
             std::vector<std::uint16_t>& keep = codesOf[source];
             if (paletteMode) {
                 const std::vector<std::uint8_t> indices =
@@ -300,8 +301,6 @@ Result convert(const Sources& sources, const Options& options, const Progress& p
                 for (std::size_t i = 0; i < indices.size(); ++i)
                     shown[i] = palette[indices[i]];
                 keep.assign(indices.begin(), indices.end());
-                // Every colour is in the palette already: the encoder only looks the indices up.
-                data = encodeFramePalette(pictureOf(size, shown), palette);
             } else if (highColour) {
                 const std::vector<std::uint16_t> codes = reduceTo16(view, result.dither, previous);
                 for (std::size_t i = 0; i < codes.size(); ++i) {
@@ -309,7 +308,6 @@ Result convert(const Sources& sources, const Options& options, const Progress& p
                     used.insert(codes[i]);
                 }
                 keep = codes;
-                data = encodeFrame16(pictureOf(size, shown));
             } else {
                 const std::vector<std::uint8_t> codes = reduceTo8(view, result.dither, narrow());
                 for (std::size_t i = 0; i < codes.size(); ++i) {
@@ -317,13 +315,29 @@ Result convert(const Sources& sources, const Options& options, const Progress& p
                     used.insert(codes[i]);
                 }
                 keep.assign(codes.begin(), codes.end());
-                data = encodeFrame8(pictureOf(size, shown));
             }
-            coded.emplace(source, CodedFrame::of(std::move(data)));
+            shownOf.emplace(source, std::move(shown));
+            reduced.push_back(source);
         }
-        frames.push_back(coded.at(source));
-        report(progress, 0.5 + 0.5 * double(k + 1) / double(order.size()));
+        report(progress, 0.5 + 0.4 * double(k + 1) / double(order.size()));
     }
+    // Each frame coded on its own, a share of them on each thread.
+    std::vector<std::vector<std::uint8_t>> data(reduced.size());
+    const std::map<std::size_t, std::vector<Colour>>& shownFrames = shownOf;
+    shareOut(reduced.size(), threads, [&](SharedItems& items) {
+        for (const std::size_t n : items) {
+            const Picture picture = pictureOf(size, shownFrames.at(reduced[n]));
+            // Every colour is in the palette already: the encoder only looks the indices up.
+            data[n] = paletteMode  ? encodeFramePalette(picture, palette)
+                      : highColour ? encodeFrame16(picture)
+                                   : encodeFrame8(picture);
+        }
+    });
+    for (std::size_t n = 0; n < reduced.size(); ++n)
+        coded.emplace(reduced[n], CodedFrame::of(std::move(data[n])));
+    for (const std::size_t source : order)
+        frames.push_back(coded.at(source));
+    report(progress, 1.0);
     result.colours = paletteMode ? static_cast<int>(palette.size()) : static_cast<int>(used.size());
     Animation& doc = result.document;
     doc.startAnimation(static_cast<std::uint8_t>(size.width), static_cast<std::uint8_t>(size.height),

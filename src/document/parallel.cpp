@@ -99,4 +99,62 @@ void shareOut(std::size_t count, std::size_t threads, const std::function<void(S
         std::rethrow_exception(failure);
 }
 
+RoundThreads::RoundThreads(unsigned threads)
+{
+    try {
+        for (unsigned t = 1; t < threads; ++t)
+            workers_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+        // Fewer threads, or none: the calling thread does the rest.
+    }
+}
+
+RoundThreads::~RoundThreads()
+{
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& w : workers_)
+        w.join();
+}
+
+void RoundThreads::run(std::size_t count, const std::function<void(std::size_t)>& block)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    block_ = &block;
+    count_ = count;
+    next_ = 0;
+    done_ = 0;
+    wake_.notify_all();
+    take(lock);
+    finished_.wait(lock, [&] { return done_ == count_; });
+    block_ = nullptr;
+}
+
+void RoundThreads::take(std::unique_lock<std::mutex>& lock)
+{
+    while (next_ < count_) {
+        const std::size_t b = next_++;
+        const std::function<void(std::size_t)>& block = *block_;
+        lock.unlock();
+        block(b);
+        lock.lock();
+        if (++done_ == count_)
+            finished_.notify_all();
+    }
+}
+
+void RoundThreads::work()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return stop_ || next_ < count_; });
+        if (stop_)
+            return;
+        take(lock);
+    }
+}
+
 }  // namespace tarvin

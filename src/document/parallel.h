@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <exception>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -92,5 +94,31 @@ private:
 // before them all), so that the failure is the one a loop over the items in order meets; after a
 // failure no part takes another item. No items: part is not called.
 void shareOut(std::size_t count, std::size_t threads, const std::function<void(SharedItems& items)>& part);
+
+// A few threads kept for many short rounds of work (each round's parts would wait longer for new threads
+// than they take). Each round's blocks go to whoever comes first, the calling thread too, so that a
+// thread slow to wake on a busy machine holds nothing up; a round ends when its blocks are done.
+class RoundThreads {
+public:
+    // threads: the calling thread and threads - 1 kept ones (fewer when the system has no more).
+    explicit RoundThreads(unsigned threads);
+    ~RoundThreads();
+    RoundThreads(const RoundThreads&) = delete;
+    RoundThreads& operator=(const RoundThreads&) = delete;
+
+    // block(b) for b in 0 .. count - 1, on the threads; block must not throw.
+    void run(std::size_t count, const std::function<void(std::size_t)>& block);
+
+private:
+    void take(std::unique_lock<std::mutex>& lock);
+    void work();
+
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable wake_, finished_;
+    const std::function<void(std::size_t)>* block_ = nullptr;
+    std::size_t count_ = 0, next_ = 0, done_ = 0;
+    bool stop_ = false;
+};
 
 }  // namespace tarvin

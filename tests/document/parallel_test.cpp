@@ -185,5 +185,21 @@ TEST(PartThreadsTest, ThreadsStartWithTheStartersSignalMask)
     EXPECT_EQ(held, (std::vector<int>{-1, 1, 1, 1, 1}));
 }
 
+TEST(RoundThreadsTest, EveryBlockOfEveryRoundOnceAndTheRoundDoneOnReturn)
+{
+    for (const unsigned threads : {1u, 2u, 5u}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        RoundThreads pool(threads);
+        // Many short rounds one after the other, each of another size (none, one block, many).
+        for (std::size_t round = 0; round < 200; ++round) {
+            const std::size_t count = round % 7 == 0 ? 0 : round % 37;
+            std::vector<std::atomic<int>> runs(count);
+            pool.run(count, [&](std::size_t b) { ++runs[b]; });
+            for (std::size_t b = 0; b < count; ++b)
+                ASSERT_EQ(runs[b].load(), 1) << "round " << round << " block " << b;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tarvin
