@@ -31,11 +31,19 @@ public:
     {
         for (std::size_t c = 0; c < 3; ++c) {
             const std::vector<int>& levels = shown_[c];
+            bool tieUp = false;  // where the next tie goes
             for (int v = 0; v < 256; ++v) {
                 std::size_t best = 0;
                 for (std::size_t l = 1; l < levels.size(); ++l)
                     if (std::abs(levels[l] - v) < std::abs(levels[best] - v))
                         best = l;
+                // The values halfway between two levels take the lower and the upper in turn, so that ties go
+                // up as often as down: the lower every time darkens a fine texture, and tints it where the
+                // channels' ties differ.
+                if (best + 1 < levels.size() && std::abs(levels[best + 1] - v) == std::abs(levels[best] - v)) {
+                    best += tieUp ? 1 : 0;
+                    tieUp = !tieUp;
+                }
                 nearest_[c][static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(best);
                 std::size_t lower = 0;
                 while (lower + 2 < levels.size() && levels[lower + 1] <= v)
@@ -49,7 +57,8 @@ public:
 
     int shown(std::size_t channel, std::uint8_t level) const { return shown_[channel][level]; }
 
-    // The levels of the allowed colour nearest to v, each channel 0..255 (the lower level on a tie).
+    // The levels of the allowed colour nearest to v, each channel 0..255 (a whole value halfway between two
+    // levels as the table above takes it).
     Levels nearest(const std::array<double, 3>& v) const
     {
         Levels l{};

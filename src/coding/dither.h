@@ -64,7 +64,8 @@ inline constexpr std::array<std::array<std::uint8_t, 8>, 8> bayer8{{
     {63, 31, 55, 23, 61, 29, 53, 21},
 }};
 
-// The 16-bit channel level 0..31 whose shown value, 8 L + L / 4, is nearest to value (the lower on a tie).
+// The 16-bit channel level 0..31 whose shown value, 8 L + L / 4, is nearest to value; the values
+// halfway between two levels take the lower and the upper in turn (4 the lower, 12 the upper, 20 the lower ...).
 std::uint8_t nearestLevel5(std::uint8_t value);
 
 // 8-bit codes. Opaque pixels take one of the 254 colours that the frame encoder keeps opaque: every code but

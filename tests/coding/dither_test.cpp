@@ -42,13 +42,15 @@ TEST(NearestLevel5, TakesTheLevelWhoseShownValueIsNearest)
     // value, level: shown values are 8 L + L / 4 (0, 8, 16, ..., 123 at 15, ..., 247 at 30, 255 at 31).
     const std::vector<std::pair<int, int>> cases{{0, 0},
                                                  {3, 0},
-                                                 {4, 0} /* tie: the lower */,
+                                                 {4, 0} /* the first tie: the lower */,
+                                                 {12, 2} /* the second: the upper */,
+                                                 {20, 2} /* the third: the lower */,
                                                  {5, 1},
                                                  {7, 1} /* truncation gives 0 */,
                                                  {123, 15},
                                                  {127, 15},
                                                  {128, 16},
-                                                 {251, 30} /* tie */,
+                                                 {251, 31} /* the last, the 24th: the upper */,
                                                  {252, 31},
                                                  {255, 31}};
     for (const auto& [value, level] : cases)
@@ -56,6 +58,26 @@ TEST(NearestLevel5, TakesTheLevelWhoseShownValueIsNearest)
     // Never more than half a step (4) away, where truncation is up to 8 off.
     for (int v = 0; v < 256; ++v)
         EXPECT_LE(std::abs(widen5(nearestLevel5(static_cast<std::uint8_t>(v))) - v), 4) << v;
+}
+
+TEST(NearestLevel5, AFineTextureKeepsItsMean)
+{
+    // Every value once in each channel, the channels in different orders: the ties (24 of the 256 values)
+    // going down every time would take 0.375 off each channel; in turn they leave the mean where it was.
+    std::vector<Colour> texture;
+    for (int v = 0; v < 256; ++v)
+        texture.push_back(Colour{static_cast<std::uint8_t>(v), static_cast<std::uint8_t>((v * 37 + 11) % 256),
+                                 static_cast<std::uint8_t>((v * 101 + 7) % 256)});
+    const std::vector<std::uint16_t> codes = reduceTo16(PixelView{16, 16, texture, {}}, Dither::None);
+    std::array<double, 3> error{};
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const Colour shown = decodeColour16(codes[i]);
+        error[0] += shown.red - texture[i].red;
+        error[1] += shown.green - texture[i].green;
+        error[2] += shown.blue - texture[i].blue;
+    }
+    for (double e : error)
+        EXPECT_LE(std::abs(e / 256), 0.05) << e / 256;
 }
 
 TEST(ReduceTo16, NearestCodesAndTransparency)
@@ -194,7 +216,7 @@ TEST(DiffuseDither, KnownSmallPicture)
     for (std::uint16_t c : codes)
         levels.push_back(red5(c));
     EXPECT_EQ(levels, (std::vector<int>{0, 1, 0, 1, 0, 1}));
-    // Without dither every pixel takes the lower level of the tie.
+    // Without dither every pixel takes the lower level of the tie (the first tie of the channel goes down).
     for (std::uint16_t c : reduceTo16(p.view(), Dither::None))
         EXPECT_EQ(red5(c), 0);
 }
