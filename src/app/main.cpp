@@ -2,12 +2,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "app/app_icon.h"
 #include "ui/about_window.h"
 #include "ui/main_window.h"
 #include "ui/qt_toolkit.h"
+#include "ui/read_ahead.h"
 #include "ui/translations.h"
 
 int main(int argc, char* argv[])
@@ -57,6 +59,12 @@ int main(int argc, char* argv[])
     }
     int restCount = static_cast<int>(rest.size());
     rest.push_back(nullptr);
+    // The animation is read while the toolkit starts and the window is made, which take as long as
+    // reading a large one.
+    std::optional<tarvin::ReadAhead> readAhead;
+    // Not an option of the toolkit's, which it takes out of the arguments.
+    if (restCount > 1 && rest[1][0] != '-')
+        readAhead.emplace(rest[1]);
     QApplication app(restCount, rest.data());
     // The name is the X11 window class, by which docks tie the window to its desktop entry; the
     // application's title (the error box's caption) is applicationTitle. Not a display name, which Qt
@@ -76,7 +84,7 @@ int main(int argc, char* argv[])
     QStringList arguments;
     for (int k = 0; k < restCount; ++k)
         arguments.push_back(tarvin::fromFileName(rest[static_cast<std::size_t>(k)]));
-    tarvin::MainWindow mainWindow(toolkit, arguments);
+    tarvin::MainWindow mainWindow(toolkit, arguments, readAhead ? &*readAhead : nullptr);
     if (zoom != 0)
         mainWindow.setZoom(zoom);
     toolkit.setParentWindow(&mainWindow);

@@ -8,16 +8,17 @@
 #include <vector>
 
 #include "document/colour.h"
+#include "document/frame_bytes.h"
 
 namespace tarvin {
 
 // One coded frame: its run-length code exactly as stored in its file record.
 struct CodedFrame {
-    std::vector<std::uint8_t> data;
+    FrameBytes data;
     std::int32_t size = 0;
 
     // A frame of exactly these bytes.
-    static CodedFrame of(std::vector<std::uint8_t> code)
+    static CodedFrame of(FrameBytes code)
     {
         const auto size = static_cast<std::int32_t>(code.size());
         return CodedFrame{std::move(code), size};

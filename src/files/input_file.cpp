@@ -2,13 +2,16 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "document/file_error.h"
 #include "files/internal/posix_io.h"
@@ -134,6 +137,48 @@ std::size_t InputFile::readSome(std::uint8_t* out, std::size_t count)
         if (errno != EINTR)
             throw FileError::fromErrno(errno, fileName_);
     }
+}
+
+namespace {
+
+// The size of the pages that transparent huge pages give.
+constexpr std::size_t hugePage = std::size_t{2} << 20;
+constexpr std::size_t page = 4096;
+
+// size bytes of memory that no other allocation shares, starting on a huge page, and told to take huge
+// pages: every whole huge page within it then comes in one fault, the rest in pages of 4 KiB, so that it
+// holds no more memory than its size rounded up to 4 KiB.
+std::shared_ptr<std::uint8_t> hugeBlock(std::size_t size)
+{
+    const std::size_t length = (size + page - 1) / page * page;
+    void* reserved = ::mmap(nullptr, length + hugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (reserved == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(reserved);
+    const std::uintptr_t aligned = (start + hugePage - 1) / hugePage * hugePage;
+    if (aligned > start)
+        ::munmap(reserved, aligned - start);
+    if (const std::uintptr_t end = start + length + hugePage; end > aligned + length)
+        ::munmap(reinterpret_cast<void*>(aligned + length), end - aligned - length);
+    auto* block = reinterpret_cast<std::uint8_t*>(aligned);
+    // Only a hint: without huge pages the block is as any other memory.
+    ::madvise(block, length, MADV_HUGEPAGE);
+    return std::shared_ptr<std::uint8_t>(block, [length](std::uint8_t* b) { ::munmap(b, length); });
+}
+
+}  // namespace
+
+std::shared_ptr<const std::uint8_t> readWholeFile(const InputFile& file)
+{
+    const auto size = static_cast<std::size_t>(file.size());
+    std::shared_ptr<std::uint8_t> block;
+    if (size >= hugePage)
+        block = hugeBlock(size);
+    else
+        block = std::shared_ptr<std::uint8_t>(new std::uint8_t[std::max<std::size_t>(size, 1)],
+                                              std::default_delete<std::uint8_t[]>());
+    file.readAt(0, block.get(), size);
+    return block;
 }
 
 FileBytes readFileBytes(const std::string& fileName, std::size_t limit, bool keepPrefix)

@@ -68,6 +68,11 @@ private:
     std::size_t held_ = 0;
 };
 
+// The whole of a regular file (its size when it was opened), read in one piece into memory of its own;
+// a large file into the largest pages the system gives, so that reading it costs a few page faults, not
+// one for every 4 KiB. Throws FileError, as readAt does.
+std::shared_ptr<const std::uint8_t> readWholeFile(const InputFile& file);
+
 struct FileBytes {
     std::vector<std::uint8_t> bytes;
     bool cut = false;  // the file holds more than the limit

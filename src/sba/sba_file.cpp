@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -132,7 +133,7 @@ ColourMode modeOfFirstType(std::uint8_t type)
                                    : ColourMode::Colour8;
 }
 
-std::vector<Colour> paletteOf(const std::vector<std::uint8_t>& record)
+std::vector<Colour> paletteOf(std::span<const std::uint8_t> record)
 {
     std::vector<Colour> palette;
     for (std::size_t k = 0; 2 * k + 1 < record.size(); ++k)
@@ -140,7 +141,10 @@ std::vector<Colour> paletteOf(const std::vector<std::uint8_t>& record)
     return palette;
 }
 
-void readRecords(Animation& doc, const ByteReader& file, const std::string& fileName, DocumentListener& listener)
+// With block, file reads block's bytes and each frame keeps its own part of them; without, each frame
+// gets a copy of its bytes.
+void readRecords(Animation& doc, const ByteReader& file, const std::string& fileName, DocumentListener& listener,
+                 const std::shared_ptr<const std::uint8_t>& block = nullptr)
 {
     // Each hand-over as soon as its bytes are read: a cut header still hands over what it holds.
     doc.setFrameSize(file.at(widthOffset), file.at(heightOffset));
@@ -166,9 +170,16 @@ void readRecords(Animation& doc, const ByteReader& file, const std::string& file
     walkRecords(file, fileName, [&](std::size_t index, std::size_t offset, std::size_t size) {
         if (index == 0 && paletteMode)
             listener.coloursText(std::to_string(size / 2));
-        CodedFrame record{std::vector<std::uint8_t>(size), static_cast<std::int32_t>(size)};
-        file.read(offset, record.data.data(), size);
-        records.push_back(std::move(record));
+        FrameBytes bytes;
+        if (block) {
+            file.require(offset, size);
+            bytes = FrameBytes(block, block.get() + offset, size);
+        } else {
+            std::vector<std::uint8_t> copy(size);
+            file.read(offset, copy.data(), size);
+            bytes = std::move(copy);
+        }
+        records.push_back(CodedFrame{std::move(bytes), static_cast<std::int32_t>(size)});
     });
 
     std::vector<Colour> palette;
@@ -292,8 +303,31 @@ void readAnimationFromBytes(Animation& doc, std::span<const std::uint8_t> bytes,
 void readAnimation(Animation& doc, const std::string& fileName, DocumentListener& listener)
 {
     readOrEmpty(doc, [&] {
-        withReader(fileName, wholeReadWindow,
-                   [&](const ByteReader& file) { readRecords(doc, file, fileName, listener); });
+        InputFile file(fileName);
+        if (!file.isRegular()) {
+            FileBytes stream = readFileBytes(file, maxFileSize, true);
+            if (stream.cut)
+                throw tooLarge(MemoryReader(stream.bytes, fileName), fileName);
+            // The frames keep their parts of the bytes read.
+            const auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(stream.bytes));
+            readRecords(doc, MemoryReader(*bytes, fileName), fileName, listener,
+                        std::shared_ptr<const std::uint8_t>(bytes, bytes->data()));
+            return;
+        }
+        const FileReader reader(file, fileName, wholeReadWindow);
+        if (file.size() > maxFileSize)
+            throw tooLarge(reader, fileName);
+        // In one read, into one block that the frames share.
+        std::shared_ptr<const std::uint8_t> block;
+        try {
+            block = readWholeFile(file);
+        } catch (const FileError&) {
+            // Record by record, so that it fails where it fails, after what the records before it handed over.
+            readRecords(doc, reader, fileName, listener);
+            return;
+        }
+        readRecords(doc, MemoryReader({block.get(), static_cast<std::size_t>(file.size())}, fileName), fileName,
+                    listener, block);
     });
 }
 

@@ -53,7 +53,7 @@ ClipboardFrames clipboardFrames(const Animation& doc, const std::vector<int>& in
     ClipboardFrames out{doc.frameWidth(), doc.frameHeight(), doc.colourMode(), doc.palette(), {}};
     for (const int k : indices) {
         const std::span<const std::uint8_t> code = doc.frame(k).code();
-        out.frames.push_back(CodedFrame::of({code.begin(), code.end()}));
+        out.frames.push_back(CodedFrame::of(std::vector<std::uint8_t>(code.begin(), code.end())));
     }
     return out;
 }

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <algorithm>
@@ -33,6 +34,7 @@
 #include "ui/object_names.h"
 #include "ui/platform.h"
 #include "ui/qt_toolkit.h"
+#include "ui/read_ahead.h"
 #include "ui/recent_files.h"
 #include "ui/settings.h"
 #include "ui/translations.h"
@@ -108,6 +110,10 @@ private:
 };
 
 MainWindow::MainWindow(ToolkitRunner& toolkit, const QStringList& arguments, QWidget* parent)
+    : MainWindow(toolkit, arguments, nullptr, parent)
+{ }
+
+MainWindow::MainWindow(ToolkitRunner& toolkit, const QStringList& arguments, ReadAhead* readAhead, QWidget* parent)
     : QMainWindow(parent), toolkit_(toolkit), openDialog_(toolkit, tr(animationFilter).toStdString()),
       saveDialog_(toolkit, tr(saveFilter).toStdString()),
       animationExportDialog_(toolkit, tr(animationExportFilter).toStdString()),
@@ -138,11 +144,13 @@ MainWindow::MainWindow(ToolkitRunner& toolkit, const QStringList& arguments, QWi
     for (QToolBar* bar : findChildren<QToolBar*>())
         connect(bar, &QToolBar::visibilityChanged, this, [this] { fitWindowToContent(); });
     setAcceptDrops(true);
+    readAhead_ = readAhead;
     runCommand([&] {
         resetDocument();
         if (arguments.size() > 1)
             openAnimation(toFileName(arguments[1]));
     });
+    readAhead_ = nullptr;
 }
 
 MainWindow::~MainWindow()
@@ -358,20 +366,52 @@ void MainWindow::readAndShow(const std::string& fileName)
     // The reader's change of the box runs its handler while there is no frame yet; it counts as a change
     // once the frames are there.
     const bool loopBefore = loop();
-    // Taken before the read: a change made while it reads counts as a change since.
-    const std::optional<FileIdentity> identity = identityOf(fileName);
+    std::optional<FileIdentity> identity;
     try {
-        readAnimation(doc_, fileName, *this);
+        if (readAhead_ != nullptr && !readAhead_->taken() && readAhead_->fileName() == fileName) {
+            readAhead_->take(doc_, *this, identity);
+        } else {
+            // Taken before the read: a change made while it reads counts as a change since.
+            identity = identityOf(fileName);
+            readAnimation(doc_, fileName, *this);
+        }
     } catch (...) {
         clearShownFrame();
         throw;
     }
     fileName_ = fileName;
     fileIdentity_ = identity;
-    recentFiles_->remember(fileName);
     if (loop() != loopBefore)
         history_.changed();
     refresh();
+    // The lists are written to disk (and synced) once the frame is on screen.
+    if (isVisible())
+        recentFiles_->remember(fileName);
+    else
+        rememberOnceShown(fileName);
+}
+
+void MainWindow::rememberOnceShown(const std::string& fileName)
+{
+    recentFiles_->hold(fileName);
+    // Right after the first paint of the picture; or with whatever comes first that reads or writes the lists.
+    class FirstPaint : public QObject {
+    public:
+        explicit FirstPaint(RecentFiles& recent, QObject* parent) : QObject(parent), recent_(recent) { }
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                watched->removeEventFilter(this);
+                QTimer::singleShot(0, &recent_, &RecentFiles::writeHeld);
+                deleteLater();
+            }
+            return QObject::eventFilter(watched, event);
+        }
+
+    private:
+        RecentFiles& recent_;
+    };
+    picture_->installEventFilter(new FirstPaint(*recentFiles_, this));
 }
 
 void MainWindow::saveAs()

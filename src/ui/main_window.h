@@ -30,8 +30,9 @@ class QPushButton;
 class QScrollArea;
 
 namespace tarvin {
+class ReadAhead;
 class RecentFiles;
-}
+}  // namespace tarvin
 
 namespace tarvin {
 
@@ -61,6 +62,9 @@ class MainWindow : public QMainWindow, private DocumentListener, private Drawing
 public:
     // arguments as QCoreApplication::arguments(): the program first, then the animation to open, if any.
     MainWindow(ToolkitRunner& toolkit, const QStringList& arguments, QWidget* parent = nullptr);
+    // The same, taking the read of the animation named in arguments from readAhead when it is of that
+    // file.
+    MainWindow(ToolkitRunner& toolkit, const QStringList& arguments, ReadAhead* readAhead, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The about window that "@" shows; not owned.
@@ -183,6 +187,8 @@ private:
     // The state of the "Loop" box.
     bool loop() const;
     void readAndShow(const std::string& fileName);
+    // The file goes to the recent lists once the window has painted its picture.
+    void rememberOnceShown(const std::string& fileName);
 
     // Unsaved changes: made since the animation was opened or last saved, or a new animation not saved yet.
     bool hasUnsavedChanges() const;
@@ -315,6 +321,8 @@ private:
     };
     Actions actions_;
     RecentFiles* recentFiles_ = nullptr;
+    // While the window is made: the read of the animation named on the command line, under way.
+    ReadAhead* readAhead_ = nullptr;
 
     QWidget* client_ = nullptr;
     // Every control below the picture, at its place at zoom 1.

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QStringList>
 #include <utility>
+#include <vector>
 
 #include "ui/object_names.h"
 #include "ui/qt_toolkit.h"
@@ -21,7 +22,35 @@ RecentFiles::RecentFiles(QMenu& menu, std::function<void(const std::string&)> op
     fill();
 }
 
+RecentFiles::~RecentFiles()
+{
+    // The menu may be gone already.
+    for (const std::string& fileName : held_)
+        write(fileName);
+}
+
 void RecentFiles::remember(const std::string& fileName)
+{
+    writeHeld();
+    write(fileName);
+    fill();
+}
+
+void RecentFiles::hold(const std::string& fileName)
+{
+    held_.push_back(fileName);
+}
+
+void RecentFiles::writeHeld()
+{
+    if (held_.empty())
+        return;
+    for (const std::string& fileName : std::exchange(held_, {}))
+        write(fileName);
+    fill();
+}
+
+void RecentFiles::write(const std::string& fileName)
 {
     ProgramSettings settings;
     QStringList recent = settings.value(QLatin1String(recentFilesKey)).toStringList();
@@ -31,13 +60,13 @@ void RecentFiles::remember(const std::string& fileName)
     while (recent.size() > maxFiles)
         recent.removeLast();
     settings.setValue(QLatin1String(recentFilesKey), recent);
-    fill();
     // The desktop's "Recent" lists it too.
     addRecentlyUsed(recentlyUsedList(), path, QStringLiteral("application/x-sba"), QDateTime::currentDateTimeUtc());
 }
 
 void RecentFiles::fill()
 {
+    writeHeld();
     menu_.clear();
     const QStringList recent = ProgramSettings().value(QLatin1String(recentFilesKey)).toStringList();
     for (qsizetype k = 0; k < recent.size(); ++k) {
@@ -54,6 +83,7 @@ void RecentFiles::fill()
     clear->setObjectName(QLatin1String(objectName::clearRecent));
     clear->setEnabled(!recent.isEmpty());
     connect(clear, &QAction::triggered, this, [this] {
+        writeHeld();
         ProgramSettings().remove(QLatin1String(recentFilesKey));
         fill();
     });

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QMenu;
 
@@ -18,14 +19,23 @@ public:
     // Fills menu, and fills it afresh each time it is about to show; open runs for the entry chosen.
     RecentFiles(QMenu& menu, std::function<void(const std::string& fileName)> open, QObject* parent = nullptr);
 
-    // The file goes first in the list (at most maxFiles).
+    // Writes what is held, but fills no menu.
+    ~RecentFiles() override;
+
+    // The file goes first in the list (at most maxFiles), after those held.
     void remember(const std::string& fileName);
+    // The same when writeHeld runs, or anything else reads or writes the list: writing the lists waits
+    // for the disk, which a window about to show its first frame leaves for later.
+    void hold(const std::string& fileName);
+    void writeHeld();
 
 private:
+    void write(const std::string& fileName);
     void fill();
 
     QMenu& menu_;
     std::function<void(const std::string&)> open_;
+    std::vector<std::string> held_;
 };
 
 }  // namespace tarvin

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTextStream>
 #include <QUrl>
 
 namespace tarvin {
@@ -96,7 +97,14 @@ bool addRecentlyUsed(const QString& xbel, const QString& file, const QString& mi
     QSaveFile out(xbel);
     // Replaced whole, or left as it was: the list is other programs' too.
     out.setDirectWriteFallback(false);
-    return out.open(QIODevice::WriteOnly) && out.write(doc.toByteArray(2)) >= 0 && out.commit();
+    // With the declaration the stream writes (UTF-8): finding the document's own would compile a regular
+    // expression, whose library is half a megabyte of memory this program needs for nothing else.
+    QByteArray bytes;
+    {
+        QTextStream stream(&bytes, QIODevice::WriteOnly);
+        doc.save(stream, 2, QDomNode::EncodingFromTextStream);
+    }
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) >= 0 && out.commit();
 }
 
 }  // namespace tarvin

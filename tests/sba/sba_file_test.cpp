@@ -1,5 +1,7 @@
 // Reading .sba files: the layout, the records and the limits of the format.
 
+#include <cstdio>
+
 #include "sba_file_fixture.h"
 
 namespace tarvin {
@@ -387,6 +389,33 @@ TEST_F(SbaFile, TheLargestFileReadsOneByteMoreDoesNot)
                 EXPECT_TRUE(doc.frames().empty());
             }
         }
+    }
+}
+
+// The frames read are the program's own bytes: a file rewritten in place or cut short after the read, by
+// this program or another, changes no frame. Both sizes of file: a large one is read into huge pages.
+TEST_F(SbaFile, FramesReadStayAsTheyWereWhenTheFileChanges)
+{
+    for (const int frames : {2, 64}) {
+        Bytes bytes = sbaHeader({.width = 128, .height = 128, .frameCount = 0, .loop = 0});
+        for (int k = 0; k < frames; ++k)
+            bytes += sbaRecord(recordFrame8, Bytes(maxFrameSize, static_cast<std::uint8_t>(k)));
+        const std::string file = store("changing.sba", bytes);
+        Animation doc;
+        RecordingListener listener;
+        readAnimation(doc, file, listener);
+        {
+            std::FILE* out = std::fopen(file.c_str(), "r+b");
+            ASSERT_NE(out, nullptr);
+            const Bytes other(bytes.size(), 0xEE);
+            ASSERT_EQ(std::fwrite(other.data(), 1, other.size(), out), other.size());
+            ASSERT_EQ(std::fclose(out), 0);
+        }
+        fs::resize_file(file, 100);
+        ASSERT_EQ(doc.frames().size(), static_cast<std::size_t>(frames));
+        for (int k = 0; k < frames; ++k)
+            EXPECT_EQ(doc.frames()[static_cast<std::size_t>(k)].data, Bytes(maxFrameSize, static_cast<std::uint8_t>(k)))
+                << frames << " frames, frame " << k;
     }
 }
 

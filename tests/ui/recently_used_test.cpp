@@ -6,12 +6,14 @@
 #include <QAction>
 #include <QDomDocument>
 #include <QFile>
+#include <QTest>
 #include <QTextStream>
 #include <QUrl>
 
 #include "support/temp_folder.h"
 #include "ui/object_names.h"
 #include "ui/recently_used.h"
+#include "ui/settings.h"
 #include "ui_fixture.h"
 
 namespace tarvin::test {
@@ -201,6 +203,35 @@ TEST_F(RecentlyUsedWindow, OpenedAndSavedAnimationsGoToTheDesktopsList)
         const QDomElement bookmark = bookmarkOf(doc, QString::fromStdString(name));
         ASSERT_FALSE(bookmark.isNull()) << name;
         EXPECT_EQ(applicationOf(bookmark, "Tarvin").attribute("count"), count) << name;
+    }
+}
+
+// The animation named at start goes to the lists once the window has painted it, not before: writing
+// them waits for the disk. A window that goes before it is ever shown still writes them.
+TEST_F(RecentlyUsedWindow, AnAnimationOpenedAtStartIsListedOnceItIsOnScreen)
+{
+    const std::string first = folder.write("first.sba", animation8(1, 1, false, {1}));
+    const QString list = QString::fromStdString(settingsFolder_.path("data/recently-used.xbel"));
+    const auto listed = [&] {
+        return QFile::exists(list) && !bookmarkOf(readList(list), QString::fromStdString(first)).isNull()
+               && ProgramSettings().value(QLatin1String(recentFilesKey)).toStringList()
+                      == QStringList{QString::fromStdString(first)};
+    };
+    for (const bool shown : {true, false}) {
+        QFile::remove(list);
+        ProgramSettings().remove(QLatin1String(recentFilesKey));
+        form =
+            std::make_unique<MainWindow>(toolkit, QStringList{QStringLiteral("tarvin"), QString::fromStdString(first)});
+        EXPECT_FALSE(QFile::exists(list)) << shown;
+        EXPECT_TRUE(ProgramSettings().value(QLatin1String(recentFilesKey)).isNull()) << shown;
+        if (shown) {
+            form->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+            EXPECT_TRUE(QTest::qWaitFor(listed));
+        } else {
+            form.reset();
+            EXPECT_TRUE(listed());
+        }
     }
 }
 

@@ -234,7 +234,7 @@ WindowSnapshot snapshotOf(const MainWindow& f)
     const Animation& doc = f.document();
     WindowSnapshot s{};
     for (const CodedFrame& frame : doc.frames())
-        s.frames.emplace_back(frame.size, frame.data);
+        s.frames.emplace_back(frame.size, frame.data.toVector());
     s.currentFrame = doc.currentFrame();
     s.lastFrame = doc.lastFrame();
     s.width = doc.frameWidth();
