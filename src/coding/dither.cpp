@@ -7,6 +7,7 @@
 
 #include "coding/colour_metrics.h"
 #include "coding/colours.h"
+#include "coding/halftone_search.h"
 #include "coding/ordered_noise.h"
 #include "coding/palette_search.h"
 #include "document/parallel.h"
@@ -128,6 +129,28 @@ public:
             most = std::max(most, std::abs(v[ch] - s) / static_cast<double>(gap));
         }
         return most;
+    }
+
+    // The allowed colours whose levels bracket c: in each channel the level at or below and the one at or above.
+    template <typename Visit> void bracket(Colour c, Visit&& visit) const
+    {
+        const std::array<int, 3> v{c.red, c.green, c.blue};
+        std::array<std::array<std::uint8_t, 2>, 3> around{};
+        for (std::size_t ch = 0; ch < 3; ++ch) {
+            const std::uint8_t l = nearest_[ch][static_cast<std::size_t>(v[ch])];
+            const int s = shown_[ch][l];
+            const int other = v[ch] > s ? l + 1 : v[ch] < s ? l - 1 : l;
+            around[ch] = {l, static_cast<std::uint8_t>(std::clamp(other, 0, static_cast<int>(shown_[ch].size()) - 1))};
+        }
+        for (std::size_t r = 0; r < 2; ++r)
+            for (std::size_t g = 0; g < 2; ++g)
+                for (std::size_t b = 0; b < 2; ++b) {
+                    const Levels l{around[0][r], around[1][g], around[2][b]};
+                    if ((r > 0 && l[0] == around[0][0]) || (g > 0 && l[1] == around[1][0])
+                        || (b > 0 && l[2] == around[2][0]) || isExcluded(l))
+                        continue;
+                    visit(l);
+                }
     }
 
 private:
@@ -310,6 +333,7 @@ std::vector<Code> reduce(const PixelView& picture, Dither dither, Code transpare
         std::swap(row, below);
         std::fill(below.begin(), below.end(), 0.0f);
     }
+    searchHalftone(picture, out, coding, settled);
     return out;
 }
 
@@ -350,8 +374,8 @@ std::array<double, 3> toDouble(const std::array<float, 3>& v)
 // A coding of channel levels. spread: one level step of each channel, how far the error diffusion reaches.
 template <typename Code, typename Make> class GridCoding {
 public:
-    GridCoding(const LevelGrid& grid, std::array<float, 3> spread, Make make)
-        : grid_(grid), spread_(spread), make_(make)
+    GridCoding(const LevelGrid& grid, std::array<float, 3> spread, double similarity, Make make)
+        : grid_(grid), spread_(spread), similarity_(similarity), make_(make)
     { }
     Choice<Code> nearest(const std::array<float, 3>& v) const { return make_(grid_.nearest(toDouble(v))); }
     Choice<Code> ordered(Colour c, int threshold) const
@@ -364,16 +388,23 @@ public:
         return make_(grid_.nearest({double(e.red), double(e.green), double(e.blue)}));
     }
     Colour shown(Code code) const { return make_.shown(code); }
+    void candidates(Colour c, std::vector<Choice<Code>>& out) const
+    {
+        grid_.bracket(c, [&](const LevelGrid::Levels& l) { out.push_back(make_(l)); });
+    }
     double offStep(Colour c) const { return grid_.offStep(c); }
     // One level step: the error diffusion carries no more than the coding can show by one step up or down.
     std::array<float, 3> reach() const { return spread_; }
     // The levels are evenly spaced: the whole error.
     std::array<float, 3> passedWhole() const { return spread_; }
     double damp() const { return 1.0; }
+    double similarityWeight() const { return similarity_; }
+    double similarityCap() const { return 1e30; }
 
 private:
     const LevelGrid& grid_;
     std::array<float, 3> spread_;
+    double similarity_;
     Make make_;
 };
 
@@ -411,14 +442,16 @@ std::uint8_t nearestLevel5(std::uint8_t value)
 std::vector<std::uint8_t> reduceTo8(const PixelView& picture, Dither dither, std::span<const std::uint8_t> previous)
 {
     // One level step of each channel, the smaller where they differ (36 and 37), so that a colour on a level
-    // stays there.
-    GridCoding<std::uint8_t, Make8> coding(grid8(), {36, 36, 85}, Make8{});
+    // stays there. The search's weight of the similarity (halftone_search.h), chosen on the bench set: the
+    // largest that keeps the blurred error ahead of the diffusions of other tools item by item (2 here, 10 for
+    // the finer 16-bit steps, 8 for a palette).
+    GridCoding<std::uint8_t, Make8> coding(grid8(), {36, 36, 85}, 2.0, Make8{});
     return reduce<std::uint8_t>(picture, dither, transparencyCode8, previous, coding);
 }
 
 std::vector<std::uint16_t> reduceTo16(const PixelView& picture, Dither dither, std::span<const std::uint16_t> previous)
 {
-    GridCoding<std::uint16_t, Make16> coding(grid16(), {8, 8, 8}, Make16{});
+    GridCoding<std::uint16_t, Make16> coding(grid16(), {8, 8, 8}, 10.0, Make16{});
     return reduce<std::uint16_t>(picture, dither, transparencyCode16, previous, coding);
 }
 
@@ -547,6 +580,29 @@ struct PaletteReducer::State {
 
     Colour shown(std::uint8_t code) const { return palette[code]; }
 
+    // The entries nearest to c, no further from it in any channel than the diffusion's reach.
+    void candidates(Colour c, std::vector<Choice<std::uint8_t>>& out)
+    {
+        const auto [found, added] = near.try_emplace(keyOf(c));
+        if (added) {
+            std::vector<std::pair<int, std::uint8_t>> byDistance;
+            const int limit = static_cast<int>(reachOf[0]);
+            for (std::uint8_t i : opaque) {
+                const Colour e = palette[i];
+                if (std::max({std::abs(e.red - c.red), std::abs(e.green - c.green), std::abs(e.blue - c.blue)})
+                    <= limit)
+                    byDistance.emplace_back(squaredDistance(e, c), i);
+            }
+            const std::size_t kept = std::min<std::size_t>(byDistance.size(), nearCount);
+            std::partial_sort(byDistance.begin(), byDistance.begin() + static_cast<std::ptrdiff_t>(kept),
+                              byDistance.end());
+            for (std::size_t k = 0; k < kept; ++k)
+                found->second.push_back(byDistance[k].second);
+        }
+        for (std::uint8_t i : found->second)
+            out.push_back({i, palette[i]});
+    }
+
     // How far c lies from its nearest entry towards another, as a share of the way between the two entries:
     // the largest over the other entries (0 on an entry, 0.5 halfway).
     double offStep(Colour c)
@@ -575,6 +631,12 @@ struct PaletteReducer::State {
     // behind the best peer against 13, SSIM 0.795 against 0.811.
     std::array<float, 3> passedWhole() const { return {4, 4, 4}; }
     double damp() const { return 0.6; }
+    // The search's weight of the similarity, chosen on the bench set as for the fixed codings (reduceTo8), and
+    // held below where the gradient of far-apart greys in the tests shows bands.
+    double similarityWeight() const { return 8.0; }
+    // Up to 5 levels squared of blurred error a pixel: beyond it (a palette of few or far entries) a larger weight
+    // leaves bands in gradients.
+    double similarityCap() const { return 5.0; }
 
     PaletteSearch search;
     std::vector<Colour> palette;
@@ -583,6 +645,8 @@ struct PaletteReducer::State {
     std::array<int, mixSize> axisOffset{};  // the mix along the grey axis: a typical step, centred on the colour
     std::unordered_map<std::uint32_t, Mix> mixes;
     std::unordered_map<std::uint32_t, double> offSteps;
+    static constexpr std::size_t nearCount = 6;
+    std::unordered_map<std::uint32_t, std::vector<std::uint8_t>> near;
 };
 
 PaletteReducer::PaletteReducer(std::span<const Colour> palette, int transparentIndex)

@@ -18,6 +18,9 @@
 //             of the coding around its own colour, so that a distant colour never wins by an error piled up
 //             over many pixels; with a palette a pixel passes on errors up to 4 levels a channel whole and 0.6
 //             of the part beyond, which keeps the mean between close entries with fewer dots between far ones.
+//             A search then moves the dots where a blur of one pixel hides them best and takes away those that
+//             cost structural similarity for little of the mean (halftone_search.h), each pixel keeping to the
+//             colours that bracket its source.
 //
 // In both dithers a flat area (a pixel whose 5 x 5 neighbourhood is all its colour) that lies within a quarter
 // step and 4 levels a channel of a colour the coding has takes that colour and passes no error on: no dots
