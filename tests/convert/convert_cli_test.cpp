@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -405,6 +406,30 @@ TEST_F(ConvertCliTest, PipesInAndOutAndSourcesBeyondTheLimits)
               std::string::npos)
         << refused.err;
     EXPECT_NE(refused.err.find("huge.gif"), std::string::npos) << refused.err;
+}
+
+// Many inputs are read a few ahead on other threads, one of them a pipe whose writer gives nothing: a
+// damaged picture before it is reported at once, not after the pipe's wait of 5 seconds.
+TEST_F(ConvertCliTest, AFailureIsReportedAtOnceWhileAPipeAheadStalls)
+{
+    const QString still = QString::fromStdString(folder_.write(
+        "still.png", fixtures::pngBytes(2, 2, std::vector<std::uint32_t>(4, 0xFF336699), fixtures::PngKind::Rgba8)));
+    const QString damaged =
+        QString::fromStdString(folder_.write("damaged.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0}));
+    const std::string fifo = folder_.path("stalled.png");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int holder = ::open(fifo.c_str(), O_RDWR);
+    ASSERT_GE(holder, 0);
+    const auto start = std::chrono::steady_clock::now();
+    // Taken in turn, the damaged picture fails once the threads ahead have come to the pipe after it.
+    const Outcome r =
+        run({still, still, damaged, QString::fromStdString(fifo), still, "--cf62", "-o", path("out.sba")});
+    const auto took = std::chrono::steady_clock::now() - start;
+    ::close(holder);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("damaged.png"), std::string::npos) << r.err;
+    EXPECT_LT(took, std::chrono::seconds(3));
+    EXPECT_FALSE(QFile::exists(path("out.sba")));
 }
 
 TEST_F(ConvertCliTest, NumberedPicturesAndFoldersAsOneAnimation)
