@@ -10,8 +10,10 @@
 # 640 x 480 MP4 into 9 frames and into every frame (ffmpeg at the phones' 150 ms step, the same chain); a
 # 16 x 16 GIF into 101 x 80 (gifsicle --resize --colors 256); an 8000 x 6000 JPEG (ImageMagick with
 # -define jpeg:size). The convert dialog on the 7 KB GIF (MC60, every frame, offscreen) beside the floor of
-# any such dialog: a plain Qt window of the editor's make, started and closed. Environment: WORK (scratch
-# folder), RUNS (default 7).
+# any such dialog: a plain Qt window of the editor's make, started and closed. A time range late in a
+# 2-minute clip (--from 110) against ffmpeg seeking its input (-ss before -i) to the same place.
+# Environment: WORK (scratch folder), RUNS (default 7), JOBS (some of gif256 sparse dialog mp4first
+# mp4all mp4late small jpeg; all by default), CLI (another tarvin-cli to measure, e.g. an older build).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 work=${WORK:-$(mktemp -d /tmp/tarvin-sources.XXXXXX)}
@@ -19,8 +21,9 @@ mkdir -p "$work"
 runs=${RUNS:-7}
 "$here/scripts/install-deps" bench
 bash "$here/scripts/build" >/dev/null
-BUILD_DIR=$here/build-bench bash "$here/scripts/build" -DTARVIN_BENCH=ON >/dev/null
-cli=$here/build/src/cli/tarvin-cli
+selected=" ${JOBS:-gif256 sparse dialog mp4first mp4all mp4late small jpeg} "
+[[ $selected == *" dialog "* ]] && BUILD_DIR=$here/build-bench bash "$here/scripts/build" -DTARVIN_BENCH=ON >/dev/null
+cli=${CLI:-$here/build/src/cli/tarvin-cli}
 probe=$here/build-bench/bench/dialog_memory_probe
 floor=$here/build-bench/bench/qt_floor_window
 export QT_QPA_PLATFORM=offscreen
@@ -32,6 +35,7 @@ ff=(ffmpeg -loglevel error -y)
 [[ -f big.gif ]] || "${ff[@]}" -f lavfi -i "testsrc2=s=1280x960:r=25" -frames:v 256 \
   -pix_fmt bgr8 big.gif
 [[ -f clip.mp4 ]] || "${ff[@]}" -f lavfi -i "testsrc2=s=640x480:r=30" -t 10 -c:v libx264 -pix_fmt yuv420p clip.mp4
+[[ -f long.mp4 ]] || "${ff[@]}" -f lavfi -i "testsrc2=s=640x480:r=30" -t 120 -c:v libx264 -pix_fmt yuv420p long.mp4
 [[ -f small.gif ]] || "${ff[@]}" -f lavfi -i "testsrc2=s=16x16:r=10" -frames:v 10 small.gif
 [[ -f photo.jpg ]] || "${ff[@]}" -f lavfi -i "testsrc2=s=8000x6000" -frames:v 1 -q:v 3 photo.jpg
 # 256 one-pixel frames over a 2000 x 2000 canvas, written byte by byte: 7 KB.
@@ -67,6 +71,8 @@ declare -A jobs=(
   [mp4first.ffmpeg]="ffmpeg -loglevel error -y -t 1.35 -i clip.mp4 -vf fps=1000/150,$fit,$palette out.gif"
   [mp4all.ours]="$cli convert clip.mp4 --mc60 --all-frames -o out.sba"
   [mp4all.ffmpeg]="ffmpeg -loglevel error -y -i clip.mp4 -vf fps=1000/150,$fit,$palette out.gif"
+  [mp4late.ours]="$cli convert long.mp4 --mc60 --from 110 -o out.sba"
+  [mp4late.ffmpeg]="ffmpeg -loglevel error -y -ss 110 -t 1.35 -i long.mp4 -vf fps=1000/150,$fit,$palette out.gif"
   [small.ours]="$cli convert small.gif --mc60 -o out.sba"
   [small.gifsicle]="gifsicle --resize 101x80 --colors 256 small.gif -o out.gif"
   [jpeg.ours]="$cli convert photo.jpg --mc60 -o out.sba"
@@ -74,9 +80,11 @@ declare -A jobs=(
   [dialog.floor]="$floor 1"
   [jpeg.imagemagick]="$convert -define jpeg:size=202x160 photo.jpg -resize 101x80^ -gravity center -extent 101x80 -colors 256 out.gif"
 )
-pairs=(gif256:ffmpeg sparse:ffmpeg dialog:floor mp4first:ffmpeg mp4all:ffmpeg small:gifsicle jpeg:imagemagick)
+pairs=(gif256:ffmpeg sparse:ffmpeg dialog:floor mp4first:ffmpeg mp4all:ffmpeg mp4late:ffmpeg small:gifsicle
+  jpeg:imagemagick)
 for pair in "${pairs[@]}"; do
   job=${pair%%:*} peer=${pair#*:}
+  [[ $selected == *" $job "* ]] || continue
   : >"$job.ours.txt"
   : >"$job.$peer.txt"
   # shellcheck disable=SC2086

@@ -5,7 +5,7 @@
 #include <limits>
 #include <map>
 #include <optional>
-#include <set>
+#include <span>
 #include <thread>
 
 #include "coding/colour_metrics.h"
@@ -214,7 +214,7 @@ Result convert(const Sources& sources, const Options& options, const Progress& p
                     frame.transparent[i] = 1;
         fittedFrames[n] = std::move(frame);
     };
-    const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
     const std::size_t round = 16 * threads;
     for (std::size_t first = 0; first < toFit.size(); first += round) {
         const std::size_t last = std::min(toFit.size(), first + round);
@@ -267,9 +267,18 @@ Result convert(const Sources& sources, const Options& options, const Progress& p
     std::map<std::size_t, CodedFrame> coded;
     std::map<std::size_t, std::vector<Colour>> shownOf;  // each source frame reduced, as shown
     std::vector<std::size_t> reduced;                    // those source frames, in the order reduced
+    // Each source frame's codes as reduced: 16-bit ones, palette indices and 8-bit codes.
     std::map<std::size_t, std::vector<std::uint16_t>> codesOf;
+    std::map<std::size_t, std::vector<std::uint8_t>> bytesOf;
     std::vector<CodedFrame> frames;
-    std::set<std::uint32_t> used;
+    std::vector<bool> used(1 << 16, false);
+    std::size_t usedCount = 0;
+    const auto use = [&](std::uint16_t code) {
+        if (!used[code]) {
+            used[code] = true;
+            ++usedCount;
+        }
+    };
     std::optional<PaletteReducer> reducer;
     if (paletteMode && palette.size() > (transparentIndex >= 0 ? 1u : 0u)) {
         reducer.emplace(palette, transparentIndex);
@@ -282,39 +291,40 @@ Result convert(const Sources& sources, const Options& options, const Progress& p
             const FittedFrame& frame = fitted.at(source);
             PixelView view{size.width, size.height, frame.colours, frame.transparent};
             std::vector<std::uint8_t> still;
-            std::vector<std::uint16_t> previous;
+            std::span<const std::uint16_t> previous;
+            std::span<const std::uint8_t> previousBytes;
             if (k > 0) {
                 const FittedFrame& before = fitted.at(order[k - 1]);
                 still.resize(view.size());
                 for (std::size_t i = 0; i < still.size(); ++i)
                     still[i] = before.colours[i] == frame.colours[i] && before.transparent[i] == frame.transparent[i];
-                previous = codesOf.at(order[k - 1]);
+                if (!paletteMode && highColour)
+                    previous = codesOf.at(order[k - 1]);
+                else
+                    previousBytes = bytesOf.at(order[k - 1]);
                 view.still = still;
             }
-            const auto narrow = [&] { return std::vector<std::uint8_t>(previous.begin(), previous.end()); };
             std::vector<Colour> shown(view.size());
-            std::vector<std::uint16_t>& keep = codesOf[source];
             if (paletteMode) {
-                const std::vector<std::uint8_t> indices =
-                    reducer ? reducer->reduce(view, result.dither, narrow())
-                            : std::vector<std::uint8_t>(view.size(), static_cast<std::uint8_t>(transparentIndex));
+                std::vector<std::uint8_t>& indices = bytesOf[source];
+                indices = reducer ? reducer->reduce(view, result.dither, previousBytes)
+                                  : std::vector<std::uint8_t>(view.size(), static_cast<std::uint8_t>(transparentIndex));
                 for (std::size_t i = 0; i < indices.size(); ++i)
                     shown[i] = palette[indices[i]];
-                keep.assign(indices.begin(), indices.end());
             } else if (highColour) {
-                const std::vector<std::uint16_t> codes = reduceTo16(view, result.dither, previous);
+                std::vector<std::uint16_t>& codes = codesOf[source];
+                codes = reduceTo16(view, result.dither, previous);
                 for (std::size_t i = 0; i < codes.size(); ++i) {
                     shown[i] = decodeColour16(codes[i]);
-                    used.insert(codes[i]);
+                    use(codes[i]);
                 }
-                keep = codes;
             } else {
-                const std::vector<std::uint8_t> codes = reduceTo8(view, result.dither, narrow());
+                std::vector<std::uint8_t>& codes = bytesOf[source];
+                codes = reduceTo8(view, result.dither, previousBytes);
                 for (std::size_t i = 0; i < codes.size(); ++i) {
                     shown[i] = decodeColour8(codes[i]);
-                    used.insert(codes[i]);
+                    use(codes[i]);
                 }
-                keep.assign(codes.begin(), codes.end());
             }
             shownOf.emplace(source, std::move(shown));
             reduced.push_back(source);
@@ -338,7 +348,7 @@ Result convert(const Sources& sources, const Options& options, const Progress& p
     for (const std::size_t source : order)
         frames.push_back(coded.at(source));
     report(progress, 1.0);
-    result.colours = paletteMode ? static_cast<int>(palette.size()) : static_cast<int>(used.size());
+    result.colours = paletteMode ? static_cast<int>(palette.size()) : static_cast<int>(usedCount);
     Animation& doc = result.document;
     doc.startAnimation(static_cast<std::uint8_t>(size.width), static_cast<std::uint8_t>(size.height),
                        paletteMode  ? ColourMode::Palette
