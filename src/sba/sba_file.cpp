@@ -83,10 +83,10 @@ private:
 };
 
 // How much of the file each system call reads ahead: a whole read takes records of a few kilobytes
-// many at a time; a walk over the records' heads takes a head and the next few bytes (the header and
-// the first head at once), not the codes it passes over.
+// many at a time; a walk over the records' heads takes the header and the first head at once, then
+// each head alone (copying more than its bytes, say 512, took longer than the call itself).
 constexpr std::size_t wholeReadWindow = std::size_t{1} << 16;
-constexpr std::size_t headsWindow = 512;
+constexpr std::size_t headsWindow = 32;
 
 // What the header and the first record's type tell, read at once.
 struct Header {
