@@ -16,16 +16,17 @@ inline void decodeTail(std::span<const std::uint8_t> code, std::size_t& p, std::
         return;
     alignas(32) std::uint8_t tail[longestTail + readRoom] = {};
     std::memcpy(tail, code.data() + p, left);
-    std::size_t q = 0;
-    while (q < left) {
-        const unsigned c = tail[q];
+    const std::uint8_t* at = tail;
+    const std::uint8_t* const end = tail + left;
+    while (at < end) {
+        const unsigned c = *at;
         const std::size_t count = c >= literalRun ? 256 - c : c;
         const std::size_t bytes = 1 + (c >= literalRun ? count : 1) * unitBytes;
-        if (q + bytes > left || n + count + storeRoom > pixels)
+        if (bytes > static_cast<std::size_t>(end - at) || n + count + storeRoom > pixels)
             break;
-        run(tail, q, n);
+        run(at, n);
     }
-    p += q;
+    p += static_cast<std::size_t>(at - tail);
 }
 
 template <bool nearIdentity>
@@ -35,12 +36,13 @@ BulkDecoded decodeBulkBytes(std::span<const std::uint8_t> code, const std::array
     using Vectors = std::conditional_t<wide && nearIdentity, NearVectors32, NearVectors>;
     const NearVectors k16(near);
     [[maybe_unused]] const Vectors k(k16);
-    // The run at units[p], stored in pieces that may read and store up to a piece past it.
-    auto run = [&](const std::uint8_t* units, std::size_t& p, std::size_t& n) {
-        const unsigned c = units[p];
+    // The run at at, stored in pieces that may read and store up to a piece past it. The code is walked
+    // by a pointer: a load from a register alone comes a cycle sooner, and each literal run waits on one.
+    auto run = [&](const std::uint8_t*& at, std::size_t& n) {
+        const unsigned c = *at;
         if (c >= literalRun) {
             const std::size_t count = 256 - c;
-            const std::uint8_t* from = units + p + 1;
+            const std::uint8_t* from = at + 1;
             if constexpr (nearIdentity) {
                 std::size_t i = 0;
                 do {
@@ -57,10 +59,10 @@ BulkDecoded decodeBulkBytes(std::span<const std::uint8_t> code, const std::array
                 for (std::size_t i = 0; i < count; ++i)
                     out[n + i] = map[from[i]];
             }
-            p += 1 + count;
+            at += 1 + count;
             n += count;
         } else {
-            const auto entry = static_cast<char>(map[units[p + 1]]);
+            const auto entry = static_cast<char>(map[at[1]]);
             std::size_t i = 0;
             if constexpr (wide) {
                 const __m256i value = _mm256_set1_epi8(entry);
@@ -76,18 +78,21 @@ BulkDecoded decodeBulkBytes(std::span<const std::uint8_t> code, const std::array
                     i += pieceBytes;
                 } while (i < c);
             }
-            p += 2;
+            at += 2;
             n += c;
         }
     };
-    std::size_t p = 0;
+    const std::uint8_t* at = code.data();
+    const std::uint8_t* const end = code.data() + code.size();
+    auto room = [&] { return static_cast<std::size_t>(end - at); };
     std::size_t n = 0;
     // Eight runs to one look at the room left, while the longest eight would fit.
-    while (p + batch * (1 + longestRun) + pieceBytes <= code.size() && n + batch * longestRun + pieceBytes <= pixels)
+    while (room() >= batch * (1 + longestRun) + pieceBytes && n + batch * longestRun + pieceBytes <= pixels)
         for (std::size_t r = 0; r < batch; ++r)
-            run(code.data(), p, n);
-    while (p + 1 + longestRun + pieceBytes <= code.size() && n + longestRun + pieceBytes <= pixels)
-        run(code.data(), p, n);
+            run(at, n);
+    while (room() >= 1 + longestRun + pieceBytes && n + longestRun + pieceBytes <= pixels)
+        run(at, n);
+    std::size_t p = static_cast<std::size_t>(at - code.data());
     decodeTail<1, pieceBytes, pieceBytes>(code, p, n, pixels, run);
     // Every run's pieces end within a piece of its start or of its end, so within one of n.
     return {p, n, std::min(n + pieceBytes, pixels)};
@@ -135,11 +140,17 @@ inline BulkDecoded decodeBulkColours16(std::span<const std::uint8_t> code, std::
             n += c;
         }
     };
+    // Walked by index, unlike the one-byte units: here that makes the faster loop.
     std::size_t p = 0;
     std::size_t n = 0;
     while (p + 1 + 2 * longestRun + 2 * shortLiteral <= code.size() && n + longestRun + shortLiteral <= pixels)
         run(code.data(), p, n);
-    decodeTail<2, 2 * shortLiteral, shortLiteral>(code, p, n, pixels, run);
+    auto runAt = [&](const std::uint8_t*& at, std::size_t& pixel) {
+        std::size_t q = 0;
+        run(at, q, pixel);
+        at += q;
+    };
+    decodeTail<2, 2 * shortLiteral, shortLiteral>(code, p, n, pixels, runAt);
     // A repeat run's pieces end within a piece of its end, a short literal's within shortLiteral of its
     // start.
     return {p, n, std::min(n + shortLiteral, pixels)};
