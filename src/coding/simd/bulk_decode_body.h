@@ -12,7 +12,7 @@ inline void decodeTail(std::span<const std::uint8_t> code, std::size_t& p, std::
 {
     constexpr std::size_t longestTail = 1 + longestRun * unitBytes + readRoom;  // what the loop before left
     const std::size_t left = code.size() - p;
-    if (left > longestTail)
+    if (left == 0 || left > longestTail)  // an empty code may have no bytes to copy from at all
         return;
     alignas(32) std::uint8_t tail[longestTail + readRoom] = {};
     std::memcpy(tail, code.data() + p, left);
