@@ -15,7 +15,9 @@
 # folder, default a new one under /tmp), CONVERT (ImageMagick, default /usr/bin/convert), PLATFORM
 # for the window figures: offscreen (default) or xvfb, SETTLE (seconds a window runs before its memory
 # is read, default 3), MEMORY_RUNS (default 5; the median is taken), PLAYBACK_FRAMES (periods of
-# playback measured, default 256), PIN (processors, as taskset -c takes them).
+# playback measured, default 256), PIN (processors, as taskset -c takes them), PART (window: the window's
+# figures alone), BEFORE (the build folder of another tree, whose window is timed beside this one's in
+# the start-up with the largest file: a change's before and after in one interleaved run).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 dir=${BUILD_DIR:-$here/build-bench}
@@ -25,6 +27,8 @@ platform=${PLATFORM:-offscreen}
 settle=${SETTLE:-3}
 memory_runs=${MEMORY_RUNS:-5}
 playback_frames=${PLAYBACK_FRAMES:-256}
+part=${PART:-all}
+before=${BEFORE:-}
 work=${WORK:-$(mktemp -d /tmp/tarvin-compare.XXXXXX)}
 mkdir -p "$work"
 
@@ -89,6 +93,7 @@ peak_of_window() {
 }
 file_kb() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%d", b / 1024 }'; }
 
+if [[ $part != window ]]; then
 echo "== tarvin-cli info, loop, delete and thumbnail, against a process that links what the tool links (no Qt)"
 # The second floor also replaces a file of the animation's size as durably as loop and delete do
 # (temporary, fsync, rename, fsync of the folder): what the disk makes them wait for in any program.
@@ -195,6 +200,8 @@ verdict "tarvin-cli new / fastest peer" "$(ratio "$built" "$best")" 0.1 "x" "($p
 info_line "tarvin-cli new / no-Qt process + durable write" "$(ratio "$built" "$new_durable")" "x" \
     "$(ms "$built") / $(ms "$new_durable") ms; CPU $(ms "$built_cpu") / $(ms "$new_durable_cpu") ms"
 
+fi
+
 echo "== the window's \"New MC60\" (scripted dialog) against tarvin-cli new --mc60, 9 pictures that overflow the palette"
 # The window's command is timed inside its program, the tool as a whole process: rounds of each in
 # turn, five runs a round, and the median of the rounds' medians.
@@ -221,18 +228,21 @@ verdict "playback: CPU while playing" "$cpu" 1 "%"
 echo "== window start-up to first paint, against a Qt window with a menu, labels and buttons ($platform)"
 startup_commands=("env LD_PRELOAD=$probe $dir/bench/qt_floor_window" "env LD_PRELOAD=$probe $window"
     "env LD_PRELOAD=$probe $window $work/largest.sba")
+[[ -z $before ]] || startup_commands+=("env LD_PRELOAD=$probe $before/src/app/tarvin $work/largest.sba")
 if [[ $platform == xvfb ]]; then
     xvfb-run -a -s "-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb taskset -c "$pin" "$interleave" \
         --runs "$runs" --warmup 3 --csv "$work/startup.csv" "${startup_commands[@]}"
 else
     timed "$work/startup.csv" "${startup_commands[@]}"
 fi
-read -r floor started opened < <(column "$work/startup.csv" 3)
-read -r floor_min started_min opened_min < <(column "$work/startup.csv" 2)
+read -r floor started opened opened_before < <(column "$work/startup.csv" 3)
+read -r floor_min started_min opened_min opened_before_min < <(column "$work/startup.csv" 2)
 verdict "tarvin start-up to first paint / Qt window with text" "$(ratio "$started" "$floor")" 1.15 "x" \
     "(min $(ratio "$started_min" "$floor_min") x; $(ms "$started") / $(ms "$floor") ms)"
 verdict "tarvin with the largest file, to first paint / Qt window" "$(ratio "$opened" "$floor")" 1.15 "x" \
     "(min $(ratio "$opened_min" "$floor_min") x; $(ms "$opened") ms)"
+[[ -z $before ]] || info_line "the same, the build in $before / Qt window" "$(ratio "$opened_before" "$floor")" "x" \
+    "min $(ratio "$opened_before_min" "$floor_min") x; $(ms "$opened_before") ms"
 
 echo "== peak memory of tarvin with 256 of the largest 16-bit frames open, against the Qt window ($platform)"
 if [[ $platform == xvfb ]]; then
