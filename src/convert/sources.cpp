@@ -152,6 +152,10 @@ std::unique_ptr<Decoder> openPicture(const std::string& fileName, const std::fun
         badPicture(fileName, "a folder, not a picture");
     try {
         std::unique_ptr<readers::Bytes> bytes = readers::openBytes(fileName, readers::Limits{}, onWait);
+        // A pipe's writer closing wakes the wait without a check: a reading stopped meanwhile must not go on
+        // to decode what came (through Qt's readers, on a job the closed dialog no longer waits for).
+        if (onWait)
+            onWait();
         if (auto reader = readers::openFrameReader(bytes, readers::Limits{}, wanted))
             return std::make_unique<OwnDecoder>(std::move(reader));
         return openRare(std::move(bytes), fileName);

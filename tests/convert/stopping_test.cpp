@@ -81,6 +81,39 @@ TEST(StoppedReading, AStalledPipeAheadHoldsUpNeitherAFailureNorACancel)
     ::close(writer);
 }
 
+// A stop that comes while a pipe waits, as its writer gives the bytes and goes, ends the reading there:
+// what came is never decoded (the closed dialog that stopped it no longer waits for its thread).
+TEST(StoppedReading, AStopWhileAPipeWaitsIsHeardBeforeItsBytesAreDecoded)
+{
+    support::TempFolder folder;
+    const std::string pipe = folder.path("late.png");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    int writer = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    int calls = 0;
+    const Progress progress = [&](double) {
+        // The first call is before the pipe is opened; the second while it waits: the bytes come, the
+        // writer goes, and the user's Stop follows at once.
+        if (++calls == 2) {
+            const std::vector<std::uint8_t> bytes = stillBytes();
+            EXPECT_EQ(::write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+            ::close(writer);
+            writer = -1;
+        }
+        return calls <= 2;
+    };
+    int decoded = 0;
+    const LoadOptions options{.shrink = [&](ArgbView image) {
+        ++decoded;
+        return ArgbPicture(image);
+    }};
+    EXPECT_THROW(loadSources({pipe}, options, progress), Cancelled);
+    EXPECT_GE(calls, 2) << "the pipe was never waited for";
+    EXPECT_EQ(decoded, 0);
+    if (writer >= 0)
+        ::close(writer);
+}
+
 // The pictures of a folder are all checked before any is decoded: a cancel is heard between them, before
 // the damaged one at the end.
 TEST(StoppedReading, AFolderHearsACancelBetweenItsPictures)
