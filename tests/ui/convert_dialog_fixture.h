@@ -54,7 +54,8 @@ protected:
     void SetUp() override { start(); }
     void TearDown() override
     {
-        // The dialogs closed by the test are deleted now, before the window: their work is joined.
+        // The dialogs closed by the test are deleted now, before the window; their abandoned work is waited
+        // for when the window goes.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 

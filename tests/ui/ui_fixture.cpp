@@ -7,9 +7,11 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWindow>
 
+#include "files/input_file.h"
 #include "support/sba_bytes.h"
 #include "ui/settings.h"
 
@@ -159,7 +161,18 @@ WindowTest::WindowTest()
     ProgramSettings().setValue(QLatin1String(zoomKey), 1);
 }
 
-WindowTest::~WindowTest() = default;
+WindowTest::~WindowTest()
+{
+    // The application is never deleted, so nothing would wait for the work a closed window abandoned (the
+    // program's QApplication does, as it goes): it would go on through the statics torn down at exit, or
+    // into the next test's settings. Stopped, it ends within a wait slice; a stalled pipe's bound is the
+    // most anything may keep it.
+    form.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto bound = std::chrono::duration_cast<std::chrono::milliseconds>(2 * streamWait);
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(static_cast<int>(bound.count())))
+        << "work of a closed window still runs";
+}
 
 MainWindow& WindowTest::start(const std::vector<std::string>& arguments)
 {
