@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
@@ -32,10 +33,22 @@ FrameStrip::FrameStrip(QWidget* parent) : QWidget(parent), autoScroll_(this)
 
 void FrameStrip::setFrames(std::vector<QImage> frames, int current)
 {
+    QSize size;
+    for (const QImage& image : frames)
+        size = size.expandedTo(image.size());
+    const int count = static_cast<int>(frames.size());
+    setFrames(
+        count, size, [frames = std::move(frames)](int k) { return frames[static_cast<std::size_t>(k)]; }, current);
+}
+
+void FrameStrip::setFrames(int count, QSize frameSize, std::function<QImage(int)> frameAt, int current)
+{
     if (dragging_)
         endDrag();
     pressed_ = -1;
-    frames_ = std::move(frames);
+    count_ = std::max(count, 0);
+    frameSize_ = QSize(1, 1).expandedTo(frameSize);
+    frameAt_ = std::move(frameAt);
     current_ = current;
     selection_.clear();
     if (current_ >= 0)
@@ -56,9 +69,7 @@ double FrameStrip::scaleFor(int width) const
 {
     if (width <= 0)
         return 1;
-    int frameWidth = 1;
-    for (const QImage& image : frames_)
-        frameWidth = std::max(frameWidth, image.width());
+    const int frameWidth = frameSize_.width();
     // Pixel art stays sharp at whole multiples; below its own size a frame is averaged down.
     const int room = width / framesInView - 2 * padding;
     return room >= 2 * frameWidth ? 2 : room >= frameWidth ? 1 : double(std::max(room, smallestThumbnail)) / frameWidth;
@@ -67,22 +78,25 @@ double FrameStrip::scaleFor(int width) const
 void FrameStrip::scaleThumbnails()
 {
     scale_ = scaleFor(availableWidth_);
-    const double scale = scale_;
-    const auto scaled = [scale](QSize size) {
-        return QSize(std::max(1, int(std::lround(size.width() * scale))),
-                     std::max(1, int(std::lround(size.height() * scale))));
-    };
-    QSize frame(1, 1);
-    for (const QImage& image : frames_)
-        frame = frame.expandedTo(image.size());
-    thumbnailSize_ = scaled(frame);
-    thumbnails_.clear();
-    thumbnails_.reserve(frames_.size());
-    const Qt::TransformationMode mode = scale < 1 ? Qt::SmoothTransformation : Qt::FastTransformation;
-    for (const QImage& image : frames_)
-        thumbnails_.push_back(image.scaled(scaled(image.size()), Qt::IgnoreAspectRatio, mode));
+    thumbnailSize_ = QSize(std::max(1, int(std::lround(frameSize_.width() * scale_))),
+                           std::max(1, int(std::lround(frameSize_.height() * scale_))));
+    thumbnails_.assign(static_cast<std::size_t>(count_), QImage());
     setFixedSize(sizeHint());
     update();
+}
+
+const QImage& FrameStrip::thumbnail(int index)
+{
+    QImage& made = thumbnails_[static_cast<std::size_t>(index)];
+    if (made.isNull() && frameAt_) {
+        const QImage image = frameAt_(index);
+        const QSize size(std::max(1, int(std::lround(image.width() * scale_))),
+                         std::max(1, int(std::lround(image.height() * scale_))));
+        const Qt::TransformationMode mode = scale_ < 1 ? Qt::SmoothTransformation : Qt::FastTransformation;
+        if (!image.isNull())
+            made = image.scaled(size, Qt::IgnoreAspectRatio, mode);
+    }
+    return made;
 }
 
 void FrameStrip::setCurrent(int index)
@@ -181,7 +195,7 @@ bool FrameStrip::isInView(QPoint point) const
     return rect().contains(point);
 }
 
-void FrameStrip::paintEvent(QPaintEvent*)
+void FrameStrip::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const QSize cell = cellSize();
@@ -189,12 +203,15 @@ void FrameStrip::paintEvent(QPaintEvent*)
     tint.setAlpha(90);
     for (int k = 0; k < count(); ++k) {
         const QRect box = cellRect(k);
+        // Only the cells being painted: the others' thumbnails are not made yet.
+        if (!box.intersects(event->rect()))
+            continue;
         if (k == current_)
             painter.fillRect(box, palette().highlight());
         else if (isSelected(k))
             painter.fillRect(box, tint);
-        const QImage& thumbnail = thumbnails_[static_cast<std::size_t>(k)];
-        painter.drawImage(box.left() + (cell.width() - thumbnail.width()) / 2, padding, thumbnail);
+        const QImage& picture = thumbnail(k);
+        painter.drawImage(box.left() + (cell.width() - picture.width()) / 2, padding, picture);
         painter.setPen(k == current_ ? palette().highlightedText().color() : palette().windowText().color());
         const QRect number(box.left(), cell.height() - padding - fontMetrics().height(), cell.width(),
                            fontMetrics().height());

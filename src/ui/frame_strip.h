@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 class QAbstractScrollArea;
@@ -26,13 +27,16 @@ public:
     // The frames at their own size; the strip scales them for the width it is given. The selection
     // becomes the current frame alone.
     void setFrames(std::vector<QImage> frames, int current);
+    // The same for count frames of frameSize that frameAt gives one by one: each is asked for when its
+    // thumbnail is first painted, so that a frame never seen is never decoded.
+    void setFrames(int count, QSize frameSize, std::function<QImage(int index)> frameAt, int current);
     // The width the strip is seen through; 0 shows the frames at their own size.
     void setAvailableWidth(int width);
     // A frame outside the selection becomes the selection alone.
     void setCurrent(int index);
     // Frame numbers from 0, in any order; those outside the frames are left out. current joins them.
     void setSelection(std::vector<int> frames, int current);
-    int count() const { return static_cast<int>(frames_.size()); }
+    int count() const { return count_; }
     int current() const { return current_; }
     // The selected frames in order; the current frame is one of them, but while frames are dragged.
     const std::vector<int>& selection() const { return selection_; }
@@ -71,6 +75,7 @@ private:
     QSize cellSize() const;
     double scaleFor(int width) const;
     void scaleThumbnails();
+    const QImage& thumbnail(int index);
     // The gap the selection goes to when let go at point; -1 when it would not move.
     int gapAt(QPoint point) const;
     bool movesSelection(int gap) const;
@@ -82,7 +87,10 @@ private:
     void endDrag();
     void selectOnClick(int index, Qt::KeyboardModifiers modifiers);
 
-    std::vector<QImage> frames_;
+    int count_ = 0;
+    QSize frameSize_{1, 1};
+    std::function<QImage(int)> frameAt_;
+    // Made when first painted; null until then.
     std::vector<QImage> thumbnails_;
     QSize thumbnailSize_;
     int availableWidth_ = 0;

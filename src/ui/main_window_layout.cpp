@@ -326,12 +326,12 @@ void MainWindow::refreshStrip()
 {
     if (stripArea_->isHidden())
         return;
-    // At their own size: the strip scales them to its width.
-    std::vector<QImage> frames;
-    frames.reserve(doc_.frames().size());
-    for (const CodedFrame& frame : doc_.frames())
-        frames.push_back(toQImage(decodeFrame(doc_, frame.data)));
-    strip_->setFrames(std::move(frames), doc_.empty() ? -1 : doc_.currentFrame());
+    // At their own size, each decoded when its thumbnail is first painted: the strip scales them to its
+    // width. Every change of the frames comes here again before the strip paints.
+    strip_->setFrames(
+        doc_.frameCount(), doc_.empty() ? QSize() : QSize(doc_.frameWidth(), doc_.frameHeight()),
+        [this](int k) { return k < doc_.frameCount() ? toQImage(decodeFrame(doc_, doc_.frame(k).data)) : QImage(); },
+        doc_.empty() ? -1 : doc_.currentFrame());
     layoutControls();
     // Thumbnails of another size move every frame's place.
     scrollStripToCurrent();

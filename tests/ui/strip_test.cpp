@@ -15,6 +15,7 @@
 #include "pictures/import.h"
 #include "sba/sba_file.h"
 #include "texts/messages.h"
+#include "ui/frame_strip.h"
 #include "ui/object_names.h"
 #include "ui/settings.h"
 #include "ui_fixture.h"
@@ -304,6 +305,34 @@ TEST_F(Strip, IsRememberedBetweenRuns)
     MainWindow& f = start();
     EXPECT_TRUE(control<QAction>(f, objectName::frameStrip)->isChecked());
     EXPECT_TRUE(control<QScrollArea>(f, objectName::stripArea)->isVisible());
+}
+
+// A long strip asks for a frame only when its thumbnail is first painted, and once: the frames never
+// scrolled into view are never decoded.
+TEST(StripAlone, MakesOnlyTheThumbnailsItPaints)
+{
+    application();
+    FrameStrip strip;
+    std::vector<int> asked;
+    strip.setFrames(
+        256, QSize(8, 8),
+        [&](int k) {
+            asked.push_back(k);
+            QImage frame(8, 8, QImage::Format_RGB32);
+            frame.fill(Qt::red);
+            return frame;
+        },
+        0);
+    const auto paint = [&](int first, int last) {
+        (void)strip.grab(strip.cellRect(first).united(strip.cellRect(last)));
+    };
+    paint(0, 2);
+    EXPECT_EQ(asked, (std::vector<int>{0, 1, 2}));
+    paint(200, 200);
+    paint(1, 2);
+    EXPECT_EQ(asked, (std::vector<int>{0, 1, 2, 200}));
+    const QImage shown = strip.grab(strip.cellRect(200)).toImage();
+    EXPECT_EQ(shown.pixel(shown.width() / 2, 3 + 4), QColor(Qt::red).rgb());
 }
 
 }  // namespace
