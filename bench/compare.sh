@@ -41,6 +41,9 @@ probe=$dir/bench/libfirst_paint_probe.so
 floor_process=$dir/bench/floor_process
 interleave=$dir/bench/interleave
 export QT_QPA_PLATFORM=offscreen
+# The window's settings and recent lists of these runs stay in the work folder, not the user's.
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 
 # shellcheck source=bench/cpus.sh
 source "$here/bench/cpus.sh"
