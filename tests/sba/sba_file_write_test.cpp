@@ -257,6 +257,8 @@ TEST_F(SbaFile, TooManyOpenFilesIsNamed)
             RecordingListener warmListener;
             readAnimation(warm, file, warmListener);
             writeAnimation(warm, file, true);
+            // Frames made in memory share their bytes through another type than frames read from a file.
+            writeAnimation(animationIn(modes[0], 1), store("warm.sba", exampleFile), false);
             (void)fileErrorOf([&] { throw FileError::fromErrno(EMFILE, file); });
         }
         // Standard input, output and error take every descriptor there is.
