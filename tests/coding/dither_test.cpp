@@ -21,6 +21,18 @@ constexpr Colour grey(int v)
     return Colour{static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v)};
 }
 
+// Every colour on a grid of the given steps per channel, from 0 up to 255.
+std::vector<Colour> colourGrid(int stepR, int stepG, int stepB)
+{
+    std::vector<Colour> grid;
+    for (int r = 0; r < 256; r += stepR)
+        for (int g = 0; g < 256; g += stepG)
+            for (int b = 0; b < 256; b += stepB)
+                grid.push_back(
+                    Colour{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)});
+    return grid;
+}
+
 // A picture of width x height of one colour.
 struct Flat {
     Flat(int w, int h, Colour c) : width(w), height(h), colours(static_cast<std::size_t>(w * h), c) { }
@@ -124,12 +136,7 @@ TEST(ReduceTo8, NearestCodesAndTheTwoLeftOut)
 
 TEST(ReduceTo8, NoOpaquePixelEverTakesALeftOutCode)
 {
-    std::vector<Colour> all;
-    for (int r = 0; r < 256; r += 5)
-        for (int g = 0; g < 256; g += 5)
-            for (int b = 0; b < 256; b += 15)
-                all.push_back(
-                    Colour{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)});
+    const std::vector<Colour> all = colourGrid(5, 5, 15);
     for (Dither d : {Dither::None, Dither::Ordered, Dither::Diffuse}) {
         const std::vector<std::uint8_t> codes8 = reduceTo8(PixelView{static_cast<int>(all.size()), 1, all, {}}, d);
         EXPECT_EQ(std::count(codes8.begin(), codes8.end(), transparencyCode8), 0);
@@ -264,12 +271,7 @@ TEST(ReduceToPalette, MixesMadeAheadOnThreadsGiveTheSameCodes)
 {
     // Mixes made ahead, each thread with a search of its own, are the ones the reduction would make itself,
     // whether all, some or some twice were made ahead.
-    std::vector<Colour> palette;
-    for (int r = 0; r < 256; r += 51)
-        for (int g = 0; g < 256; g += 51)
-            for (int b = 0; b < 256; b += 51)
-                palette.push_back(
-                    Colour{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)});
+    const std::vector<Colour> palette = colourGrid(51, 51, 51);
     Flat p(64, 48, grey(0));
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 64; ++x)
